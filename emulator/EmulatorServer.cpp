@@ -1,0 +1,193 @@
+#include "EmulatorServer.h"
+
+#include <httplib.h>
+
+#include <chrono>
+
+namespace {
+
+EmulatorServer::Request toRequest(const httplib::Request& req)
+{
+    EmulatorServer::Request out;
+    out.method = QString::fromStdString(req.method);
+    out.path = QString::fromStdString(req.path);
+    const auto mark = req.target.find('?');
+    if (mark != std::string::npos)
+        out.query = QByteArray::fromStdString(req.target.substr(mark + 1));
+    out.body = QByteArray::fromStdString(req.body);
+    return out;
+}
+
+} // namespace
+
+EmulatorServer::EmulatorServer() = default;
+
+EmulatorServer::~EmulatorServer()
+{
+    stop();
+}
+
+QString EmulatorServer::normalizePath(const QString& path)
+{
+    QString p = path.trimmed();
+    if (p.endsWith(QLatin1Char('?')))
+        p.chop(1);
+    if (!p.startsWith(QLatin1Char('/')))
+        p.prepend(QLatin1Char('/'));
+    return p;
+}
+
+bool EmulatorServer::start(quint16 port)
+{
+    stop();
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopRequested = false;
+    }
+    m_server = std::make_unique<httplib::Server>();
+    auto handle = [this](const httplib::Request& req, httplib::Response& res) {
+        const Request request = toRequest(req);
+        Reply reply;
+        std::optional<Fault> fault;
+        serve(request, reply, fault);
+        if (fault && fault->closeConnection) {
+            // Promise a body, send half of it, then hang up.
+            const std::string half = std::string(64, ' ');
+            res.set_content_provider(
+                half.size() * 2, "text/html",
+                [half](size_t offset, size_t, httplib::DataSink& sink) {
+                    if (offset == 0) {
+                        sink.write(half.data(), half.size());
+                        return true;
+                    }
+                    return false;
+                });
+            return;
+        }
+        res.status = reply.status;
+        res.set_content(reply.body.toStdString(), reply.contentType.toStdString());
+    };
+    m_server->Get(".*", handle);
+    m_server->Post(".*", handle);
+
+    const int bound = port == 0 ? m_server->bind_to_any_port("127.0.0.1") : (m_server->bind_to_port("127.0.0.1", port) ? port : -1);
+    if (bound <= 0) {
+        m_server.reset();
+        return false;
+    }
+    m_port = quint16(bound);
+    // The socket already listens; connections queue until the accept loop runs.
+    m_thread = std::thread([server = m_server.get()] { server->listen_after_bind(); });
+    // stop() only reaches a server whose loop is running: wait for it, or a quick stop would hang.
+    while (!m_server->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+}
+
+void EmulatorServer::stop()
+{
+    if (!m_server)
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopRequested = true;
+    }
+    m_stopping.notify_all();
+    m_server->stop();
+    if (m_thread.joinable())
+        m_thread.join();
+    m_server.reset();
+    m_port = 0;
+}
+
+QString EmulatorServer::address() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(m_port);
+}
+
+bool EmulatorServer::waitUnlessStopping(int ms)
+{
+    std::unique_lock lock(m_mutex);
+    return !m_stopping.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stopRequested; });
+}
+
+void EmulatorServer::serve(const Request& request, Reply& reply, std::optional<Fault>& fault)
+{
+    Handler handler;
+    {
+        std::lock_guard lock(m_mutex);
+        m_log.append(request);
+        if (auto it = m_faults.constFind(request.path); it != m_faults.constEnd())
+            fault = *it;
+        handler = m_handlers.value(request.path);
+    }
+    if (fault && fault->delayMs > 0 && !waitUnlessStopping(fault->delayMs)) {
+        reply.status = 503;
+        return;
+    }
+    if (fault && fault->closeConnection)
+        return;
+    if (fault && fault->status != 0) {
+        reply.status = fault->status;
+        reply.body = fault->rawBody.value_or(QByteArray());
+        return;
+    }
+    if (fault && fault->rawBody) {
+        reply.body = *fault->rawBody;
+        return;
+    }
+    if (!handler) {
+        reply.status = 404;
+        reply.body = "not found";
+        return;
+    }
+    reply = handler(request);
+}
+
+void EmulatorServer::setHandler(const QString& path, Handler handler)
+{
+    std::lock_guard lock(m_mutex);
+    m_handlers.insert(normalizePath(path), std::move(handler));
+}
+
+void EmulatorServer::setFault(const QString& path, const Fault& fault)
+{
+    std::lock_guard lock(m_mutex);
+    m_faults.insert(normalizePath(path), fault);
+}
+
+void EmulatorServer::clearFault(const QString& path)
+{
+    std::lock_guard lock(m_mutex);
+    m_faults.remove(normalizePath(path));
+}
+
+void EmulatorServer::clearFaults()
+{
+    std::lock_guard lock(m_mutex);
+    m_faults.clear();
+}
+
+QList<EmulatorServer::Request> EmulatorServer::requestLog() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_log;
+}
+
+QList<EmulatorServer::Request> EmulatorServer::requestsFor(const QString& path) const
+{
+    const QString wanted = normalizePath(path);
+    QList<Request> out;
+    std::lock_guard lock(m_mutex);
+    for (const Request& r : m_log) {
+        if (r.path == wanted)
+            out.append(r);
+    }
+    return out;
+}
+
+void EmulatorServer::clearLog()
+{
+    std::lock_guard lock(m_mutex);
+    m_log.clear();
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace httplib {
+class Server;
+}
+
+// Loopback HTTP server that stands in for the router, the cloud and the app service. Requests are
+// answered on the server's own threads; everything here is safe to call from the test thread.
+class EmulatorServer final
+{
+public:
+    struct Request {
+        QString method;
+        QString path;       // "/wirelesssetup.asp"
+        QByteArray query;   // raw text after "?", as sent
+        QByteArray body;
+    };
+    struct Reply {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType = "text/html";
+    };
+    // Applied to every request of one path before its handler runs.
+    struct Fault {
+        int delayMs = 0;                      // answer late
+        int status = 0;                       // answer with this HTTP status instead
+        std::optional<QByteArray> rawBody;    // answer with these bytes instead
+        bool closeConnection = false;         // drop the connection in the middle of the reply
+    };
+    using Handler = std::function<Reply(const Request&)>;
+
+    EmulatorServer();
+    ~EmulatorServer();
+    EmulatorServer(const EmulatorServer&) = delete;
+    EmulatorServer& operator=(const EmulatorServer&) = delete;
+
+    // Binds 127.0.0.1:port (0 picks a free port) and serves in the background. False when binding fails.
+    bool start(quint16 port = 0);
+    void stop();
+    quint16 port() const { return m_port; }
+    QString address() const; // "127.0.0.1:<port>"
+
+    // path: "/page.asp", "page.asp" or "page.asp?" all name the same page.
+    void setHandler(const QString& path, Handler handler);
+    void setFault(const QString& path, const Fault& fault);
+    void clearFault(const QString& path);
+    void clearFaults();
+
+    QList<Request> requestLog() const;
+    QList<Request> requestsFor(const QString& path) const;
+    void clearLog();
+
+    static QString normalizePath(const QString& path);
+
+private:
+    void serve(const Request& request, Reply& reply, std::optional<Fault>& fault);
+    bool waitUnlessStopping(int ms);
+
+    std::unique_ptr<httplib::Server> m_server;
+    std::thread m_thread;
+    quint16 m_port = 0;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_stopping;
+    bool m_stopRequested = false;
+    QHash<QString, Handler> m_handlers;
+    QHash<QString, Fault> m_faults;
+    QList<Request> m_log;
+};

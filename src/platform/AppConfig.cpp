@@ -1,0 +1,155 @@
+#include "AppConfig.h"
+
+#include "Defaults.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSize>
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+const QList<AppConfig::Setting>& table()
+{
+    using K = AppConfig::Key;
+    static const QList<AppConfig::Setting> settings {
+        { K::RouterAddress, "router-address", "VESTARO_ROUTER_ADDRESS", "",
+          "Router address (host or host:port) instead of the default gateway." },
+        { K::CloudHost, "cloud-host", "VESTARO_CLOUD_HOST", "cloud.vestaro.com", "Cloud account service host." },
+        { K::AppServiceHost, "app-service-host", "VESTARO_APP_SERVICE_HOST", "app.vestaro.com",
+          "App service host (update check, adverts)." },
+        { K::RelayHost, "relay-host", "VESTARO_RELAY_HOST", "relay.vestaro.com", "Remote relay host." },
+        { K::EchoHost, "echo-host", "VESTARO_ECHO_HOST", "www.vestaro.com", "Host probed for Internet reachability." },
+        { K::FaqUrl, "faq-url", "VESTARO_FAQ_URL", "http://www.vestaro.com/faq.html", "FAQ article address." },
+        { K::StoreUrl, "store-url", "VESTARO_STORE_URL", "http://www.vestaro.com/app/download.html",
+          "App store page address." },
+        { K::SpeedTestDownloadUrl, "speedtest-download-url", "VESTARO_SPEEDTEST_DOWNLOAD_URL",
+          "http://download.vestaro.com/speedtest.bin", "Speed test download file." },
+        { K::SpeedTestUploadUrl, "speedtest-upload-url", "VESTARO_SPEEDTEST_UPLOAD_URL",
+          "http://download.vestaro.com/shopnc/shop/index.php", "Speed test upload address." },
+        { K::CipherKey, "cipher-key", "VESTARO_CIPHER_KEY", "5665737461726F526F75746572417070",
+          "Envelope key of the router and the cloud (32 hex digits)." },
+        { K::AnalyticsAppKey, "analytics-app-key", "VESTARO_ANALYTICS_APP_KEY", "57a1c9e3f2b84d0c9e6a7b31",
+          "Usage analytics app key." },
+        { K::NetworkInterface, "network-interface", "VESTARO_NETWORK_INTERFACE", "",
+          "Interface whose IPv4 address is reported as the phone's (default: the default route's)." },
+        { K::WindowSize, "window-size", "VESTARO_WINDOW_SIZE", "375x667", "Window size in logical pixels, WxH." },
+    };
+    return settings;
+}
+
+} // namespace
+
+AppConfig& AppConfig::shared()
+{
+    static AppConfig instance;
+    return instance;
+}
+
+const QList<AppConfig::Setting>& AppConfig::settings()
+{
+    return table();
+}
+
+const AppConfig::Setting& AppConfig::setting(Key key)
+{
+    for (const Setting& s : table()) {
+        if (s.key == key)
+            return s;
+    }
+    Q_UNREACHABLE();
+}
+
+QString AppConfig::value(Key key) const
+{
+    const Setting& s = setting(key);
+    if (auto it = m_commandLine.constFind(int(key)); it != m_commandLine.constEnd())
+        return *it;
+    if (qEnvironmentVariableIsSet(s.envVar))
+        return qEnvironmentVariable(s.envVar);
+    const QString defaultsKey = QStringLiteral("AppConfig/") + QLatin1String(s.name);
+    if (Defaults::shared().contains(defaultsKey))
+        return Defaults::shared().stringValue(defaultsKey);
+    return QString::fromUtf8(s.defaultValue);
+}
+
+void AppConfig::addOptions(QCommandLineParser& parser) const
+{
+    for (const Setting& s : table()) {
+        parser.addOption(QCommandLineOption(QString::fromLatin1(s.name),
+                                            QString::fromUtf8(s.description) + QStringLiteral(" [")
+                                                + QString::fromLatin1(s.envVar) + QLatin1Char(']'),
+                                            QStringLiteral("value")));
+    }
+}
+
+void AppConfig::takeValues(const QCommandLineParser& parser)
+{
+    for (const Setting& s : table()) {
+        const QString name = QString::fromLatin1(s.name);
+        if (parser.isSet(name))
+            m_commandLine.insert(int(s.key), parser.value(name));
+    }
+}
+
+void AppConfig::parseCommandLine(const QStringList& args)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Configure and watch a Vestaro home router."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    addOptions(parser);
+    parser.process(args);
+    takeValues(parser);
+}
+
+bool AppConfig::applyCommandLine(const QStringList& args, QString* error)
+{
+    QCommandLineParser parser;
+    addOptions(parser);
+    if (!parser.parse(args)) {
+        if (error)
+            *error = parser.errorText();
+        return false;
+    }
+    takeValues(parser);
+    return true;
+}
+
+void AppConfig::clearCommandLine()
+{
+    m_commandLine.clear();
+}
+
+QByteArray AppConfig::cipherKey() const
+{
+    auto decode = [](const QString& hex) {
+        const QByteArray latin = hex.trimmed().toLatin1();
+        const QByteArray raw = QByteArray::fromHex(latin);
+        // fromHex skips junk silently; insist on exactly 32 hex digits.
+        const bool wellFormed = latin.size() == 32
+            && std::all_of(latin.begin(), latin.end(), [](char c) { return std::isxdigit(uchar(c)); });
+        return wellFormed ? raw : QByteArray();
+    };
+    QByteArray key = decode(value(Key::CipherKey));
+    if (key.isEmpty()) {
+        qWarning("AppConfig: cipher-key is not 32 hex digits; using the built-in key");
+        key = decode(QString::fromLatin1(setting(Key::CipherKey).defaultValue));
+    }
+    return key;
+}
+
+QSize AppConfig::windowSize() const
+{
+    const QStringList parts = value(Key::WindowSize).split(QLatin1Char('x'));
+    if (parts.size() == 2) {
+        bool okW = false, okH = false;
+        const int w = parts[0].trimmed().toInt(&okW);
+        const int h = parts[1].trimmed().toInt(&okH);
+        if (okW && okH && w > 0 && h > 0)
+            return QSize(w, h);
+    }
+    return QSize(375, 667);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QHash>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class QCommandLineParser;
+
+// Every value the app needs from outside the code: service hosts, keys, window size. Each setting
+// resolves, highest first, from the command line of `vestaro`, the environment, the defaults store
+// (key "AppConfig/<name>") and its built-in default.
+class AppConfig final
+{
+public:
+    enum class Key {
+        RouterAddress,   // replaces the default-gateway lookup; "host" or "host:port"
+        CloudHost,
+        AppServiceHost,
+        RelayHost,
+        EchoHost,
+        FaqUrl,
+        StoreUrl,
+        SpeedTestDownloadUrl,
+        SpeedTestUploadUrl,
+        CipherKey,       // 16 bytes as 32 hex digits: the router and cloud envelope key
+        AnalyticsAppKey,
+        NetworkInterface, // interface whose IPv4 address is "the phone's"; empty: the default route's
+        WindowSize,       // "375x667"
+    };
+
+    struct Setting {
+        Key key;
+        const char* name;       // defaults key suffix and command-line option
+        const char* envVar;
+        const char* defaultValue;
+        const char* description;
+    };
+
+    static AppConfig& shared();
+    static const QList<Setting>& settings();
+    static const Setting& setting(Key key);
+
+    QString value(Key key) const;
+
+    // Adds one option per setting plus --help and --version, parses args and keeps the values given.
+    // Exits the process for --help, --version and unknown options, as command-line tools do.
+    void parseCommandLine(const QStringList& args);
+    // Same without exiting (tests): returns false with the error text on a bad command line.
+    bool applyCommandLine(const QStringList& args, QString* error = nullptr);
+    void clearCommandLine();
+
+    // Convenience readers.
+    QString routerAddress() const { return value(Key::RouterAddress); }
+    QByteArray cipherKey() const;   // 16 raw bytes; the built-in key when the setting is malformed
+    QSize windowSize() const;
+
+private:
+    AppConfig() = default;
+    void addOptions(QCommandLineParser& parser) const;
+    void takeValues(const QCommandLineParser& parser);
+
+    QHash<int, QString> m_commandLine;
+};

@@ -1,0 +1,62 @@
+#include "NetworkInfo.h"
+
+namespace {
+
+struct Sources {
+    NetworkInfo::TextSource gateway;
+    NetworkInfo::TextSource ownAddress;
+    NetworkInfo::TextSource wifiName;
+};
+
+Sources& sources()
+{
+    static Sources s;
+    return s;
+}
+
+QString systemDefaultGateway()
+{
+    return {};
+}
+
+QString systemOwnAddress()
+{
+    return {};
+}
+
+QString systemWifiName()
+{
+    return {};
+}
+
+} // namespace
+
+QString NetworkInfo::defaultGateway()
+{
+    return sources().gateway ? sources().gateway() : systemDefaultGateway();
+}
+
+QString NetworkInfo::ownIPv4Address()
+{
+    return sources().ownAddress ? sources().ownAddress() : systemOwnAddress();
+}
+
+QString NetworkInfo::currentWifiName()
+{
+    return sources().wifiName ? sources().wifiName() : systemWifiName();
+}
+
+void NetworkInfo::setDefaultGatewaySource(TextSource source)
+{
+    sources().gateway = std::move(source);
+}
+
+void NetworkInfo::setOwnAddressSource(TextSource source)
+{
+    sources().ownAddress = std::move(source);
+}
+
+void NetworkInfo::setWifiNameSource(TextSource source)
+{
+    sources().wifiName = std::move(source);
+}

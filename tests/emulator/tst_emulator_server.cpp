@@ -1,0 +1,98 @@
+#include "TestEnvironment.h"
+#include "platform/GuardedNetworkAccessManager.h"
+
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QtTest>
+
+// The emulator as the app sees it: real QNetworkAccessManager requests on loopback.
+class TestEmulatorServer : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { m_env = std::make_unique<TestEnvironment>(TestEnvironment::Options { true, false }); }
+    void cleanup() { m_env.reset(); }
+
+    void logsMethodPathRawQueryAndBody()
+    {
+        send("GET", "/wirelesssetup.asp?action=get&SSID=a%26b");
+        send("POST", "/VT_Cloud_Encryption/login/userLogin", "content=ABCDEF");
+        const auto log = m_env->emulator().requestLog();
+        QCOMPARE(log.size(), 2);
+        QCOMPARE(log[0].method, QString("GET"));
+        QCOMPARE(log[0].path, QString("/wirelesssetup.asp"));
+        QCOMPARE(log[0].query, QByteArray("action=get&SSID=a%26b"));
+        QCOMPARE(log[1].method, QString("POST"));
+        QCOMPARE(log[1].body, QByteArray("content=ABCDEF"));
+        QCOMPARE(m_env->emulator().requestsFor("wirelesssetup.asp?").size(), 1);
+    }
+
+    void answersTheWirelessPage()
+    {
+        auto r = send("GET", "/wirelesssetup.asp?action=get");
+        QCOMPARE(r.error, QNetworkReply::NoError);
+        QVERIFY(r.body.startsWith("{\"retWlanInfo\""));
+        QCOMPARE(send("GET", "/unknown.asp?action=get").status, 404);
+    }
+
+    void faultSwitches()
+    {
+        EmulatorServer& e = m_env->emulator();
+        e.setFault("wirelesssetup.asp?", { 0, 500, QByteArray("boom"), false });
+        auto r = send("GET", "/wirelesssetup.asp?action=get");
+        QCOMPARE(r.status, 500);
+        QCOMPARE(r.body, QByteArray("boom"));
+
+        e.setFault("wirelesssetup.asp", { 0, 0, QByteArray("not json"), false });
+        QCOMPARE(send("GET", "/wirelesssetup.asp?action=get").body, QByteArray("not json"));
+
+        e.setFault("wirelesssetup.asp", { 0, 0, std::nullopt, true });
+        r = send("GET", "/wirelesssetup.asp?action=get");
+        QVERIFY(r.error != QNetworkReply::NoError);
+
+        e.setFault("wirelesssetup.asp", { 3000, 0, std::nullopt, false });
+        r = send("GET", "/wirelesssetup.asp?action=get", {}, 200);
+        QCOMPARE(r.error, QNetworkReply::OperationCanceledError); // our transfer time-out fired first
+
+        e.clearFaults();
+        QVERIFY(send("GET", "/wirelesssetup.asp?action=get").body.contains("retWlanInfo"));
+    }
+
+    void stopsWhileARequestIsDelayed()
+    {
+        m_env->emulator().setFault("wirelesssetup.asp", { 60000, 0, std::nullopt, false });
+        GuardedNetworkAccessManager nam;
+        std::unique_ptr<QNetworkReply> reply(
+            nam.get(QNetworkRequest(QUrl("http://" + m_env->emulatorAddress() + "/wirelesssetup.asp?action=get"))));
+        QTRY_COMPARE_WITH_TIMEOUT(m_env->emulator().requestLog().size(), 1, 5000);
+        QElapsedTimer timer;
+        timer.start();
+        m_env->emulator().stop();
+        QVERIFY(timer.elapsed() < 5000);
+    }
+
+private:
+    struct Result {
+        QNetworkReply::NetworkError error;
+        int status;
+        QByteArray body;
+    };
+
+    Result send(const QByteArray& method, const QString& pathAndQuery, const QByteArray& body = {}, int timeoutMs = 5000)
+    {
+        GuardedNetworkAccessManager nam;
+        QNetworkRequest request(QUrl("http://" + m_env->emulatorAddress() + pathAndQuery));
+        request.setTransferTimeout(timeoutMs);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+        std::unique_ptr<QNetworkReply> reply(method == "POST" ? nam.post(request, body) : nam.get(request));
+        QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+        if (!reply->isFinished())
+            finished.wait(10000);
+        return { reply->error(), reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll() };
+    }
+
+    std::unique_ptr<TestEnvironment> m_env;
+};
+
+QTEST_GUILESS_MAIN(TestEmulatorServer)
+#include "tst_emulator_server.moc"

@@ -1,0 +1,96 @@
+#include "TestEnvironment.h"
+
+#include "emulator/DefaultPages.h"
+#include "platform/AppConfig.h"
+#include "platform/Defaults.h"
+#include "platform/NetworkInfo.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
+
+#include <QDir>
+#include <QPixmap>
+#include <QWidget>
+
+TestEnvironment::TestEnvironment()
+    : TestEnvironment(Options {})
+{
+}
+
+TestEnvironment::TestEnvironment(Options options)
+{
+    Q_ASSERT(m_dir.isValid());
+    const QDir home(m_dir.path());
+    for (const char* folder : { "config", "data", "cache" })
+        home.mkpath(QString::fromLatin1(folder));
+    setEnv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    setEnv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    setEnv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
+    setEnv("VESTARO_LOOPBACK_ONLY", "1");
+
+    Defaults::shared().setLocation(home.filePath(QStringLiteral("config")));
+    AppConfig::shared().clearCommandLine();
+    NotificationCenter::shared().reset();
+    Scheduler::shared().useVirtualClock(options.virtualClock);
+    // Nothing of this machine's own network may leak into a test.
+    NetworkInfo::setDefaultGatewaySource([] { return QString(); });
+    NetworkInfo::setOwnAddressSource([] { return QStringLiteral("127.0.0.1"); });
+    NetworkInfo::setWifiNameSource([] { return QString(); });
+
+    if (options.emulator) {
+        m_emulator = std::make_unique<EmulatorServer>();
+        installDefaultPages(*m_emulator);
+        if (!m_emulator->start(0))
+            qFatal("TestEnvironment: the emulator could not bind a loopback port");
+        setEnv("VESTARO_ROUTER_ADDRESS", emulatorAddress().toUtf8());
+    }
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    if (m_emulator)
+        m_emulator->stop();
+    Scheduler::shared().useVirtualClock(false);
+    NotificationCenter::shared().reset();
+    NetworkInfo::setDefaultGatewaySource({});
+    NetworkInfo::setOwnAddressSource({});
+    NetworkInfo::setWifiNameSource({});
+    AppConfig::shared().clearCommandLine();
+    for (auto it = m_savedEnv.cbegin(); it != m_savedEnv.cend(); ++it) {
+        if (it.value())
+            qputenv(it.key().constData(), *it.value());
+        else
+            qunsetenv(it.key().constData());
+    }
+    // Point the store away from the folder that is about to go.
+    Defaults::shared().setLocation(QDir::temp().filePath(QStringLiteral("vestaro-test-defaults")));
+}
+
+EmulatorServer& TestEnvironment::emulator()
+{
+    Q_ASSERT(m_emulator);
+    return *m_emulator;
+}
+
+QString TestEnvironment::emulatorAddress() const
+{
+    return m_emulator ? m_emulator->address() : QString();
+}
+
+void TestEnvironment::setEnv(const char* name, const QByteArray& value)
+{
+    const QByteArray key(name);
+    if (!m_savedEnv.contains(key))
+        m_savedEnv.insert(key, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+    qputenv(name, value);
+}
+
+QString saveScreenshot(QWidget* widget, const QString& name)
+{
+    QString folder = qEnvironmentVariable("VESTARO_SCREENS_DIR");
+    if (folder.isEmpty())
+        folder = QDir::current().filePath(QStringLiteral("screens"));
+    QDir().mkpath(folder);
+    const QString file = QDir(folder).filePath(name + QStringLiteral(".png"));
+    widget->grab().save(file, "PNG");
+    return file;
+}
