@@ -4,7 +4,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QUrlQuery>
 
 namespace {
 
@@ -15,8 +14,7 @@ EmulatorServer::Reply json(const QJsonObject& object)
 
 EmulatorServer::Reply wirelessSetup(const EmulatorServer::Request& request)
 {
-    const QUrlQuery query(QString::fromUtf8(request.query));
-    if (query.queryItemValue(QStringLiteral("action")) != QLatin1String("get"))
+    if (request.value(QStringLiteral("action")) != QLatin1String("get"))
         return { 200, "{\"error\":1}", "text/html" };
     return json({ { QStringLiteral("retWlanInfo"),
                     QJsonObject {

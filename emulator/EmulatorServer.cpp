@@ -15,10 +15,35 @@ EmulatorServer::Request toRequest(const httplib::Request& req)
     if (mark != std::string::npos)
         out.query = QByteArray::fromStdString(req.target.substr(mark + 1));
     out.body = QByteArray::fromStdString(req.body);
+    out.plainQuery = out.method == QLatin1String("POST") ? out.body : out.query;
     return out;
 }
 
 } // namespace
+
+QList<QPair<QString, QString>> EmulatorServer::Request::pairs() const
+{
+    QList<QPair<QString, QString>> out;
+    for (const QByteArray& part : plainQuery.split('&')) {
+        if (part.isEmpty())
+            continue;
+        const qsizetype eq = part.indexOf('=');
+        const QByteArray key = eq < 0 ? part : part.left(eq);
+        const QByteArray value = eq < 0 ? QByteArray() : part.mid(eq + 1);
+        out.append({ QString::fromUtf8(QByteArray::fromPercentEncoding(key)),
+                     QString::fromUtf8(QByteArray::fromPercentEncoding(value)) });
+    }
+    return out;
+}
+
+std::optional<QString> EmulatorServer::Request::value(const QString& key) const
+{
+    for (const auto& pair : pairs()) {
+        if (pair.first == key)
+            return pair.second;
+    }
+    return std::nullopt;
+}
 
 EmulatorServer::EmulatorServer() = default;
 

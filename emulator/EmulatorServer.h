@@ -26,6 +26,16 @@ public:
         QString path;       // "/wirelesssetup.asp"
         QByteArray query;   // raw text after "?", as sent
         QByteArray body;
+        // The query (GET) or form (POST) text once any "content=" envelope is opened; equal to the raw
+        // text when the request was plain.
+        QByteArray plainQuery;
+        bool enveloped = false;
+
+        // plainQuery as ordered key-value pairs, values percent-decoded. A part without "=" gives an
+        // empty value; repeated keys stay repeated.
+        QList<QPair<QString, QString>> pairs() const;
+        // First value of key, or nothing when the key is absent.
+        std::optional<QString> value(const QString& key) const;
     };
     struct Reply {
         int status = 200;

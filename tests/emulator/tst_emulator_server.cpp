@@ -25,6 +25,9 @@ private Q_SLOTS:
         QCOMPARE(log[1].method, QString("POST"));
         QCOMPARE(log[1].body, QByteArray("content=ABCDEF"));
         QCOMPARE(m_env->emulator().requestsFor("wirelesssetup.asp?").size(), 1);
+        QCOMPARE(log[0].value("SSID"), std::optional<QString>("a&b"));
+        QCOMPARE(log[0].value("PASSWORD"), std::nullopt);
+        QCOMPARE(log[1].value("content"), std::optional<QString>("ABCDEF"));
     }
 
     void answersTheWirelessPage()
