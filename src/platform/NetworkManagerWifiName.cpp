@@ -20,8 +20,9 @@ constexpr uint kDeviceTypeWifi = 2;
 
 bool serviceRuns(QDBusConnection& bus, int timeoutMs)
 {
-    QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
     ask << kService;
     const QDBusMessage reply = bus.call(ask, QDBus::Block, timeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
@@ -38,7 +39,8 @@ QString NetworkManagerWifiName::currentName()
 
 QString NetworkManagerWifiName::currentName(const PropertyReader& read)
 {
-    struct WifiDevice {
+    struct WifiDevice
+    {
         QString path;
         QString interfaceName;
     };
@@ -61,7 +63,8 @@ QString NetworkManagerWifiName::currentName(const PropertyReader& read)
         const QString ssid = (ap.isEmpty() || ap == QLatin1String("/"))
             ? QString()
             : QString::fromUtf8(read(ap, kAccessPointInterface, QStringLiteral("Ssid")).toByteArray());
-        qDebug().noquote() << d.interfaceName << "=>" << (ssid.isEmpty() ? QStringLiteral("{}") : "{SSID = " + ssid + "}");
+        qDebug().noquote() << d.interfaceName << "=>"
+                           << (ssid.isEmpty() ? QStringLiteral("{}") : "{SSID = " + ssid + "}");
         if (!ssid.isEmpty())
             return ssid;
     }

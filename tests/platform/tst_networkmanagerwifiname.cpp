@@ -14,8 +14,10 @@ const QString kAccessPoint = QStringLiteral("org.freedesktop.NetworkManager.Acce
 
 // A NetworkManager object tree: devices in order, each with its type, interface name and active
 // access point, and the access points' names.
-struct FakeTree {
-    struct Device {
+struct FakeTree
+{
+    struct Device
+    {
         QString path;
         uint type;
         QString interfaceName;
@@ -71,28 +73,31 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         const QString dev = QStringLiteral("/org/freedesktop/NetworkManager/Devices/");
         const QString ap = QStringLiteral("/org/freedesktop/NetworkManager/AccessPoint/");
-        QTest::newRow("not running") << FakeTree { { { dev + "1", 2, "wlan0", ap + "1" } }, { { ap + "1", "Home" } }, false }
-                                     << "";
+        QTest::newRow("not running") << FakeTree {
+            { { dev + "1", 2, "wlan0", ap + "1" } }, { { ap + "1", "Home" } }, false
+        } << "";
         QTest::newRow("no devices") << FakeTree {} << "";
         QTest::newRow("ethernet only") << FakeTree { { { dev + "1", 1, "eth0", {} } }, {} } << "";
         QTest::newRow("ethernet before Wi-Fi")
-            << FakeTree { { { dev + "1", 1, "eth0", {} }, { dev + "2", 2, "wlan0", ap + "7" } }, { { ap + "7", "Home" } } }
+            << FakeTree { { { dev + "1", 1, "eth0", {} }, { dev + "2", 2, "wlan0", ap + "7" } },
+                          { { ap + "7", "Home" } } }
             << "Home";
         QTest::newRow("first Wi-Fi not associated")
-            << FakeTree { { { dev + "1", 2, "wlan0", "/" }, { dev + "2", 2, "wlan1", ap + "2" } }, { { ap + "2", "Office" } } }
+            << FakeTree { { { dev + "1", 2, "wlan0", "/" }, { dev + "2", 2, "wlan1", ap + "2" } },
+                          { { ap + "2", "Office" } } }
             << "Office";
         QTest::newRow("first associated Wi-Fi wins")
             << FakeTree { { { dev + "1", 2, "wlan0", ap + "1" }, { dev + "2", 2, "wlan1", ap + "2" } },
-                   { { ap + "1", "First" }, { ap + "2", "Second" } } }
+                          { { ap + "1", "First" }, { ap + "2", "Second" } } }
             << "First";
         QTest::newRow("hidden network skipped")
             << FakeTree { { { dev + "1", 2, "wlan0", ap + "1" }, { dev + "2", 2, "wlan1", ap + "2" } },
-                   { { ap + "1", "" }, { ap + "2", "Second" } } }
+                          { { ap + "1", "" }, { ap + "2", "Second" } } }
             << "Second";
         QTest::newRow("access point gone") << FakeTree { { { dev + "1", 2, "wlan0", ap + "9" } }, {} } << "";
-        QTest::newRow("UTF-8 name")
-            << FakeTree { { { dev + "1", 2, "wlan0", ap + "1" } }, { { ap + "1", QStringLiteral("家里的网络").toUtf8() } } }
-            << "家里的网络";
+        QTest::newRow("UTF-8 name") << FakeTree { { { dev + "1", 2, "wlan0", ap + "1" } },
+                                                  { { ap + "1", QStringLiteral("家里的网络").toUtf8() } } }
+                                    << "家里的网络";
     }
     void walksDevicesInOrder()
     {
@@ -107,10 +112,10 @@ private Q_SLOTS:
         const QVariant path = QVariant::fromValue(QDBusObjectPath("/org/freedesktop/NetworkManager/AccessPoint/3"));
         QCOMPARE(N::plainValue(path), QVariant(QStringLiteral("/org/freedesktop/NetworkManager/AccessPoint/3")));
         QCOMPARE(N::plainValue(QVariant::fromValue(QDBusVariant(path))),
-            QVariant(QStringLiteral("/org/freedesktop/NetworkManager/AccessPoint/3")));
+                 QVariant(QStringLiteral("/org/freedesktop/NetworkManager/AccessPoint/3")));
         const QList<QDBusObjectPath> list { QDBusObjectPath("/a"), QDBusObjectPath("/b") };
         QCOMPARE(N::plainValue(QVariant::fromValue(QDBusVariant(QVariant::fromValue(list)))),
-            QVariant(QStringList { "/a", "/b" }));
+                 QVariant(QStringList { "/a", "/b" }));
         QCOMPARE(N::plainValue(QVariant::fromValue(QDBusVariant(QVariant(uint(2))))), QVariant(uint(2)));
         QCOMPARE(N::plainValue(QVariant(QByteArray("Home"))), QVariant(QByteArray("Home")));
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <memory>
 
 // A field of the registration, password reset and phone binding forms.
@@ -10,34 +9,39 @@ class BaseFieldObject final
 {
 public:
     // Named flags keep the four constructors apart (three of them take one flag after the height).
-    struct NumKeyboard {
+    struct NumKeyboard
+    {
         bool on;
     };
-    struct Secure {
+    struct Secure
+    {
         bool on;
     };
-    struct ShowPwd {
+    struct ShowPwd
+    {
         bool on;
     };
-    struct Seccode {
+    struct Seccode
+    {
         bool on;
     };
 
     BaseFieldObject() = default;
     BaseFieldObject(const QString& title, const QString& placeHolder, int cellHeight, NumKeyboard numKeyboard);
     BaseFieldObject(const QString& title, const QString& placeHolder, int cellHeight, Secure isSecure);
-    BaseFieldObject(const QString& title, const QString& placeHolder, int cellHeight, Secure isSecure, ShowPwd isShowPwd);
+    BaseFieldObject(const QString& title, const QString& placeHolder, int cellHeight, Secure isSecure,
+                    ShowPwd isShowPwd);
     BaseFieldObject(const QString& title, const QString& placeHolder, int cellHeight, Seccode isSeccode);
 
     // Shared, because the form's row list and the cell showing the row both hold it.
-    static std::shared_ptr<BaseFieldObject> objectWithTitle(
-        const QString& title, const QString& placeHolder, int cellHeight, NumKeyboard numKeyboard);
-    static std::shared_ptr<BaseFieldObject> objectWithTitle(
-        const QString& title, const QString& placeHolder, int cellHeight, Secure isSecure);
-    static std::shared_ptr<BaseFieldObject> objectWithTitle(
-        const QString& title, const QString& placeHolder, int cellHeight, Secure isSecure, ShowPwd isShowPwd);
-    static std::shared_ptr<BaseFieldObject> objectWithTitle(
-        const QString& title, const QString& placeHolder, int cellHeight, Seccode isSeccode);
+    static std::shared_ptr<BaseFieldObject> objectWithTitle(const QString& title, const QString& placeHolder,
+                                                            int cellHeight, NumKeyboard numKeyboard);
+    static std::shared_ptr<BaseFieldObject> objectWithTitle(const QString& title, const QString& placeHolder,
+                                                            int cellHeight, Secure isSecure);
+    static std::shared_ptr<BaseFieldObject> objectWithTitle(const QString& title, const QString& placeHolder,
+                                                            int cellHeight, Secure isSecure, ShowPwd isShowPwd);
+    static std::shared_ptr<BaseFieldObject> objectWithTitle(const QString& title, const QString& placeHolder,
+                                                            int cellHeight, Seccode isSeccode);
 
     QString title() const { return m_title; }
     void setTitle(const QString& value) { m_title = value; }

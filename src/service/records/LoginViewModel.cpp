@@ -1,7 +1,7 @@
 #include "LoginViewModel.h"
 
-LoginViewModel::LoginViewModel(
-    const QString& title, const QString& placeHolder, const QString& icon, int cellHeight, bool secure)
+LoginViewModel::LoginViewModel(const QString& title, const QString& placeHolder, const QString& icon, int cellHeight,
+                               bool secure)
     : m_icon(icon)
     , m_placeholder(placeHolder)
     , m_cellHeight(cellHeight)
@@ -10,8 +10,8 @@ LoginViewModel::LoginViewModel(
     Q_UNUSED(title)
 }
 
-std::shared_ptr<LoginViewModel> LoginViewModel::objectWithTitle(
-    const QString& title, const QString& placeHolder, const QString& icon, int cellHeight, bool secure)
+std::shared_ptr<LoginViewModel> LoginViewModel::objectWithTitle(const QString& title, const QString& placeHolder,
+                                                                const QString& icon, int cellHeight, bool secure)
 {
     return std::make_shared<LoginViewModel>(title, placeHolder, icon, cellHeight, secure);
 }

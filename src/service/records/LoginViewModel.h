@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <memory>
 
 // A field of the cloud login form. It has no title.
@@ -13,8 +12,8 @@ public:
     // The title is accepted for symmetry with the other forms but not kept: the row shows only icon
     // and placeholder.
     LoginViewModel(const QString& title, const QString& placeHolder, const QString& icon, int cellHeight, bool secure);
-    static std::shared_ptr<LoginViewModel> objectWithTitle(
-        const QString& title, const QString& placeHolder, const QString& icon, int cellHeight, bool secure);
+    static std::shared_ptr<LoginViewModel> objectWithTitle(const QString& title, const QString& placeHolder,
+                                                           const QString& icon, int cellHeight, bool secure);
 
     // image name
     QString icon() const { return m_icon; }

@@ -48,7 +48,8 @@ bool StaticTool::validateIntentUser(const std::optional<QString>& text)
 
 bool StaticTool::validateIntentMsg(const std::optional<QString>& text)
 {
-    static const QRegularExpression re = whole(QStringLiteral(R"(^[a-zA-Z0-9_\!\#\$\*\+\-\.\/\:\;\=\?\@\[\]\^\`\|]*$)"));
+    static const QRegularExpression re
+        = whole(QStringLiteral(R"(^[a-zA-Z0-9_\!\#\$\*\+\-\.\/\:\;\=\?\@\[\]\^\`\|]*$)"));
     return matchesWhole(re, text);
 }
 
@@ -171,7 +172,8 @@ std::optional<QString> StaticTool::decodeBase64String(const std::optional<QStrin
     // toLatin1 turns non-Latin-1 characters into '?', which the strict decoder refuses.
     if (!decoded)
         return std::nullopt;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString result = utf8.decode(*decoded);
     if (utf8.hasError())
         return std::nullopt;

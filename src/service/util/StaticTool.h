@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QString>
-
 #include <optional>
 
 // Input checks for the forms and small conversions for the service layer. Class operations only.

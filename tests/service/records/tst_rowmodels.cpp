@@ -44,11 +44,21 @@ private Q_SLOTS:
         const QString hint = QStringLiteral("请输入手机号");
         std::shared_ptr<B> made;
         switch (form) {
-        case 0: made = B::objectWithTitle(title, hint, 44, B::NumKeyboard { true }); break;
-        case 1: made = B::objectWithTitle(title, hint, 44, B::Secure { true }); break;
-        case 2: made = B::objectWithTitle(title, hint, 44, B::Secure { true }, B::ShowPwd { false }); break;
-        case 3: made = B::objectWithTitle(title, hint, 44, B::Secure { true }, B::ShowPwd { true }); break;
-        case 4: made = B::objectWithTitle(title, hint, 44, B::Seccode { true }); break;
+        case 0:
+            made = B::objectWithTitle(title, hint, 44, B::NumKeyboard { true });
+            break;
+        case 1:
+            made = B::objectWithTitle(title, hint, 44, B::Secure { true });
+            break;
+        case 2:
+            made = B::objectWithTitle(title, hint, 44, B::Secure { true }, B::ShowPwd { false });
+            break;
+        case 3:
+            made = B::objectWithTitle(title, hint, 44, B::Secure { true }, B::ShowPwd { true });
+            break;
+        case 4:
+            made = B::objectWithTitle(title, hint, 44, B::Seccode { true });
+            break;
         }
         QVERIFY(made);
         QCOMPARE(made->title(), title);
@@ -66,8 +76,8 @@ private Q_SLOTS:
 
     void loginViewModelKeepsNoTitle()
     {
-        const auto made = LoginViewModel::objectWithTitle(
-            QStringLiteral("账号"), QStringLiteral("请输入账号"), QStringLiteral("login_user"), 50, true);
+        const auto made = LoginViewModel::objectWithTitle(QStringLiteral("账号"), QStringLiteral("请输入账号"),
+                                                          QStringLiteral("login_user"), 50, true);
         QCOMPARE(made->placeholder(), QStringLiteral("请输入账号"));
         QCOMPARE(made->icon(), QStringLiteral("login_user"));
         QCOMPARE(made->cellHeight(), 50);

@@ -110,8 +110,7 @@ private Q_SLOTS:
         for (const char* second : { "3", "4", "5", "7", "8" })
             QTest::addRow("1%s", second) << "1" + QString::fromLatin1(second) + "812345678" << true;
         for (const char* second : { "0", "1", "2", "6", "9" })
-            QTest::addRow("1%s refused", second) << "1" + QString::fromLatin1(second) + "812345678"
-                                                 << false;
+            QTest::addRow("1%s refused", second) << "1" + QString::fromLatin1(second) + "812345678" << false;
         QTest::newRow("comma as second character") << "1,812345678" << false;
         QTest::newRow("ten digits") << "1381234567" << false;
         QTest::newRow("twelve digits") << "138123456789" << false;
@@ -286,14 +285,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("gateway");
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("valid");
-        QTest::newRow("same /24, other host") << "192.168.1.1" << "192.168.1.100" << true;
-        QTest::newRow("same as address") << "192.168.1.1" << "192.168.1.1" << false;
-        QTest::newRow("third part differs") << "192.168.2.1" << "192.168.1.100" << false;
-        QTest::newRow("first part differs") << "10.168.1.1" << "192.168.1.100" << false;
-        QTest::newRow("compared as text") << "192.168.01.1" << "192.168.1.2" << false;
-        QTest::newRow("gateway with three parts") << "192.168.1" << "192.168.1.2" << false;
-        QTest::newRow("address with three parts") << "192.168.1.1" << "192.168.1" << false;
-        QTest::newRow("both empty") << "" << "" << false;
+        QTest::newRow("same /24, other host") << "192.168.1.1"
+                                              << "192.168.1.100" << true;
+        QTest::newRow("same as address") << "192.168.1.1"
+                                         << "192.168.1.1" << false;
+        QTest::newRow("third part differs") << "192.168.2.1"
+                                            << "192.168.1.100" << false;
+        QTest::newRow("first part differs") << "10.168.1.1"
+                                            << "192.168.1.100" << false;
+        QTest::newRow("compared as text") << "192.168.01.1"
+                                          << "192.168.1.2" << false;
+        QTest::newRow("gateway with three parts") << "192.168.1"
+                                                  << "192.168.1.2" << false;
+        QTest::newRow("address with three parts") << "192.168.1.1"
+                                                  << "192.168.1" << false;
+        QTest::newRow("both empty") << ""
+                                    << "" << false;
     }
     void validateGateway()
     {
@@ -305,10 +312,11 @@ private Q_SLOTS:
 
     void noTextFailsEveryValidator()
     {
-        const Validator all[] = { StaticTool::validateIntentUser, StaticTool::validateIntentMsg,
-            StaticTool::validateWIFIMsg, StaticTool::validateNumber, StaticTool::validateMobile,
-            StaticTool::validateAuthenticationCode, StaticTool::validateEmail, StaticTool::validateIP,
-            StaticTool::validateIPFirst, StaticTool::validateIPLast, StaticTool::validateSubnetMask };
+        const Validator all[]
+            = { StaticTool::validateIntentUser, StaticTool::validateIntentMsg, StaticTool::validateWIFIMsg,
+                StaticTool::validateNumber,     StaticTool::validateMobile,    StaticTool::validateAuthenticationCode,
+                StaticTool::validateEmail,      StaticTool::validateIP,        StaticTool::validateIPFirst,
+                StaticTool::validateIPLast,     StaticTool::validateSubnetMask };
         for (Validator v : all)
             QVERIFY(!v(std::nullopt));
         // While the empty text is a text: these accept it.
@@ -341,10 +349,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("plain");
         QTest::addColumn<QString>("encoded");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("one pad") << "admin" << "YWRtaW4=";
-        QTest::newRow("CJK") << "路由器" << "6Lev55Sx5Zmo";
-        QTest::newRow("two pads") << "密码Pa55" << "5a+G56CBUGE1NQ==";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("one pad") << "admin"
+                                 << "YWRtaW4=";
+        QTest::newRow("CJK") << "路由器"
+                             << "6Lev55Sx5Zmo";
+        QTest::newRow("two pads") << "密码Pa55"
+                                  << "5a+G56CBUGE1NQ==";
     }
     void base64()
     {
@@ -382,9 +394,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("digest");
-        QTest::newRow("empty") << "" << "d41d8cd98f00b204e9800998ecf8427e";
-        QTest::newRow("ASCII") << "admin" << "21232f297a57a5a743894a0e4a801fc3";
-        QTest::newRow("UTF-8 bytes of CJK") << "路由器" << "4ebb8701e4c1f14cd3df15f0d0790e89";
+        QTest::newRow("empty") << ""
+                               << "d41d8cd98f00b204e9800998ecf8427e";
+        QTest::newRow("ASCII") << "admin"
+                               << "21232f297a57a5a743894a0e4a801fc3";
+        QTest::newRow("UTF-8 bytes of CJK") << "路由器"
+                                            << "4ebb8701e4c1f14cd3df15f0d0790e89";
     }
     void md5()
     {
@@ -397,12 +412,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("escaped");
-        QTest::newRow("kept") << "AZaz09-_." << "AZaz09-_.";
-        QTest::newRow("reserved and tilde")
-            << "~!*'();:@&=+$,/?%#[]" << "%7E%21%2A%27%28%29%3B%3A%40%26%3D%2B%24%2C%2F%3F%25%23%5B%5D";
-        QTest::newRow("space") << "my wifi" << "my%20wifi";
-        QTest::newRow("CJK as UTF-8") << "路" << "%E8%B7%AF";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("kept") << "AZaz09-_."
+                              << "AZaz09-_.";
+        QTest::newRow("reserved and tilde") << "~!*'();:@&=+$,/?%#[]"
+                                            << "%7E%21%2A%27%28%29%3B%3A%40%26%3D%2B%24%2C%2F%3F%25%23%5B%5D";
+        QTest::newRow("space") << "my wifi"
+                               << "my%20wifi";
+        QTest::newRow("CJK as UTF-8") << "路"
+                                      << "%E8%B7%AF";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void encodeUrlEncodeString()
     {
@@ -514,10 +533,10 @@ private Q_SLOTS:
     void displayTimeForSecond()
     {
         QCOMPARE(StaticTool::displayTimeForSecond(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9), Qt::LocalTime)),
-            QString("2024-03-05 07:08:09"));
+                 QString("2024-03-05 07:08:09"));
         // A change time read from the router as UTC milliseconds is shown in local time (UTC-8 in March).
         QCOMPARE(StaticTool::displayTimeForSecond(QDateTime::fromMSecsSinceEpoch(1709622489000, QTimeZone::utc())),
-            QString("2024-03-04 23:08:09"));
+                 QString("2024-03-04 23:08:09"));
         QVERIFY(StaticTool::displayTimeForSecond(QDateTime()).isNull());
     }
 
