@@ -1,5 +1,7 @@
 #include "NetworkInfo.h"
 
+#include "platform/NetworkManagerWifiName.h"
+
 namespace {
 
 struct Sources {
@@ -26,7 +28,7 @@ QString systemOwnAddress()
 
 QString systemWifiName()
 {
-    return {};
+    return NetworkManagerWifiName::currentName();
 }
 
 } // namespace

@@ -1,0 +1,17 @@
+#include "LoginViewModel.h"
+
+LoginViewModel::LoginViewModel(const QString& title, const QString& placeHolder, const QString& icon, int cellHeight,
+                               bool secure)
+    : m_icon(icon)
+    , m_placeholder(placeHolder)
+    , m_cellHeight(cellHeight)
+    , m_isSecure(secure)
+{
+    Q_UNUSED(title)
+}
+
+std::shared_ptr<LoginViewModel> LoginViewModel::objectWithTitle(const QString& title, const QString& placeHolder,
+                                                                const QString& icon, int cellHeight, bool secure)
+{
+    return std::make_shared<LoginViewModel>(title, placeHolder, icon, cellHeight, secure);
+}
