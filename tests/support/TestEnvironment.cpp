@@ -2,6 +2,7 @@
 
 #include "emulator/DefaultPages.h"
 #include "platform/AppConfig.h"
+#include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/NetworkInfo.h"
 #include "platform/NotificationCenter.h"
@@ -50,6 +51,7 @@ TestEnvironment::~TestEnvironment()
     if (m_emulator)
         m_emulator->stop();
     Scheduler::shared().useVirtualClock(false);
+    Clock::setNowFunction({});
     NotificationCenter::shared().reset();
     NetworkInfo::setDefaultGatewaySource({});
     NetworkInfo::setOwnAddressSource({});
