@@ -4,9 +4,9 @@
 
 // Reply of "routeradminsetup.asp?" action=set; routeAdminSetupresult 1 = password changed,
 // errorCode 4011 = wrong old password.
-#define AccountResultModel_FIELDS(F)                         \
-    F(Int32, loginState, "ALREADYLOGIN")                     \
-    F(Int32, routeAdminSetupresult, "RouteAdminSetupresult") \
+#define AccountResultModel_FIELDS(F)                                                                                   \
+    F(Int32, loginState, "ALREADYLOGIN")                                                                               \
+    F(Int32, routeAdminSetupresult, "RouteAdminSetupresult")                                                           \
     F(Int32, errorCode, "ErrorCode")
 
 class AccountResultModel final

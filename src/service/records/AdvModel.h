@@ -4,13 +4,13 @@
 
 // One advert or banner: an element of "list" in the app service's "Service/App/getAdvList?" reply.
 // The image address is pichost "/" pic; pictype "url", "show" or "type" says what picaction holds.
-#define AdvModel_FIELDS(F)      \
-    F(Text, pichost, nullptr)   \
-    F(Text, pic, nullptr)       \
-    F(Text, pictype, nullptr)   \
-    F(Text, picaction, nullptr) \
-    F(Text, title, nullptr)     \
-    F(Text, postion, nullptr)   \
+#define AdvModel_FIELDS(F)                                                                                             \
+    F(Text, pichost, nullptr)                                                                                          \
+    F(Text, pic, nullptr)                                                                                              \
+    F(Text, pictype, nullptr)                                                                                          \
+    F(Text, picaction, nullptr)                                                                                        \
+    F(Text, title, nullptr)                                                                                            \
+    F(Text, postion, nullptr)                                                                                          \
     F(Text, ID, "id")
 
 class AdvModel final

@@ -3,8 +3,8 @@
 #include "service/records/RecordClass.h"
 
 // Reply of "macfilter.asp?" ACTION=ADD; Blockaddresult 1 = added, 2 = already blacklisted.
-#define BlockAddresultModel_FIELDS(F)  \
-    F(Number, ALREADYLOGIN, nullptr)   \
+#define BlockAddresultModel_FIELDS(F)                                                                                  \
+    F(Number, ALREADYLOGIN, nullptr)                                                                                   \
     F(Number, Blockaddresult, nullptr)
 
 class BlockAddresultModel final

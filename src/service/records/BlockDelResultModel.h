@@ -3,8 +3,8 @@
 #include "service/records/RecordClass.h"
 
 // Reply of "macfilter.asp?" ACTION=DELETE; Blockdelresult 1 = removed.
-#define BlockDelResultModel_FIELDS(F)  \
-    F(Number, ALREADYLOGIN, nullptr)   \
+#define BlockDelResultModel_FIELDS(F)                                                                                  \
+    F(Number, ALREADYLOGIN, nullptr)                                                                                   \
     F(Number, Blockdelresult, nullptr)
 
 class BlockDelResultModel final

@@ -3,8 +3,8 @@
 #include "service/records/RecordClass.h"
 
 // Wrapper "retLogin" of "login/modifyAccountDetails?"; status 0 = profile updated.
-#define CloudChangeNamePwdModel_FIELDS(F) \
-    F(Number, retState, nullptr) \
+#define CloudChangeNamePwdModel_FIELDS(F)                                                                              \
+    F(Number, retState, nullptr)                                                                                       \
     F(Number, status, nullptr)
 
 class CloudChangeNamePwdModel final

@@ -3,8 +3,8 @@
 #include "service/records/RecordClass.h"
 
 // Reply of "OpenPorts.asp?" action=set; openPortsresult 1 = port opened.
-#define CloudPortModel_FIELDS(F)                 \
-    F(Int32, aleardylogin, "ALREADYLOGIN")       \
+#define CloudPortModel_FIELDS(F)                                                                                       \
+    F(Int32, aleardylogin, "ALREADYLOGIN")                                                                             \
     F(Int32, openPortsresult, "OpenPortsresult")
 
 class CloudPortModel final

@@ -3,8 +3,8 @@
 #include "service/records/RecordClass.h"
 
 // Reply of "DeviceRename.asp?" action=set; DeviceRenameresult 1 = name saved.
-#define DeviceRenameResultModel_FIELDS(F)  \
-    F(Number, ALREADYLOGIN, nullptr)       \
+#define DeviceRenameResultModel_FIELDS(F)                                                                              \
+    F(Number, ALREADYLOGIN, nullptr)                                                                                   \
     F(Number, DeviceRenameresult, nullptr)
 
 class DeviceRenameResultModel final

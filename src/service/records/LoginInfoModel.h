@@ -6,12 +6,12 @@
 
 // Reply of "alreadylogin.asp?" action=get: the sign-in check. With LOGINSTATUS 0 the router hands
 // out its admin account (PASSWORD is Base64 text).
-#define LoginInfoModel_FIELDS(F)     \
-    F(Number, ALREADYLOGIN, nullptr) \
-    F(Number, LOGINSTATUS, nullptr)  \
-    F(Text, USERNAME, nullptr)       \
-    F(Text, PASSWORD, nullptr)       \
-    F(Text, MAC, nullptr)            \
+#define LoginInfoModel_FIELDS(F)                                                                                       \
+    F(Number, ALREADYLOGIN, nullptr)                                                                                   \
+    F(Number, LOGINSTATUS, nullptr)                                                                                    \
+    F(Text, USERNAME, nullptr)                                                                                         \
+    F(Text, PASSWORD, nullptr)                                                                                         \
+    F(Text, MAC, nullptr)                                                                                              \
     F(Text, MODEL, nullptr)
 
 class LoginInfoModel final

@@ -3,9 +3,9 @@
 #include "service/records/RecordClass.h"
 
 // Reply of "MacConfigNum.asp?" action=get: counts of blacklisted and renamed devices.
-#define MacConfigNumInfoModel_FIELDS(F) \
-    F(Number, ALREADYLOGIN, nullptr)    \
-    F(Number, BlockUserNum, nullptr)    \
+#define MacConfigNumInfoModel_FIELDS(F)                                                                                \
+    F(Number, ALREADYLOGIN, nullptr)                                                                                   \
+    F(Number, BlockUserNum, nullptr)                                                                                   \
     F(Number, DeviceRenameNum, nullptr)
 
 class MacConfigNumInfoModel final

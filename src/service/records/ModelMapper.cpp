@@ -4,7 +4,6 @@
 #include <QJsonObject>
 #include <QLatin1String>
 #include <QVarLengthArray>
-
 #include <limits>
 
 namespace {
@@ -21,13 +20,11 @@ struct Property
     void* owner; // the record seen as the class that declares the field
 };
 
-void assign(const RecordField& field, void* member, const QJsonValue& value);
-
-template <class Int> void assignInteger(void* member, const QJsonValue& value)
+template<class Int> void assignInteger(void* member, const QJsonValue& value)
 {
     // Lists and maps have no integer reading; the field keeps what it had.
-    if (const auto reading = ReplyValue::integerReading(value, std::numeric_limits<Int>::min(),
-                                                        std::numeric_limits<Int>::max()))
+    if (const auto reading
+        = ReplyValue::integerReading(value, std::numeric_limits<Int>::min(), std::numeric_limits<Int>::max()))
         *static_cast<Int*>(member) = Int(*reading);
 }
 
@@ -77,7 +74,7 @@ void assign(const RecordField& field, void* member, const QJsonValue& value)
     }
 }
 
-template <class T, qsizetype N, class Pred> T* findIn(QVarLengthArray<T, N>& list, Pred pred)
+template<class T, qsizetype N, class Pred> T* findIn(QVarLengthArray<T, N>& list, Pred pred)
 {
     for (T& item : list) {
         if (pred(item))
@@ -102,15 +99,17 @@ void ModelMapper::populate(const RecordClass& cls, void* record, const QJsonObje
     void* object = record;
     while (current) {
         for (const RecordField& field : current->fields) {
-            const auto sameName = [&](const auto& item) { return qstrcmp(item.name, field.name) == 0; };
             if (field.replyKey) {
-                if (KeyEntry* entry = findIn(keyTable, [&](const KeyEntry& e) { return qstrcmp(e.name, field.name) == 0; }))
+                KeyEntry* entry = findIn(keyTable, [&](const KeyEntry& e) { return qstrcmp(e.name, field.name) == 0; });
+                if (entry)
                     entry->replyKey = field.replyKey;
                 else
                     keyTable.append({ field.name, field.replyKey });
             }
             if (field.member) {
-                if (Property* property = findIn(properties, [&](const Property& p) { return sameName(*p.field); }))
+                Property* property
+                    = findIn(properties, [&](const Property& p) { return qstrcmp(p.field->name, field.name) == 0; });
+                if (property)
                     *property = { &field, object };
                 else
                     properties.append({ &field, object });
@@ -126,7 +125,8 @@ void ModelMapper::populate(const RecordClass& cls, void* record, const QJsonObje
         const QString key = it.key();
         // A key-table entry naming this key decides the property; otherwise the key is the name.
         QString name = key;
-        if (const KeyEntry* entry = findIn(keyTable, [&](const KeyEntry& e) { return key == QLatin1String(e.replyKey); }))
+        const KeyEntry* entry = findIn(keyTable, [&](const KeyEntry& e) { return key == QLatin1String(e.replyKey); });
+        if (entry)
             name = QLatin1String(entry->name);
         if (exclude.contains(name))
             continue;

@@ -5,7 +5,6 @@
 #include <QJsonValue>
 #include <QList>
 #include <QStringList>
-
 #include <optional>
 
 // Fills reply records from decoded JSON by each record class's table: a reply key named by the key
@@ -17,7 +16,7 @@ public:
     ModelMapper() = delete;
 
     // A new record filled from the map; anything that is not a map leaves it unfilled.
-    template <class T> static T objectWithClass(const QJsonValue& dictionary)
+    template<class T> static T objectWithClass(const QJsonValue& dictionary)
     {
         T record;
         if (dictionary.isObject())
@@ -27,7 +26,7 @@ public:
 
     // One record per map element of the array, in order; other elements are skipped. Anything that
     // is not an array (absent, null, a map) gives no list, which callers tell apart from an empty one.
-    template <class T> static std::optional<QList<T>> mutableArrayOfClass(const QJsonValue& array)
+    template<class T> static std::optional<QList<T>> mutableArrayOfClass(const QJsonValue& array)
     {
         if (!array.isArray())
             return std::nullopt;
@@ -41,8 +40,7 @@ public:
 
     // Fills an existing record, leaving alone the properties named in exclude. Returns the record;
     // nothing in gives nothing out.
-    template <class T>
-    static T* populateObject(T* record, const QJsonValue& dictionary, const QStringList& exclude = {})
+    template<class T> static T* populateObject(T* record, const QJsonValue& dictionary, const QStringList& exclude = {})
     {
         if (record && dictionary.isObject())
             populate(T::recordClass(), record, dictionary.toObject(), exclude);

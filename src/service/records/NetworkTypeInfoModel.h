@@ -5,17 +5,17 @@
 #include <QJsonObject>
 
 // Reply of "networktype.asp?" action=get: Internet connection settings.
-#define NetworkTypeInfoModel_FIELDS(F) \
-    F(Number, ALREADYLOGIN, nullptr) \
-    F(Text, NetworkType, nullptr)    \
-    F(Text, WanIp, nullptr)          \
-    F(Text, WanSubnetMask, nullptr)  \
-    F(Text, WanGateWay, nullptr)     \
-    F(Text, WanDns1, nullptr)        \
-    F(Text, WanDns2, nullptr)        \
-    F(Text, PPPOEUsername, nullptr)  \
-    F(Text, PPPOEPassword, nullptr)  \
-    F(Number, SpecialPPPOE, nullptr) \
+#define NetworkTypeInfoModel_FIELDS(F)                                                                                 \
+    F(Number, ALREADYLOGIN, nullptr)                                                                                   \
+    F(Text, NetworkType, nullptr)                                                                                      \
+    F(Text, WanIp, nullptr)                                                                                            \
+    F(Text, WanSubnetMask, nullptr)                                                                                    \
+    F(Text, WanGateWay, nullptr)                                                                                       \
+    F(Text, WanDns1, nullptr)                                                                                          \
+    F(Text, WanDns2, nullptr)                                                                                          \
+    F(Text, PPPOEUsername, nullptr)                                                                                    \
+    F(Text, PPPOEPassword, nullptr)                                                                                    \
+    F(Number, SpecialPPPOE, nullptr)                                                                                   \
     F(Number, MTU, nullptr)
 
 class NetworkTypeInfoModel final

@@ -3,8 +3,8 @@
 #include "service/records/RecordClass.h"
 
 // Reply of "accesspolicy.asp?" action=add; accessPolicyAddresult 1 = done.
-#define ParentLockAddModel_FIELDS(F)                         \
-    F(Int32, loginState, "ALREADYLOGIN")                     \
+#define ParentLockAddModel_FIELDS(F)                                                                                   \
+    F(Int32, loginState, "ALREADYLOGIN")                                                                               \
     F(Int32, accessPolicyAddresult, "AccessPolicyAddresult")
 
 class ParentLockAddModel final

@@ -3,8 +3,8 @@
 #include "service/records/RecordClass.h"
 
 // Reply of "accesspolicy.asp?" action=del; accessPolicyDelresult 1 = done.
-#define ParentLockDelModel_FIELDS(F)                         \
-    F(Int32, loginState, "ALREADYLOGIN")                     \
+#define ParentLockDelModel_FIELDS(F)                                                                                   \
+    F(Int32, loginState, "ALREADYLOGIN")                                                                               \
     F(Int32, accessPolicyDelresult, "AccessPolicyDelresult")
 
 class ParentLockDelModel final

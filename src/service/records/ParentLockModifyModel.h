@@ -4,8 +4,8 @@
 
 // Reply of "accesspolicy.asp?" action=set (a changed rule, or the parental switch);
 // accessPolicySetresult 1 = done.
-#define ParentLockModifyModel_FIELDS(F)                      \
-    F(Int32, loginState, "ALREADYLOGIN")                     \
+#define ParentLockModifyModel_FIELDS(F)                                                                                \
+    F(Int32, loginState, "ALREADYLOGIN")                                                                               \
     F(Int32, accessPolicySetresult, "AccessPolicySetresult")
 
 class ParentLockModifyModel final

@@ -4,9 +4,9 @@
 
 // Reply of "powersave.asp?" action=add (result PowerSaveAddresult) and action=set (result
 // PowerSaveSetresult); the other result stays absent. 1 = done.
-#define PowerSaveAddResultModel_FIELDS(F)  \
-    F(Number, ALREADYLOGIN, nullptr)       \
-    F(Number, PowerSaveAddresult, nullptr) \
+#define PowerSaveAddResultModel_FIELDS(F)                                                                              \
+    F(Number, ALREADYLOGIN, nullptr)                                                                                   \
+    F(Number, PowerSaveAddresult, nullptr)                                                                             \
     F(Number, PowerSaveSetresult, nullptr)
 
 class PowerSaveAddResultModel final

@@ -3,8 +3,8 @@
 #include "service/records/RecordClass.h"
 
 // Reply of "powersave.asp?" action=del; PowerSaveDelresult 1 = done.
-#define PowerSaveDelResultModel_FIELDS(F)  \
-    F(Number, ALREADYLOGIN, nullptr)       \
+#define PowerSaveDelResultModel_FIELDS(F)                                                                              \
+    F(Number, ALREADYLOGIN, nullptr)                                                                                   \
     F(Number, PowerSaveDelresult, nullptr)
 
 class PowerSaveDelResultModel final

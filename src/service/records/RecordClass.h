@@ -13,7 +13,7 @@ struct RecordClass
     // Converts a pointer to a record of this class into a pointer to its parent part.
     void* (*toParent)(void* record) = nullptr;
 
-    template <class Derived, class Base> static void* upcast(void* record)
+    template<class Derived, class Base> static void* upcast(void* record)
     {
         return static_cast<Base*>(static_cast<Derived*>(record));
     }

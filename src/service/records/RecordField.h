@@ -4,7 +4,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -23,32 +22,32 @@ enum class RecordFieldKind {
     Record, // std::optional<another record>: filled from a map by the same rules
 };
 
-template <RecordFieldKind Kind> struct RecordFieldType;
-template <> struct RecordFieldType<RecordFieldKind::Text>
+template<RecordFieldKind Kind> struct RecordFieldType;
+template<> struct RecordFieldType<RecordFieldKind::Text>
 {
     using Type = ReplyValue;
 };
-template <> struct RecordFieldType<RecordFieldKind::Number>
+template<> struct RecordFieldType<RecordFieldKind::Number>
 {
     using Type = ReplyValue;
 };
-template <> struct RecordFieldType<RecordFieldKind::Int32>
+template<> struct RecordFieldType<RecordFieldKind::Int32>
 {
     using Type = int;
 };
-template <> struct RecordFieldType<RecordFieldKind::Int64>
+template<> struct RecordFieldType<RecordFieldKind::Int64>
 {
     using Type = qint64;
 };
-template <> struct RecordFieldType<RecordFieldKind::Flag>
+template<> struct RecordFieldType<RecordFieldKind::Flag>
 {
     using Type = bool;
 };
-template <> struct RecordFieldType<RecordFieldKind::List>
+template<> struct RecordFieldType<RecordFieldKind::List>
 {
     using Type = std::optional<QJsonArray>;
 };
-template <> struct RecordFieldType<RecordFieldKind::Map>
+template<> struct RecordFieldType<RecordFieldKind::Map>
 {
     using Type = std::optional<QJsonObject>;
 };
@@ -70,7 +69,7 @@ struct RecordField
     const RecordClass& (*nestedClass)() = nullptr;
     void* (*freshNested)(void* member) = nullptr;
 
-    template <RecordFieldKind Kind, class Owner, auto Member>
+    template<RecordFieldKind Kind, class Owner, auto Member>
     static constexpr RecordField make(const char* name, const char* replyKey = nullptr)
     {
         using MemberType = std::remove_reference_t<decltype(std::declval<Owner&>().*Member)>;
@@ -93,7 +92,7 @@ struct RecordField
     }
 
 private:
-    template <class Owner, auto Member> static void* address(void* record)
+    template<class Owner, auto Member> static void* address(void* record)
     {
         return &(static_cast<Owner*>(record)->*Member);
     }

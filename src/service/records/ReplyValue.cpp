@@ -4,7 +4,6 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QVariant>
-
 #include <cmath>
 #include <limits>
 
@@ -19,7 +18,10 @@ std::optional<qint64> exactInteger(const QJsonValue& value)
     return std::nullopt;
 }
 
-qint64 clamp(qint64 v, qint64 lowest, qint64 highest) { return v < lowest ? lowest : (v > highest ? highest : v); }
+qint64 clamp(qint64 v, qint64 lowest, qint64 highest)
+{
+    return v < lowest ? lowest : (v > highest ? highest : v);
+}
 
 qint64 truncated(double d, qint64 lowest, qint64 highest)
 {
@@ -95,20 +97,20 @@ QString numberText(const QJsonValue& value)
 
 ReplyValue::ReplyValue(const QJsonValue& value)
     : m_value(value)
-{
-}
+{ }
 
 ReplyValue::ReplyValue(const QString& text)
     : m_value(text.isNull() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(text))
-{
-}
+{ }
 
 ReplyValue::ReplyValue(const char* text)
     : ReplyValue(text ? QString::fromUtf8(text) : QString())
-{
-}
+{ }
 
-QString ReplyValue::text() const { return textForm(m_value); }
+QString ReplyValue::text() const
+{
+    return textForm(m_value);
+}
 
 int ReplyValue::intValue() const
 {
@@ -117,11 +119,13 @@ int ReplyValue::intValue() const
 
 qint64 ReplyValue::longLongValue() const
 {
-    return integerReading(m_value, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max())
-        .value_or(0);
+    return integerReading(m_value, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()).value_or(0);
 }
 
-bool ReplyValue::boolValue() const { return flagReading(m_value).value_or(false); }
+bool ReplyValue::boolValue() const
+{
+    return flagReading(m_value).value_or(false);
+}
 
 std::optional<qint64> ReplyValue::integerReading(const QJsonValue& value, qint64 lowest, qint64 highest)
 {

@@ -4,10 +4,10 @@
 
 // Wrapper "retLogin" of "login/reset?" (password reset by e-mail): activeCode 0 = handled, and then
 // activeSta not 0 = the mail was sent.
-#define ResetModel_FIELDS(F)     \
-    F(Text, retState, nullptr)   \
-    F(Text, ifSuport, nullptr)   \
-    F(Text, activeCode, nullptr) \
+#define ResetModel_FIELDS(F)                                                                                           \
+    F(Text, retState, nullptr)                                                                                         \
+    F(Text, ifSuport, nullptr)                                                                                         \
+    F(Text, activeCode, nullptr)                                                                                       \
     F(Text, activeSta, nullptr)
 
 class ResetModel final

@@ -3,8 +3,8 @@
 #include "service/records/RecordClass.h"
 
 // Reply of "networktype.asp?" action=set; NetworkTyperesult 1 = saved.
-#define RetNetworkTypModel_FIELDS(F)      \
-    F(Number, ALREADYLOGIN, nullptr)      \
+#define RetNetworkTypModel_FIELDS(F)                                                                                   \
+    F(Number, ALREADYLOGIN, nullptr)                                                                                   \
     F(Number, NetworkTyperesult, nullptr)
 
 class RetNetworkTypModel final

@@ -4,9 +4,9 @@
 
 // Reply of "WIFISignalEnhancement.asp?" action=set; WIFISignalEnhancementResult 1 = switched.
 // The table routes "LOGINSTATUS" to a property the record does not have, so that value is dropped.
-#define RetWIFISignalEnhancementModel_FIELDS(F)     \
-    F(Number, ALREADYLOGIN, nullptr)                \
-    F(Number, WIFISignalEnhancementResult, nullptr) \
+#define RetWIFISignalEnhancementModel_FIELDS(F)                                                                        \
+    F(Number, ALREADYLOGIN, nullptr)                                                                                   \
+    F(Number, WIFISignalEnhancementResult, nullptr)                                                                    \
     F(Undeclared, loginStatus, "LOGINSTATUS")
 
 class RetWIFISignalEnhancementModel final

@@ -4,10 +4,10 @@
 
 // One cloud account bound to the current router: an element of "accounts" in the "accountList" reply
 // of "device/accountList?".
-#define RoutUserListModel_FIELDS(F) \
-    F(Text, account, nullptr)     \
-    F(Flag, isEditState, nullptr) \
-    F(Flag, isSelected, nullptr)  \
+#define RoutUserListModel_FIELDS(F)                                                                                    \
+    F(Text, account, nullptr)                                                                                          \
+    F(Flag, isEditState, nullptr)                                                                                      \
+    F(Flag, isSelected, nullptr)                                                                                       \
     F(Flag, isHost, nullptr)
 
 class RoutUserListModel final

@@ -3,8 +3,8 @@
 #include "service/records/RecordClass.h"
 
 // Reply of "login.asp?": admin login; RESULT "OK" means signed in.
-#define RouterLoginResultModel_FIELDS(F) \
-    F(Number, LOGINSTATUS, nullptr) \
+#define RouterLoginResultModel_FIELDS(F)                                                                               \
+    F(Number, LOGINSTATUS, nullptr)                                                                                    \
     F(Text, RESULT, nullptr)
 
 class RouterLoginResultModel final

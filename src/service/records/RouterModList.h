@@ -6,18 +6,18 @@
 // "device/devcList?", or the phone's own router built by the list builder. netType "upnp" or
 // "public" = reach devcCntro:port directly, "private" = through the relay, "unsupport" = no remote
 // management. type: 0 cloud-listed only, 1 the phone's own router not cloud-listed, 2 both.
-#define RouterModList_FIELDS(F)   \
-    F(Text, MacAdd, nullptr)      \
-    F(Text, deviceName, nullptr)  \
-    F(Text, otherNm, nullptr)     \
-    F(Text, devcTyp, nullptr)     \
-    F(Text, devcCntro, nullptr)   \
-    F(Text, port, nullptr)        \
-    F(Text, netType, nullptr)     \
-    F(Text, devicePsd, nullptr)   \
-    F(Number, online, nullptr)    \
-    F(Int32, type, nullptr)       \
-    F(Flag, isEditState, nullptr) \
+#define RouterModList_FIELDS(F)                                                                                        \
+    F(Text, MacAdd, nullptr)                                                                                           \
+    F(Text, deviceName, nullptr)                                                                                       \
+    F(Text, otherNm, nullptr)                                                                                          \
+    F(Text, devcTyp, nullptr)                                                                                          \
+    F(Text, devcCntro, nullptr)                                                                                        \
+    F(Text, port, nullptr)                                                                                             \
+    F(Text, netType, nullptr)                                                                                          \
+    F(Text, devicePsd, nullptr)                                                                                        \
+    F(Number, online, nullptr)                                                                                         \
+    F(Int32, type, nullptr)                                                                                            \
+    F(Flag, isEditState, nullptr)                                                                                      \
     F(Flag, isSelected, nullptr)
 
 class RouterModList final

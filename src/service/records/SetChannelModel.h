@@ -3,8 +3,8 @@
 #include "service/records/RecordClass.h"
 
 // Reply of "wirelesschannelsetup.asp?" action=set; WlessChresult 1 = saved.
-#define SetChannelModel_FIELDS(F)    \
-    F(Int32, ALREADYLOGIN, nullptr)  \
+#define SetChannelModel_FIELDS(F)                                                                                      \
+    F(Int32, ALREADYLOGIN, nullptr)                                                                                    \
     F(Int32, WlessChresult, nullptr)
 
 class SetChannelModel final

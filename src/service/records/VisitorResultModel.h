@@ -3,8 +3,8 @@
 #include "service/records/RecordClass.h"
 
 // Reply of "GuestNetwork.asp?" action=set; guestNetworkresult 1 = saved.
-#define VisitorResultModel_FIELDS(F)                    \
-    F(Number, alreadyLogin, "ALREADYLOGIN")             \
+#define VisitorResultModel_FIELDS(F)                                                                                   \
+    F(Number, alreadyLogin, "ALREADYLOGIN")                                                                            \
     F(Number, guestNetworkresult, "GuestNetworkresult")
 
 class VisitorResultModel final

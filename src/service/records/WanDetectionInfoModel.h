@@ -3,9 +3,9 @@
 #include "service/records/RecordClass.h"
 
 // Reply of "WanDetection.asp?" action=get: detected connection type; WanUnlink 1 = no cable.
-#define WanDetectionInfoModel_FIELDS(F) \
-    F(Number, ALREADYLOGIN, nullptr) \
-    F(Text, NetworkType, nullptr)    \
+#define WanDetectionInfoModel_FIELDS(F)                                                                                \
+    F(Number, ALREADYLOGIN, nullptr)                                                                                   \
+    F(Text, NetworkType, nullptr)                                                                                      \
     F(Number, WanUnlink, nullptr)
 
 class WanDetectionInfoModel final

@@ -3,8 +3,8 @@
 #include "service/records/RecordClass.h"
 
 // Reply of "WanLinkCheck.asp?" action=get (one-key check); WanLink 1 = cable linked.
-#define WanLinkCheckModel_FIELDS(F)  \
-    F(Number, ALREADYLOGIN, nullptr) \
+#define WanLinkCheckModel_FIELDS(F)                                                                                    \
+    F(Number, ALREADYLOGIN, nullptr)                                                                                   \
     F(Number, WanLink, nullptr)
 
 class WanLinkCheckModel final

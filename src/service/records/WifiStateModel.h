@@ -3,9 +3,9 @@
 #include "service/records/RecordClass.h"
 
 // Reply of "WIFICheck.asp?" action=get (one-key check): 1 = that radio, or signal enhancement, is on.
-#define WifiStateModel_FIELDS(F)                            \
-    F(Number, Link24G, "24GLink")                           \
-    F(Number, Link5G, "5GLink")                             \
+#define WifiStateModel_FIELDS(F)                                                                                       \
+    F(Number, Link24G, "24GLink")                                                                                      \
+    F(Number, Link5G, "5GLink")                                                                                        \
     F(Number, SignalEnhancement24G, "24GSignalEnhancement")
 
 class WifiStateModel final

@@ -3,8 +3,8 @@
 #include "service/records/RecordClass.h"
 
 // Reply of "wandhcpsetup.asp?" action=set (repeater); WanDhcpresult 1 = saved.
-#define WirelessWanDhcpModel_FIELDS(F) \
-    F(Int32, ALREADYLOGIN, nullptr)  \
+#define WirelessWanDhcpModel_FIELDS(F)                                                                                 \
+    F(Int32, ALREADYLOGIN, nullptr)                                                                                    \
     F(Int32, WanDhcpresult, nullptr)
 
 class WirelessWanDhcpModel final

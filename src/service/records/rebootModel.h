@@ -3,8 +3,8 @@
 #include "service/records/RecordClass.h"
 
 // Reply of "reboot.asp?" action=reboot; rebootResult 1 = reboot started.
-#define rebootModel_FIELDS(F)              \
-    F(Int32, loginState, "ALREADYLOGIN")   \
+#define rebootModel_FIELDS(F)                                                                                          \
+    F(Int32, loginState, "ALREADYLOGIN")                                                                               \
     F(Int32, rebootResult, "Rebootresult")
 
 class rebootModel final

@@ -3,8 +3,8 @@
 #include "service/records/RecordClass.h"
 
 // Reply of "LANIP.asp?" action=set; lanIPresult 1 = saved.
-#define retLANPresult_FIELDS(F)             \
-    F(Number, aleardylogin, "ALREADYLOGIN") \
+#define retLANPresult_FIELDS(F)                                                                                        \
+    F(Number, aleardylogin, "ALREADYLOGIN")                                                                            \
     F(Number, lanIPresult, "LANIPresult")
 
 class retLANPresult final

@@ -21,7 +21,8 @@ private Q_SLOTS:
     {
         const auto login = ModelMapper::objectWithClass<LoginModel>(wrapped(R"({"retLogin": {
             "retState": 1, "ifSuport": "1", "loginSta": "1", "retReason": 0, "checkSta": "0", "retAdd": "",
-            "retDel": null}})", LoginModel::wrapperKey));
+            "retDel": null}})",
+                                                                            LoginModel::wrapperKey));
         QCOMPARE(login.retState.intValue(), 1);
         QCOMPARE(login.retState.value(), QJsonValue(1)); // a number for a text field stays a number
         QCOMPARE(login.ifSuport.text(), QString("1"));
@@ -47,7 +48,7 @@ private Q_SLOTS:
     {
         const auto reg = ModelMapper::objectWithClass<RegisterModel>(wrapped(R"({"retLogin": {
             "retState": "1", "retReason": "0", "ifSuport": "1", "activeSta": "1", "activeCode": 2}})",
-                                                                            RegisterModel::wrapperKey));
+                                                                             RegisterModel::wrapperKey));
         QCOMPARE(reg.retState.intValue(), 1);
         QCOMPARE(reg.retReason.intValue(), 0);
         QCOMPARE(reg.ifSuport.text(), QString("1"));
@@ -55,7 +56,8 @@ private Q_SLOTS:
         QCOMPARE(reg.activeCode.text(), QString("2"));
 
         const auto reset = ModelMapper::objectWithClass<ResetModel>(wrapped(R"({"retLogin": {
-            "retState": 1, "ifSuport": 1, "activeCode": "0", "activeSta": "1"}})", ResetModel::wrapperKey));
+            "retState": 1, "ifSuport": 1, "activeCode": "0", "activeSta": "1"}})",
+                                                                            ResetModel::wrapperKey));
         QCOMPARE(reset.retState.intValue(), 1);
         QCOMPARE(reset.ifSuport.intValue(), 1);
         QCOMPARE(reset.activeCode.intValue(), 0);
@@ -75,7 +77,7 @@ private Q_SLOTS:
         const auto m = ModelMapper::objectWithClass<UserCenterDataModel>(wrapped(R"({"retLogin": {
             "retState": 1, "retReason": "0", "username": "Nick", "regAccount": "13800000000",
             "bindAccount": "someone@example.com", "bindAccoundState": "1", "ifSuport": "1", "province": "GD"}})",
-                                                                                UserCenterDataModel::wrapperKey));
+                                                                                 UserCenterDataModel::wrapperKey));
         QCOMPARE(m.retState.intValue(), 1);
         QCOMPARE(m.retReason.value(), QJsonValue("0"));
         QCOMPARE(m.username.text(), QString("Nick"));
@@ -101,8 +103,8 @@ private Q_SLOTS:
         QTest::newRow("logged out") << QByteArray(
             R"({"retLogout": {"retState": 1, "ifSuport": "1", "retLogout": 1, "loginSta": 0}})")
                                     << QList<int> { 1, 1, 1, 0 };
-        QTest::newRow("unsupported client") << QByteArray(R"({"retLogout": {"retState": 1, "ifSuport": 0}})")
-                                            << QList<int> { 1, 0, 0, 0 };
+        QTest::newRow("unsupported client")
+            << QByteArray(R"({"retLogout": {"retState": 1, "ifSuport": 0}})") << QList<int> { 1, 0, 0, 0 };
         QTest::newRow("no wrapper") << QByteArray(R"({"retLogin": {"retState": 1, "ifSuport": 1}})")
                                     << QList<int> { 0, 0, 0, 0 };
     }
@@ -143,7 +145,8 @@ private Q_SLOTS:
                  QString("127.0.0.1:8081"));
         QCOMPARE(routers->at(1).type, 2); // a reply key of the local field's name still fills it
 
-        const QJsonObject noList = wrapped(R"({"deviceList": {"ifSuport": 1, "retState": 1}})", "deviceList").toObject();
+        const QJsonObject noList
+            = wrapped(R"({"deviceList": {"ifSuport": 1, "retState": 1}})", "deviceList").toObject();
         QVERIFY(!ModelMapper::mutableArrayOfClass<RouterModList>(noList.value(RouterModList::listKey)).has_value());
     }
 
@@ -165,8 +168,9 @@ private Q_SLOTS:
 
     void firmwareQuery()
     {
-        const auto m = ModelMapper::objectWithClass<UpdateRouterModel>(wrapped(
-            R"({"updateRouterSw": {"VerNum": "1", "UpdateStatus": 0, "loginSta": "1"}})", UpdateRouterModel::wrapperKey));
+        const auto m = ModelMapper::objectWithClass<UpdateRouterModel>(
+            wrapped(R"({"updateRouterSw": {"VerNum": "1", "UpdateStatus": 0, "loginSta": "1"}})",
+                    UpdateRouterModel::wrapperKey));
         QCOMPARE(m.VerNum.intValue(), 1);
         QCOMPARE(m.UpdateStatus.value(), QJsonValue(0));
         QCOMPARE(m.loginSta.text(), QString("1"));
@@ -180,7 +184,8 @@ private Q_SLOTS:
         // Slashes are JSON-escaped: moc would read a double slash in a raw string as a comment.
         QTest::newRow("forced") << QByteArray(R"({"ret": 0, "ver_type": "1", "id": 7, "ver_code": "12",
             "ver_name": "2.1.0", "ver_infos": "fixes", "ver_down_url": "http:\/\/127.0.0.1/app",
-            "ver_time": "2016-06-01"})") << qint64(0) << "1";
+            "ver_time": "2016-06-01"})")
+                                << qint64(0) << "1";
         QTest::newRow("ret as text") << QByteArray(R"({"ret": "0", "ver_type": 0})") << qint64(0) << "0";
         QTest::newRow("error") << QByteArray(R"({"ret": "-2"})") << qint64(-2) << QString();
         QTest::newRow("large ret") << QByteArray(R"({"ret": 5000000000})") << qint64(5000000000) << QString();

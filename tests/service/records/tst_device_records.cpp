@@ -159,7 +159,8 @@ private Q_SLOTS:
             {"Num": "4", "Day": "1000000", "StartTime": "1200", "EndTime": "1300", "Wlanstatus": 50}]}})",
                                          PowerSaveListModel::wrapperKey)
                                      .toObject();
-        const auto rules = ModelMapper::mutableArrayOfClass<PowerSaveListModel>(info.value(PowerSaveListModel::listKey));
+        const auto rules
+            = ModelMapper::mutableArrayOfClass<PowerSaveListModel>(info.value(PowerSaveListModel::listKey));
         QVERIFY(rules.has_value());
         QCOMPARE(rules->size(), 2);
         QCOMPARE(rules->at(0).Num.text(), QString("3"));
@@ -171,21 +172,21 @@ private Q_SLOTS:
         QVERIFY(!rules->at(0).isDele);
 
         // One record serves the add and the set reply; the other result stays empty.
-        const auto added = ModelMapper::objectWithClass<PowerSaveAddResultModel>(wrapped(
-            R"({"retPowerSaveAddresult": {"ALREADYLOGIN": 1, "PowerSaveAddresult": 1}})",
-            PowerSaveAddResultModel::wrapperKey));
+        const auto added = ModelMapper::objectWithClass<PowerSaveAddResultModel>(
+            wrapped(R"({"retPowerSaveAddresult": {"ALREADYLOGIN": 1, "PowerSaveAddresult": 1}})",
+                    PowerSaveAddResultModel::wrapperKey));
         QCOMPARE(added.ALREADYLOGIN.intValue(), 1);
         QCOMPARE(added.PowerSaveAddresult.intValue(), 1);
         QVERIFY(!added.PowerSaveSetresult.isSet());
-        const auto changed = ModelMapper::objectWithClass<PowerSaveAddResultModel>(wrapped(
-            R"({"retPowerSaveSetresult": {"ALREADYLOGIN": 1, "PowerSaveSetresult": 1}})",
-            PowerSaveAddResultModel::setWrapperKey));
+        const auto changed = ModelMapper::objectWithClass<PowerSaveAddResultModel>(
+            wrapped(R"({"retPowerSaveSetresult": {"ALREADYLOGIN": 1, "PowerSaveSetresult": 1}})",
+                    PowerSaveAddResultModel::setWrapperKey));
         QCOMPARE(changed.PowerSaveSetresult.intValue(), 1);
         QVERIFY(!changed.PowerSaveAddresult.isSet());
 
-        const auto deleted = ModelMapper::objectWithClass<PowerSaveDelResultModel>(wrapped(
-            R"({"retPowerSaveDelresult": {"ALREADYLOGIN": 1, "PowerSaveDelresult": "1"}})",
-            PowerSaveDelResultModel::wrapperKey));
+        const auto deleted = ModelMapper::objectWithClass<PowerSaveDelResultModel>(
+            wrapped(R"({"retPowerSaveDelresult": {"ALREADYLOGIN": 1, "PowerSaveDelresult": "1"}})",
+                    PowerSaveDelResultModel::wrapperKey));
         QCOMPARE(deleted.ALREADYLOGIN.intValue(), 1);
         QCOMPARE(deleted.PowerSaveDelresult.intValue(), 1);
     }

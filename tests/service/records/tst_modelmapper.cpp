@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
-
 #include <limits>
 
 namespace {
@@ -147,8 +146,8 @@ private Q_SLOTS:
                                 << keepMap;
         QTest::newRow("null") << QByteArray("null") << QJsonValue("") << keepNumber << keepInt << keepLong << true
                               << QJsonValue(QJsonArray()) << QJsonValue(QJsonObject());
-        QTest::newRow("empty text") << QByteArray("\"\"") << QJsonValue("") << QJsonValue("") << 0 << qint64(0)
-                                    << false << keepList << keepMap;
+        QTest::newRow("empty text") << QByteArray("\"\"") << QJsonValue("") << QJsonValue("") << 0 << qint64(0) << false
+                                    << keepList << keepMap;
         QTest::newRow("12abc") << QByteArray("\"12abc\"") << QJsonValue("12abc") << QJsonValue("12abc") << 12
                                << qint64(12) << true << keepList << keepMap;
         QTest::newRow(" -7") << QByteArray("\" -7\"") << QJsonValue(" -7") << QJsonValue(" -7") << -7 << qint64(-7)
@@ -159,10 +158,10 @@ private Q_SLOTS:
                            << keepMap;
         QTest::newRow("3.9") << QByteArray("3.9") << QJsonValue(3.9) << QJsonValue(3.9) << 3 << qint64(3) << true
                              << keepList << keepMap;
-        QTest::newRow("-3.9") << QByteArray("-3.9") << QJsonValue(-3.9) << QJsonValue(-3.9) << -3 << qint64(-3)
-                              << true << keepList << keepMap;
-        QTest::newRow("0") << QByteArray("0") << QJsonValue(0) << QJsonValue(0) << 0 << qint64(0) << false
-                           << keepList << keepMap;
+        QTest::newRow("-3.9") << QByteArray("-3.9") << QJsonValue(-3.9) << QJsonValue(-3.9) << -3 << qint64(-3) << true
+                              << keepList << keepMap;
+        QTest::newRow("0") << QByteArray("0") << QJsonValue(0) << QJsonValue(0) << 0 << qint64(0) << false << keepList
+                           << keepMap;
         QTest::newRow("true") << QByteArray("true") << QJsonValue(true) << QJsonValue(true) << 1 << qint64(1) << true
                               << keepList << keepMap;
         QTest::newRow("false") << QByteArray("false") << QJsonValue(false) << QJsonValue(false) << 0 << qint64(0)
@@ -178,8 +177,8 @@ private Q_SLOTS:
         QTest::newRow("long digit text") << QByteArray("\"99999999999\"") << QJsonValue("99999999999")
                                          << QJsonValue("99999999999") << intMax << qint64(99999999999) << true
                                          << keepList << keepMap;
-        QTest::newRow("1e30") << QByteArray("1e30") << QJsonValue(1e30) << QJsonValue(1e30) << intMax << longMax
-                              << true << keepList << keepMap;
+        QTest::newRow("1e30") << QByteArray("1e30") << QJsonValue(1e30) << QJsonValue(1e30) << intMax << longMax << true
+                              << keepList << keepMap;
         QTest::newRow("-1e30") << QByteArray("-1e30") << QJsonValue(-1e30) << QJsonValue(-1e30) << intMin << longMin
                                << true << keepList << keepMap;
         QTest::newRow("text beyond 64 bits")
@@ -258,8 +257,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("wlansetResult");
         QTest::newRow("reply keys") << QByteArray(R"({"Wlansetresult": 1, "ALREADYLOGIN": 1})") << 1 << 1;
         QTest::newRow("property names") << QByteArray(R"({"wlansetResult": "1", "loginState": 2})") << 2 << 1;
-        QTest::newRow("unknown keys") << QByteArray(R"({"LOGINSTATUS": 1, "wlansetresult": 1, "Result": 1})") << 0
-                                      << 0;
+        QTest::newRow("unknown keys") << QByteArray(R"({"LOGINSTATUS": 1, "wlansetresult": 1, "Result": 1})") << 0 << 0;
     }
 
     void aliasAndOwnNameBothFill()

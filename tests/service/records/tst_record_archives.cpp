@@ -33,11 +33,10 @@ private Q_SLOTS:
         const auto model = ModelMapper::objectWithClass<WirelessParamModel>(QJsonDocument::fromJson(R"({
             "ALREADYLOGIN": 1, "STATUS": "ON", "STATUS_5G": "OFF", "SSID": "Home", "SSID_5G": "",
             "24GPassword": "MTIzNDU2Nzg=", "HAS5G": "1", "Encryption": "1", "CPUInfo": "x", "CHANNEL": 6})")
-                                                                         .object());
+                                                                                .object());
         const QJsonObject archive = throughBytes(model.toArchive());
         // The 5 GHz password was absent and stays out; "" for the 5 GHz name is kept as "".
-        QCOMPARE(keysOf(archive),
-                 QStringList({ "passwordBy24G", "ssid_24g", "ssid_5g", "status_24g", "status_5g" }));
+        QCOMPARE(keysOf(archive), QStringList({ "passwordBy24G", "ssid_24g", "ssid_5g", "status_24g", "status_5g" }));
 
         const auto back = WirelessParamModel::fromArchive(archive);
         QCOMPARE(back.status_24g.text(), QString("ON"));
@@ -77,7 +76,8 @@ private Q_SLOTS:
         info.MODEL = model;
 
         const QJsonObject archive = throughBytes(info.toArchive());
-        QCOMPARE(keysOf(archive), QStringList({ "ALREADYLOGIN", "LOGINSTATUS", "MAC", "MODEL", "PASSWORD", "USERNAME" }));
+        QCOMPARE(keysOf(archive),
+                 QStringList({ "ALREADYLOGIN", "LOGINSTATUS", "MAC", "MODEL", "PASSWORD", "USERNAME" }));
         QTEST(archive.value("MODEL"), "storedModel");
 
         const auto back = LoginInfoModel::fromArchive(archive);
@@ -95,10 +95,11 @@ private Q_SLOTS:
             "ALREADYLOGIN": 1, "NetworkType": "PPPOE", "WanIp": "", "WanSubnetMask": "", "WanGateWay": "",
             "WanDns1": "1.0.0.1", "WanDns2": "", "PPPOEUsername": "user", "PPPOEPassword": "secret",
             "SpecialPPPOE": 0, "MTU": 1492})")
-                                                                           .object());
+                                                                                  .object());
         const QJsonObject archive = throughBytes(model.toArchive());
-        QCOMPARE(keysOf(archive), QStringList({ "NetworkType", "PPPOEPassword", "PPPOEUsername", "SpecialPPPOE",
-                                                "WanDns1", "WanDns2", "WanGateWay", "WanIp", "WanSubnetMask" }));
+        QCOMPARE(keysOf(archive),
+                 QStringList({ "NetworkType", "PPPOEPassword", "PPPOEUsername", "SpecialPPPOE", "WanDns1", "WanDns2",
+                               "WanGateWay", "WanIp", "WanSubnetMask" }));
 
         const auto back = NetworkTypeInfoModel::fromArchive(archive);
         QCOMPARE(back.NetworkType.text(), QString("PPPOE"));

@@ -3,7 +3,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
-
 #include <limits>
 
 namespace {
@@ -49,8 +48,8 @@ private Q_SLOTS:
         QTest::newRow("false") << QByteArray("false") << true << "0" << 0 << qint64(0) << false;
         QTest::newRow("digits then letters") << QByteArray("\"12abc\"") << true << "12abc" << 12 << qint64(12) << true;
         QTest::newRow("space and sign") << QByteArray("\" -7\"") << true << " -7" << -7 << qint64(-7) << true;
-        QTest::newRow("tabs, plus, zeros") << QByteArray("\"\\t\\n +0012x\"") << true << "\t\n +0012x" << 12
-                                           << qint64(12) << true;
+        QTest::newRow("tabs, plus, zeros")
+            << QByteArray("\"\\t\\n +0012x\"") << true << "\t\n +0012x" << 12 << qint64(12) << true;
         QTest::newRow("letters") << QByteArray("\"abc\"") << true << "abc" << 0 << qint64(0) << false;
         QTest::newRow("minus zero") << QByteArray("\"-0\"") << true << "-0" << 0 << qint64(0) << false;
         QTest::newRow("zeros") << QByteArray("\"000\"") << true << "000" << 0 << qint64(0) << false;
@@ -62,18 +61,18 @@ private Q_SLOTS:
         // Out-of-range readings clamp rather than wrap.
         QTest::newRow("long digit text") << QByteArray("\"99999999999\"") << true << "99999999999" << intMax
                                          << qint64(99999999999) << true;
-        QTest::newRow("negative long digit text") << QByteArray("\"-99999999999\"") << true << "-99999999999"
-                                                  << intMin << qint64(-99999999999) << true;
+        QTest::newRow("negative long digit text")
+            << QByteArray("\"-99999999999\"") << true << "-99999999999" << intMin << qint64(-99999999999) << true;
         QTest::newRow("digits beyond 64 bits") << QByteArray("\"123456789012345678901234567890\"") << true
                                                << "123456789012345678901234567890" << intMax << longMax << true;
-        QTest::newRow("lowest 64-bit text") << QByteArray("\"-9223372036854775808\"") << true
-                                            << "-9223372036854775808" << intMin << longMin << true;
-        QTest::newRow("below lowest 64-bit text") << QByteArray("\"-9223372036854775809\"") << true
-                                                  << "-9223372036854775809" << intMin << longMin << true;
-        QTest::newRow("milliseconds since 1970") << QByteArray("1700000000000") << true << "1700000000000" << intMax
-                                                 << qint64(1700000000000) << true;
-        QTest::newRow("largest 64-bit number") << QByteArray("9223372036854775807") << true << "9223372036854775807"
-                                               << intMax << longMax << true;
+        QTest::newRow("lowest 64-bit text")
+            << QByteArray("\"-9223372036854775808\"") << true << "-9223372036854775808" << intMin << longMin << true;
+        QTest::newRow("below lowest 64-bit text")
+            << QByteArray("\"-9223372036854775809\"") << true << "-9223372036854775809" << intMin << longMin << true;
+        QTest::newRow("milliseconds since 1970")
+            << QByteArray("1700000000000") << true << "1700000000000" << intMax << qint64(1700000000000) << true;
+        QTest::newRow("largest 64-bit number")
+            << QByteArray("9223372036854775807") << true << "9223372036854775807" << intMax << longMax << true;
         QTest::newRow("huge number") << QByteArray("1e30") << true << "1e+30" << intMax << longMax << true;
         QTest::newRow("huge negative number") << QByteArray("-1e30") << true << "-1e+30" << intMin << longMin << true;
 

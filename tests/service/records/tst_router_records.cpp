@@ -3,12 +3,12 @@
 #include "service/records/CloudPortModel.h"
 #include "service/records/LoginInfoModel.h"
 #include "service/records/ModelMapper.h"
+#include "service/records/NetworkTypeInfoModel.h"
 #include "service/records/RestoreModel.h"
 #include "service/records/RetNetworkTypModel.h"
 #include "service/records/RetWIFISignalEnhancementModel.h"
 #include "service/records/RouterLoginResultModel.h"
 #include "service/records/RouterModel.h"
-#include "service/records/NetworkTypeInfoModel.h"
 #include "service/records/SetChannelModel.h"
 #include "service/records/VisitorModel.h"
 #include "service/records/VisitorResultModel.h"
@@ -73,8 +73,7 @@ private Q_SLOTS:
         QTest::newRow("null values") << QByteArray(
             R"({"retWlanInfo": {"HAS5G": null, "Encryption": null, "UpdateFirmware": null}})")
                                      << true << true << true;
-        QTest::newRow("keys missing") << QByteArray(R"({"retWlanInfo": {"STATUS": "ON"}})") << false << false
-                                      << false;
+        QTest::newRow("keys missing") << QByteArray(R"({"retWlanInfo": {"STATUS": "ON"}})") << false << false << false;
         QTest::newRow("empty texts") << QByteArray(
             R"({"retWlanInfo": {"HAS5G": "", "Encryption": "", "UpdateFirmware": ""}})")
                                      << true << true << true;
@@ -106,7 +105,8 @@ private Q_SLOTS:
     {
         const auto info = ModelMapper::objectWithClass<LoginInfoModel>(wrapped(R"({"retLoginstatus": {
             "ALREADYLOGIN": 0, "LOGINSTATUS": "0", "USERNAME": "admin", "PASSWORD": "YWRtaW4=",
-            "MAC": "aa:bb:cc:dd:ee:ff", "MODEL": "VR-300"}})", LoginInfoModel::wrapperKey));
+            "MAC": "aa:bb:cc:dd:ee:ff", "MODEL": "VR-300"}})",
+                                                                               LoginInfoModel::wrapperKey));
         QCOMPARE(info.ALREADYLOGIN.value(), QJsonValue(0));
         QCOMPARE(info.LOGINSTATUS.value(), QJsonValue("0")); // number field keeps the text it got
         QCOMPARE(info.LOGINSTATUS.intValue(), 0);
@@ -128,7 +128,8 @@ private Q_SLOTS:
             "ALREADYLOGIN": 1, "MODEL": "VR-300", "SWVER": "V21.4.1.0", "HWVER": "V1.0", "MAC": "AA:BB:CC:DD:EE:FF",
             "SSID": "Home", "LANIP": "192.168.2.1", "WANIP": "00.00.00.00", "UPTIME": 86461, "CPULOAD": "12%",
             "RAMLOAD": 40, "UPRATE": 10, "DOWNRATE": "20", "InternalModel": "X1", "ParentLock": "0",
-            "SSID_5G": "Home_5G", "SSID2": "Guest", "SSID2_5G": "Guest_5G"}})", RouterModel::wrapperKey));
+            "SSID_5G": "Home_5G", "SSID2": "Guest", "SSID2_5G": "Guest_5G"}})",
+                                                                         RouterModel::wrapperKey));
         QCOMPARE(m.MODEL.text(), QString("VR-300"));
         QCOMPARE(m.SWVER.text(), QString("V21.4.1.0"));
         QCOMPARE(m.HWVER.text(), QString("V1.0"));
@@ -154,7 +155,8 @@ private Q_SLOTS:
         const auto m = ModelMapper::objectWithClass<NetworkTypeInfoModel>(wrapped(R"({"retNetworkTypeInfo": {
             "ALREADYLOGIN": 1, "NetworkType": "STATIC", "WanIp": "10.0.0.2", "WanSubnetMask": "255.255.255.0",
             "WanGateWay": "10.0.0.1", "WanDns1": "10.0.0.1", "WanDns2": "", "PPPOEUsername": "user",
-            "PPPOEPassword": "secret", "SpecialPPPOE": 0, "MTU": 1500}})", NetworkTypeInfoModel::wrapperKey));
+            "PPPOEPassword": "secret", "SpecialPPPOE": 0, "MTU": 1500}})",
+                                                                                  NetworkTypeInfoModel::wrapperKey));
         QCOMPARE(m.ALREADYLOGIN.intValue(), 1);
         QCOMPARE(m.NetworkType.text(), QString("STATIC"));
         QCOMPARE(m.WanIp.text(), QString("10.0.0.2"));
@@ -168,9 +170,9 @@ private Q_SLOTS:
         QCOMPARE(m.SpecialPPPOE.value(), QJsonValue(0));
         QCOMPARE(m.MTU.intValue(), 1500);
 
-        const auto detection = ModelMapper::objectWithClass<WanDetectionInfoModel>(wrapped(
-            R"({"retWanDetectioninfo": {"ALREADYLOGIN": 1, "NetworkType": "PPPOE", "WanUnlink": 0}})",
-            WanDetectionInfoModel::wrapperKey));
+        const auto detection = ModelMapper::objectWithClass<WanDetectionInfoModel>(
+            wrapped(R"({"retWanDetectioninfo": {"ALREADYLOGIN": 1, "NetworkType": "PPPOE", "WanUnlink": 0}})",
+                    WanDetectionInfoModel::wrapperKey));
         QCOMPARE(detection.ALREADYLOGIN.intValue(), 1);
         QCOMPARE(detection.NetworkType.text(), QString("PPPOE"));
         QCOMPARE(detection.WanUnlink.value(), QJsonValue(0));
@@ -184,9 +186,9 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("expected"); // sign-in state, result[, error code]
         QTest::newRow("wireless set") << QByteArray(R"({"retWlansetresult": {"ALREADYLOGIN": 1, "Wlansetresult": 1}})")
                                       << "retWlansetresult" << QList<int> { 1, 1 };
-        QTest::newRow("network type set") << QByteArray(
-            R"({"retNetworkTyperesult": {"ALREADYLOGIN": 1, "NetworkTyperesult": "1"}})")
-                                          << "retNetworkTyperesult" << QList<int> { 1, 1 };
+        QTest::newRow("network type set")
+            << QByteArray(R"({"retNetworkTyperesult": {"ALREADYLOGIN": 1, "NetworkTyperesult": "1"}})")
+            << "retNetworkTyperesult" << QList<int> { 1, 1 };
         QTest::newRow("guest set") << QByteArray(
             R"({"retGuestNetworkresult": {"ALREADYLOGIN": "1", "GuestNetworkresult": 1}})")
                                    << "retGuestNetworkresult" << QList<int> { 1, 1 };
@@ -201,7 +203,8 @@ private Q_SLOTS:
                                 << "retRebootresult" << QList<int> { 1, 1 };
         QTest::newRow("factory reset") << QByteArray(R"({"retRestoreresult": {"ALREADYLOGIN": 1, "Restoreresult": 1}})")
                                        << "retRestoreresult" << QList<int> { 1, 1 };
-        QTest::newRow("open ports") << QByteArray(R"({"retOpenPortsresult": {"ALREADYLOGIN": 1, "OpenPortsresult": 1}})")
+        QTest::newRow("open ports") << QByteArray(
+            R"({"retOpenPortsresult": {"ALREADYLOGIN": 1, "OpenPortsresult": 1}})")
                                     << "retOpenPortsresult" << QList<int> { 1, 1 };
         QTest::newRow("signal enhancement") << QByteArray(R"({"retWIFISignalEnhancementSetResult": {"ALREADYLOGIN": 1,
                                                 "WIFISignalEnhancementResult": 1, "LOGINSTATUS": 1}})")
@@ -267,7 +270,7 @@ private Q_SLOTS:
     {
         const auto m = ModelMapper::objectWithClass<VisitorModel>(wrapped(R"({"retGuestNetworkInfo": {
             "ALREADYLOGIN": 1, "STATUS": "1", "SSID": "Guest", "PASSWORD": "Z3Vlc3Q=", "BroadcastSSID": "1"}})",
-                                                                         VisitorModel::wrapperKey));
+                                                                          VisitorModel::wrapperKey));
         QCOMPARE(m.alreadyLogin.intValue(), 1);
         QCOMPARE(m.status.value(), QJsonValue("1"));
         QCOMPARE(m.ssid.text(), QString("Guest"));
@@ -279,7 +282,8 @@ private Q_SLOTS:
     {
         const auto m = ModelMapper::objectWithClass<WireChannelModel>(wrapped(R"({"retWlessChInfo": {
             "ALREADYLOGIN": "1", "CHANNEL": "0", "INIC_CHANNEL": 149, "STATUS": "ON", "STATUS_5G": "OFF",
-            "CHANNEL_SU": "1,2,3", "INIC_CHANNEL_SU": ["36", "149"]}})", WireChannelModel::wrapperKey));
+            "CHANNEL_SU": "1,2,3", "INIC_CHANNEL_SU": ["36", "149"]}})",
+                                                                              WireChannelModel::wrapperKey));
         QCOMPARE(m.ALREADYLOGIN, 1);
         QCOMPARE(m.CHANNEL, 0);
         QCOMPARE(m.INIC_CHANNEL, 149);
@@ -341,7 +345,7 @@ private Q_SLOTS:
         const auto m = ModelMapper::objectWithClass<WifiInfoModel>(wrapped(R"({"retWanDhcpInfo": {
             "ALREADYLOGIN": 1, "LOGINSTATUS": 1, "STATUS": "ON", "SSID": "VXBzdHJlYW0=", "MAC": "66:77:88:99:AA:BB",
             "CHANNEL": 1, "SAFEMODE": "WPA2PSK", "EncryptionType": "AES", "WPA_Password": "cGFzc3dvcmQ="}})",
-                                                                          WifiInfoModel::wrapperKey));
+                                                                           WifiInfoModel::wrapperKey));
         QCOMPARE(m.ALREADYLOGIN, 1);
         QCOMPARE(m.STATUS.text(), QString("ON"));
         QCOMPARE(m.SSID.text(), QString("VXBzdHJlYW0="));
