@@ -32,7 +32,7 @@ private Q_SLOTS:
             "SSID": "Home", "SSID_5G": "Home_5G", "24GPassword": "MTIzNDU2Nzg=", "5GPassword": "ODc2NTQzMjE=",
             "BroadcatsSSID_24G": 0, "BroadcatsSSID_5G": 1, "WIFISignalEnhancement": "OFF", "Encryption": "AES",
             "devicelist": "1", "MACConfig": "1", "LANIP": "1", "OpenPorts": "ON", "UpdateFirmware": "1",
-            "CPUInfo": "MT7621", "APPMAC": "AA:BB:CC:00:11:22", "CHANNEL": 6, "CHANNEL5G": 149, "APEXTEND": "1",
+            "CPUInfo": "dual-core 880MHz", "APPMAC": "AA:BB:CC:00:11:22", "CHANNEL": 6, "CHANNEL5G": 149, "APEXTEND": "1",
             "GuestNetwork": "1", "ParentLock": "1", "MACClone": "0", "LOGINSTATUS": 0}})";
         const auto m = ModelMapper::objectWithClass<WirelessParamModel>(wrapped(reply, WirelessParamModel::wrapperKey));
         QCOMPARE(m.loginState, 1);
@@ -53,7 +53,7 @@ private Q_SLOTS:
         QCOMPARE(m.lanIp.text(), QString("1"));
         QCOMPARE(m.openPorts.text(), QString("ON"));
         QCOMPARE(m.updateFirmware.text(), QString("1"));
-        QCOMPARE(m.CPUInfo.text(), QString("MT7621"));
+        QCOMPARE(m.CPUInfo.text(), QString("dual-core 880MHz"));
         QCOMPARE(m.iphoneMac.text(), QString("AA:BB:CC:00:11:22"));
         QCOMPARE(m.CHANNEL.text(), QString("6"));
         QCOMPARE(m.CHANNEL5G.text(), QString("149"));
