@@ -200,15 +200,17 @@ bool EmulatedRouterState::hasCapability(const QString& key) const
 {
     if (key == QLatin1String("Encryption"))
         return encryption;
-    return capabilities.value(key, true);
+    return !absentCapabilities.contains(key);
 }
 
 void EmulatedRouterState::setCapability(const QString& key, bool present)
 {
     if (key == QLatin1String("Encryption"))
         encryption = present;
+    else if (present)
+        absentCapabilities.remove(key);
     else
-        capabilities.insert(key, present);
+        absentCapabilities.insert(key);
 }
 
 QJsonObject EmulatedRouterState::toJson() const
@@ -332,7 +334,7 @@ std::optional<EmulatedRouterState> EmulatedRouterState::fromJson(const QJsonObje
                 continue;
             bool present = true;
             c.flag(key.toLatin1().constData(), present);
-            s.capabilities.insert(key, present);
+            s.setCapability(key, present);
         }
     });
     nested(r, "wifi24", error, [&](Reader& w) { readRadio(w, s.wifi24); });

@@ -2,7 +2,7 @@
 
 #include <QJsonObject>
 #include <QList>
-#include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -120,9 +120,9 @@ struct EmulatedRouterState
     bool firstLogin = false;
 
     // Capability keys of the wireless-settings page. "Encryption" is the encryption flag; every other key
-    // is present unless switched off here.
+    // is present unless listed here.
     bool encryption = false;
-    QMap<QString, bool> capabilities;
+    QSet<QString> absentCapabilities;
 
     Radio wifi24;
     Radio wifi5;
