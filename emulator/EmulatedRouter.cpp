@@ -6,7 +6,6 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QSet>
-
 #include <algorithm>
 #include <mutex>
 #include <optional>
@@ -25,7 +24,8 @@ using Reply = EmulatorServer::Reply;
 using State = EmulatedRouterState;
 
 const QList<int> k5GChannels { 36, 40, 44, 48, 52, 56, 60, 64, 149, 153, 157, 161, 165 };
-const QStringList kWlanStates { QStringLiteral("75"), QStringLiteral("50"), QStringLiteral("25"), QStringLiteral("OFF") };
+const QStringList kWlanStates { QStringLiteral("75"), QStringLiteral("50"), QStringLiteral("25"),
+                                QStringLiteral("OFF") };
 
 // One request against the router's state.
 struct Exchange
@@ -50,15 +50,15 @@ struct Exchange
 };
 
 enum class Access {
-    Open,  // answers every client
+    Open, // answers every client
     Admin, // needs the client signed in
 };
 
 struct Page
 {
-    const char* path;      // "/wirelesssetup.asp"
-    const char* action;    // value of "action" (or "ACTION"); nullptr: the page takes none
-    const char* wrapper;   // the reply's single member
+    const char* path; // "/wirelesssetup.asp"
+    const char* action; // value of "action" (or "ACTION"); nullptr: the page takes none
+    const char* wrapper; // the reply's single member
     const char* resultKey; // write pages: the outcome member, 1 = done; nullptr for reads
     Access access;
     QJsonObject (*answer)(Exchange&);
@@ -132,7 +132,8 @@ std::optional<QString> normalizedMac(const QString& text)
     if (parts.size() != 6)
         return std::nullopt;
     for (const QString& p : parts) {
-        if (p.size() != 2 || !std::all_of(p.cbegin(), p.cend(), [](QChar c) { return c.isDigit() || (c >= 'A' && c <= 'F'); }))
+        if (p.size() != 2
+            || !std::all_of(p.cbegin(), p.cend(), [](QChar c) { return c.isDigit() || (c >= 'A' && c <= 'F'); }))
             return std::nullopt;
     }
     return mac;
@@ -181,8 +182,7 @@ int passwordStrength(const QString& p)
     return kinds >= 3 ? 3 : kinds;
 }
 
-template<typename Rule>
-int nextRuleNumber(const QList<Rule>& rules)
+template<typename Rule> int nextRuleNumber(const QList<Rule>& rules)
 {
     int highest = 0;
     for (const Rule& r : rules)
@@ -229,8 +229,8 @@ QJsonObject outcome(const char* key, int value)
 }
 
 // Status, name and password of one band from the given keys; absent keys leave the band alone.
-bool applyRadio(const Exchange& x, State::Radio& radio, const char* statusKey, const char* ssidKey, const char* passwordKey,
-                bool digitStatus = false)
+bool applyRadio(const Exchange& x, State::Radio& radio, const char* statusKey, const char* ssidKey,
+                const char* passwordKey, bool digitStatus = false)
 {
     if (auto v = x.arg(statusKey)) {
         const auto on = parseOnOff(*v, digitStatus);
@@ -498,7 +498,8 @@ QJsonObject wanSet(Exchange& x)
 QJsonObject wanDetection(Exchange& x)
 {
     const State::Wan& w = x.state.wan;
-    return { { "NetworkType", w.detectedType.isEmpty() ? w.type : w.detectedType }, { "WanUnlink", w.cableLinked ? 0 : 1 } };
+    return { { "NetworkType", w.detectedType.isEmpty() ? w.type : w.detectedType },
+             { "WanUnlink", w.cableLinked ? 0 : 1 } };
 }
 
 // The setup wizard's single save: Internet settings (when given) and both bands' names and passwords.
@@ -539,7 +540,8 @@ QJsonObject login(Exchange& x)
     const bool accepted = !s.adminPassword.isEmpty() && x.arg("username") == s.adminName && password == s.adminPassword;
     if (accepted)
         x.session = Exchange::Session::SignIn;
-    return { { "RESULT", accepted ? QStringLiteral("OK") : QStringLiteral("FAIL") }, { "LOGINSTATUS", accepted ? 1 : 0 } };
+    return { { "RESULT", accepted ? QStringLiteral("OK") : QStringLiteral("FAIL") },
+             { "LOGINSTATUS", accepted ? 1 : 0 } };
 }
 
 // The router hands its admin account to the app only while its sign-in status is 0.
@@ -928,7 +930,8 @@ QJsonObject powerEdit(Exchange& x)
 QJsonObject powerDelete(Exchange& x)
 {
     const auto n = parseInt(x.arg("Num").value_or(QString()));
-    const auto removed = x.state.powerSaveRules.removeIf([&](const State::PowerSaveRule& r) { return n && r.num == *n; });
+    const auto removed
+        = x.state.powerSaveRules.removeIf([&](const State::PowerSaveRule& r) { return n && r.num == *n; });
     return outcome("PowerSaveDelresult", removed > 0 ? 1 : 0);
 }
 
@@ -961,11 +964,12 @@ const QList<Page>& pageTable()
         { "/parameterlist.asp", "get", "retSysInfo", nullptr, A::Open, systemInfo },
         { "/reboot.asp", "reboot", "retRebootresult", "Rebootresult", A::Admin, reboot },
         { "/loaddefault.asp", "loaddefault", "retRestoreresult", "Restoreresult", A::Admin, factoryReset },
-        { "/updatefirmware.asp", "onekeyupdate", "retUpDateFirmwareresult", "UpDateFirmwareresult", A::Admin, firmwareUpdate },
+        { "/updatefirmware.asp", "onekeyupdate", "retUpDateFirmwareresult", "UpDateFirmwareresult", A::Admin,
+          firmwareUpdate },
         { "/UpdateCheck.asp", "get", "retUpdateCheckinfo", nullptr, A::Admin, updateCheck },
         { "/OpenPorts.asp", "set", "retOpenPortsresult", "OpenPortsresult", A::Admin, openPorts },
-        { "/WIFISignalEnhancement.asp", "set", "retWIFISignalEnhancementSetResult", "WIFISignalEnhancementResult", A::Admin,
-          signalEnhancement },
+        { "/WIFISignalEnhancement.asp", "set", "retWIFISignalEnhancementSetResult", "WIFISignalEnhancementResult",
+          A::Admin, signalEnhancement },
         { "/loginstatus.asp", "get", "retLoginstatus", nullptr, A::Open, reachability },
         { "/InternetCheck.asp", "get", "retInternetCheckinfo", nullptr, A::Admin, internetCheck },
         { "/WIFICheck.asp", "get", "retWIFICheckinfo", nullptr, A::Admin, wifiCheck },
@@ -1052,7 +1056,8 @@ EmulatorServer::Reply EmulatedRouter::serve(Core& core, const EmulatorServer::Re
         break;
     }
 
-    QByteArray body = QJsonDocument(QJsonObject { { QLatin1String(page->wrapper), inner } }).toJson(QJsonDocument::Compact);
+    QByteArray body
+        = QJsonDocument(QJsonObject { { QLatin1String(page->wrapper), inner } }).toJson(QJsonDocument::Compact);
     if (page->answer == signInStatus && core.state.signInReplyUnquoted)
         body = unquotedSignInReply(body);
     return { 200, body, "text/html" };
@@ -1187,8 +1192,9 @@ bool EmulatedRouter::saveToFile(const QString& path, QString* error) const
 {
     const QByteArray json = QJsonDocument(state().toJson()).toJson(QJsonDocument::Indented);
     QSaveFile file(path);
-    const bool ok = file.open(QIODevice::WriteOnly) && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        && file.write(json) == json.size() && file.commit();
+    const bool ok = file.open(QIODevice::WriteOnly)
+        && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) && file.write(json) == json.size()
+        && file.commit();
     if (!ok && error)
         *error = QStringLiteral("%1: %2").arg(path, file.errorString());
     return ok;

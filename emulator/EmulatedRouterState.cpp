@@ -1,14 +1,14 @@
 #include "EmulatedRouterState.h"
 
 #include <QJsonArray>
-
 #include <cmath>
 #include <limits>
 
 namespace {
 
 const QStringList kWanTypes { QStringLiteral("DHCP"), QStringLiteral("PPPOE"), QStringLiteral("STATIC") };
-const QStringList kWlanStates { QStringLiteral("75"), QStringLiteral("50"), QStringLiteral("25"), QStringLiteral("OFF") };
+const QStringList kWlanStates { QStringLiteral("75"), QStringLiteral("50"), QStringLiteral("25"),
+                                QStringLiteral("OFF") };
 
 // Reads members of one JSON object into fields, remembering the first member that does not fit.
 class Reader
@@ -18,8 +18,7 @@ public:
         : m_object(object)
         , m_path(std::move(path))
         , m_error(error)
-    {
-    }
+    { }
 
     void text(const char* key, QString& out)
     {
@@ -49,8 +48,7 @@ public:
             return fail(key, "true or false");
         out = v.toBool();
     }
-    template<typename Int>
-    void integer(const char* key, Int& out)
+    template<typename Int> void integer(const char* key, Int& out)
     {
         const QJsonValue v = m_object.value(QLatin1String(key));
         if (v.isUndefined())
@@ -74,8 +72,7 @@ public:
         return v.toObject();
     }
     // Each element must be an object; read stops at the first that is not.
-    template<typename T, typename Fill>
-    void list(const char* key, QList<T>& out, Fill fill)
+    template<typename T, typename Fill> void list(const char* key, QList<T>& out, Fill fill)
     {
         const QJsonValue v = m_object.value(QLatin1String(key));
         if (v.isUndefined())
@@ -111,7 +108,10 @@ public:
         }
         out = items;
     }
-    QString child(const char* key) const { return m_path.isEmpty() ? QString::fromLatin1(key) : m_path + QLatin1Char('.') + QLatin1String(key); }
+    QString child(const char* key) const
+    {
+        return m_path.isEmpty() ? QString::fromLatin1(key) : m_path + QLatin1Char('.') + QLatin1String(key);
+    }
     bool failed() const { return m_failed; }
     void setFailed() { m_failed = true; }
 
@@ -141,7 +141,10 @@ void readRadio(Reader& r, EmulatedRouterState::Radio& radio)
 
 QJsonObject radioJson(const EmulatedRouterState::Radio& radio)
 {
-    return { { "enabled", radio.enabled }, { "ssid", radio.ssid }, { "password", radio.password }, { "channel", radio.channel } };
+    return { { "enabled", radio.enabled },
+             { "ssid", radio.ssid },
+             { "password", radio.password },
+             { "channel", radio.channel } };
 }
 
 void readScanned(Reader& r, EmulatedRouterState::ScannedNetwork& n)
@@ -168,8 +171,7 @@ QJsonArray scannedJson(const QList<EmulatedRouterState::ScannedNetwork>& list)
 }
 
 // Reads a nested object member with its own reader; a failure inside fails the whole read.
-template<typename Fill>
-void nested(Reader& parent, const char* key, QString* error, Fill fill)
+template<typename Fill> void nested(Reader& parent, const char* key, QString* error, Fill fill)
 {
     if (parent.failed())
         return;
@@ -187,11 +189,13 @@ void nested(Reader& parent, const char* key, QString* error, Fill fill)
 const QStringList& EmulatedRouterState::capabilityKeys()
 {
     static const QStringList keys {
-        QStringLiteral("Encryption"), QStringLiteral("WIFISignalEnhancement"), QStringLiteral("UpdateFirmware"),
-        QStringLiteral("CPUInfo"),    QStringLiteral("HAS5G"),                 QStringLiteral("devicelist"),
-        QStringLiteral("MACConfig"),  QStringLiteral("LANIP"),                 QStringLiteral("OpenPorts"),
-        QStringLiteral("APPMAC"),     QStringLiteral("CHANNEL"),               QStringLiteral("CHANNEL5G"),
-        QStringLiteral("APEXTEND"),   QStringLiteral("GuestNetwork"),
+        QStringLiteral("Encryption"),     QStringLiteral("WIFISignalEnhancement"),
+        QStringLiteral("UpdateFirmware"), QStringLiteral("CPUInfo"),
+        QStringLiteral("HAS5G"),          QStringLiteral("devicelist"),
+        QStringLiteral("MACConfig"),      QStringLiteral("LANIP"),
+        QStringLiteral("OpenPorts"),      QStringLiteral("APPMAC"),
+        QStringLiteral("CHANNEL"),        QStringLiteral("CHANNEL5G"),
+        QStringLiteral("APEXTEND"),       QStringLiteral("GuestNetwork"),
     };
     return keys;
 }
@@ -267,7 +271,8 @@ QJsonObject EmulatedRouterState::toJson() const
         { "capabilities", caps },
         { "wifi24", radioJson(wifi24) },
         { "wifi5", radioJson(wifi5) },
-        { "guest", QJsonObject { { "enabled", guest.enabled }, { "ssid", guest.ssid }, { "password", guest.password } } },
+        { "guest",
+          QJsonObject { { "enabled", guest.enabled }, { "ssid", guest.ssid }, { "password", guest.password } } },
         { "wan",
           QJsonObject { { "type", wan.type },
                         { "pppoeUsername", wan.pppoeUsername },

@@ -5,7 +5,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 // Everything one emulated router knows about itself, as plain values. EmulatedRouter guards one of
@@ -43,7 +42,7 @@ struct EmulatedRouterState
         bool cableLinked = true;
         bool gatewayReachable = true;
         bool internetReachable = true;
-        int dialError = 0;    // last PPPoE dial error, 0 = none
+        int dialError = 0; // last PPPoE dial error, 0 = none
         QString detectedType; // what type detection reports; empty: the configured type
         bool operator==(const Wan&) const = default;
     };
@@ -53,9 +52,9 @@ struct EmulatedRouterState
         QString ip;
         QString hostname;
         QString vendor;
-        QString rename;   // name given on the router, empty: none
+        QString rename; // name given on the router, empty: none
         qint64 online = 0; // seconds connected, 0: offline
-        int downMax = 0;  // KB/s, 0: no limit
+        int downMax = 0; // KB/s, 0: no limit
         bool operator==(const Device&) const = default;
     };
     struct AccessRule
@@ -116,7 +115,7 @@ struct EmulatedRouterState
     QString adminPassword;
     QString factoryAdminPassword; // what a factory reset puts back
     qint64 adminPasswordTime = 0; // ms since 1970, 0: never changed
-    int loginStatus = 0;          // 0: the sign-in status page hands out the admin account
+    int loginStatus = 0; // 0: the sign-in status page hands out the admin account
     bool firstLogin = false;
 
     // Capability keys of the wireless-settings page. "Encryption" is the encryption flag; every other key

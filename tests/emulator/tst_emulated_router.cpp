@@ -33,12 +33,16 @@ EmulatedRouterState fixture()
     s.guest = { false, QStringLiteral("Guest"), QStringLiteral("guestpass") };
     s.wan.type = QStringLiteral("DHCP");
     s.wan.ip = QStringLiteral("203.0.113.9");
-    s.devices = { { kPhone, QStringLiteral("127.0.0.1"), QStringLiteral("phone"), QStringLiteral("Maker"), {}, 10, 0 },
-                  { kLaptop, QStringLiteral("192.168.2.20"), QStringLiteral("laptop"), QStringLiteral("Maker"), {}, 20, 0 } };
+    s.devices
+        = { { kPhone, QStringLiteral("127.0.0.1"), QStringLiteral("phone"), QStringLiteral("Maker"), {}, 10, 0 },
+            { kLaptop, QStringLiteral("192.168.2.20"), QStringLiteral("laptop"), QStringLiteral("Maker"), {}, 20, 0 } };
     s.accessRules = { { 1, kLaptop, QStringLiteral("1111100"), QStringLiteral("2100"), QStringLiteral("2300") } };
-    s.powerSaveRules = { { 1, QStringLiteral("1111111"), QStringLiteral("0100"), QStringLiteral("0600"), QStringLiteral("25") } };
-    s.scan24 = { { QStringLiteral("Net A"), QStringLiteral("06:00:00:00:00:01"), 70, 1, QStringLiteral("WPA2PSK"), QStringLiteral("AES") } };
-    s.scan5 = { { QStringLiteral("Net B"), QStringLiteral("06:00:00:00:00:02"), 40, 36, QStringLiteral("OPEN"), QStringLiteral("NONE") } };
+    s.powerSaveRules
+        = { { 1, QStringLiteral("1111111"), QStringLiteral("0100"), QStringLiteral("0600"), QStringLiteral("25") } };
+    s.scan24 = { { QStringLiteral("Net A"), QStringLiteral("06:00:00:00:00:01"), 70, 1, QStringLiteral("WPA2PSK"),
+                   QStringLiteral("AES") } };
+    s.scan5 = { { QStringLiteral("Net B"), QStringLiteral("06:00:00:00:00:02"), 40, 36, QStringLiteral("OPEN"),
+                  QStringLiteral("NONE") } };
     return s;
 }
 
@@ -106,7 +110,8 @@ private Q_SLOTS:
             { "retGuestNetworkInfo", "GuestNetwork.asp?action=get" },
             { "retGuestNetworkresult", "GuestNetwork.asp?action=set&STATUS=OFF&SSID=g&PASSWORD=" },
             { "retWlessChInfo", "wirelesschannelsetup.asp?action=get" },
-            { "retWlessChresult", "wirelesschannelsetup.asp?action=set&STATUS=ON&CHANNEL=1&STATUS_5G=ON&INIC_CHANNEL=36" },
+            { "retWlessChresult",
+              "wirelesschannelsetup.asp?action=set&STATUS=ON&CHANNEL=1&STATUS_5G=ON&INIC_CHANNEL=36" },
             { "wirelessaplientInfo", "wirelessapget.asp?action=get" },
             { "retWanDhcpInfo", "wandhcpsetup.asp?action=get" },
             { "retWanDhcpresult", "wandhcpsetup.asp?action=set&STATUS=OFF" },
@@ -120,8 +125,9 @@ private Q_SLOTS:
             { "retLoginstatus", "alreadylogin.asp?action=get" },
             { "retLoginExitresult", "alreadylogin.asp?action=set" },
             { "retRouteAdminSetupinfo", "routeradminsetup.asp?action=get" },
-            { "retRouteAdminSetupresult", "routeradminsetup.asp?action=set&RouterAdminName=admin&OldRouterAdminPassword="
-                                               + oldPwd + "&RouterAdminPassword=" + b64("n3w") + "&RouterPasswordTime=1" },
+            { "retRouteAdminSetupresult",
+              "routeradminsetup.asp?action=set&RouterAdminName=admin&OldRouterAdminPassword=" + oldPwd
+                  + "&RouterAdminPassword=" + b64("n3w") + "&RouterPasswordTime=1" },
             { "retSysInfo", "parameterlist.asp?action=get" },
             { "retRebootresult", "reboot.asp?action=reboot" },
             { "retRestoreresult", "loaddefault.asp?action=loaddefault" },
@@ -140,20 +146,26 @@ private Q_SLOTS:
             { "retMacConfigNumInfo", "MacConfigNum.asp?action=get" },
             { "retBlockaddresult", "macfilter.asp?ACTION=ADD&MACADDR=" + kLaptop },
             { "retBlockdelresult", "macfilter.asp?ACTION=DELETE&MACADDR=" + kLaptop },
-            { "retMACConfigresult", "MACConfig.asp?action=set&MAC=" + kLaptop + "&IP=1&DeviceRename=x&DownMax=0&BlockUser=0" },
+            { "retMACConfigresult",
+              "MACConfig.asp?action=set&MAC=" + kLaptop + "&IP=1&DeviceRename=x&DownMax=0&BlockUser=0" },
             { "retDeviceRenameresult", "DeviceRename.asp?action=set&MAC=" + kLaptop + "&DeviceRename=x" },
             { "retAccessPolicyinfo", "accesspolicy.asp?action=get" },
             { "retAccessPolicySetresult", "accesspolicy.asp?action=set&AccessPolicyStatus=1" },
-            { "retAccessPolicyAddresult", "accesspolicy.asp?action=add&MAC=" + kLaptop + "&Day=1000000&StartTime=0800&EndTime=0900" },
-            { "retAccessPolicySetresult", "accesspolicy.asp?action=set&Num=1&MAC=" + kLaptop + "&Day=1&StartTime=1&EndTime=2" },
+            { "retAccessPolicyAddresult",
+              "accesspolicy.asp?action=add&MAC=" + kLaptop + "&Day=1000000&StartTime=0800&EndTime=0900" },
+            { "retAccessPolicySetresult",
+              "accesspolicy.asp?action=set&Num=1&MAC=" + kLaptop + "&Day=1&StartTime=1&EndTime=2" },
             { "retAccessPolicyDelresult", "accesspolicy.asp?action=del&Num=1" },
             { "retPowersave", "powersave.asp?action=get" },
-            { "retPowerSaveAddresult", "powersave.asp?action=add&Day=1111111&StartTime=0000&EndTime=0100&Wlanstatus=OFF" },
-            { "retPowerSaveSetresult", "powersave.asp?action=set&Num=1&Day=1111111&StartTime=0000&EndTime=0100&Wlanstatus=50" },
+            { "retPowerSaveAddresult",
+              "powersave.asp?action=add&Day=1111111&StartTime=0000&EndTime=0100&Wlanstatus=OFF" },
+            { "retPowerSaveSetresult",
+              "powersave.asp?action=set&Num=1&Day=1111111&StartTime=0000&EndTime=0100&Wlanstatus=50" },
             { "retPowerSaveDelresult", "powersave.asp?action=del&Num=1" },
         };
         for (const auto& [wrapper, request] : rows)
-            QTest::newRow(qPrintable(request.section(QLatin1Char('&'), 0, 0))) << request << QString::fromLatin1(wrapper);
+            QTest::newRow(qPrintable(request.section(QLatin1Char('&'), 0, 0)))
+                << request << QString::fromLatin1(wrapper);
     }
     // One object with one member, the page's wrapper; the signed-in client is told so inside it.
     void everyCatalogueRequestGetsItsWrapper()
@@ -188,65 +200,92 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("expected"); // the wrapper of the get reply, in part
 
         QTest::newRow("Wi-Fi, values with & and =, open 5 GHz")
-            << "wirelesssetup.asp?action=set&STATUS=OFF&SSID=New%20Home%26Co&PASSWORD=n3w%3Dpass1&STATUS_5G=ON&SSID_5G=New5&PASSWORD_5G="
-            << "Wlansetresult" << "wirelesssetup.asp?action=get"
-            << QJsonObject { { "STATUS", "OFF" }, { "SSID", "New Home&Co" }, { "24GPassword", "bjN3PXBhc3Mx" },
-                             { "STATUS_5G", "ON" }, { "SSID_5G", "New5" }, { "5GPassword", "" } };
+            << "wirelesssetup.asp?action=set&STATUS=OFF&SSID=New%20Home%26Co&PASSWORD=n3w%3Dpass1&STATUS_5G=ON&SSID_5G="
+               "New5&PASSWORD_5G="
+            << "Wlansetresult"
+            << "wirelesssetup.asp?action=get"
+            << QJsonObject { { "STATUS", "OFF" },   { "SSID", "New Home&Co" }, { "24GPassword", "bjN3PXBhc3Mx" },
+                             { "STATUS_5G", "ON" }, { "SSID_5G", "New5" },     { "5GPassword", "" } };
         QTest::newRow("guest network on")
-            << "GuestNetwork.asp?action=set&STATUS=ON&SSID=Visitors&PASSWORD=visit1234" << "GuestNetworkresult"
+            << "GuestNetwork.asp?action=set&STATUS=ON&SSID=Visitors&PASSWORD=visit1234"
+            << "GuestNetworkresult"
             << "GuestNetwork.asp?action=get"
             << QJsonObject { { "STATUS", 1 }, { "SSID", "Visitors" }, { "PASSWORD", "dmlzaXQxMjM0" } };
         QTest::newRow("channel of 2.4 GHz, 5 GHz sent as (null)")
-            << "wirelesschannelsetup.asp?action=set&STATUS=ON&CHANNEL=11&STATUS_5G=(null)&INIC_CHANNEL=(null)" << "WlessChresult"
+            << "wirelesschannelsetup.asp?action=set&STATUS=ON&CHANNEL=11&STATUS_5G=(null)&INIC_CHANNEL=(null)"
+            << "WlessChresult"
             << "wirelesschannelsetup.asp?action=get" << QJsonObject { { "CHANNEL", 11 }, { "INIC_CHANNEL", 149 } };
         QTest::newRow("channels automatic and 36")
-            << "wirelesschannelsetup.asp?action=set&STATUS=ON&CHANNEL=0&STATUS_5G=ON&INIC_CHANNEL=36" << "WlessChresult"
+            << "wirelesschannelsetup.asp?action=set&STATUS=ON&CHANNEL=0&STATUS_5G=ON&INIC_CHANNEL=36"
+            << "WlessChresult"
             << "wirelesschannelsetup.asp?action=get" << QJsonObject { { "CHANNEL", 0 }, { "INIC_CHANNEL", 36 } };
         QTest::newRow("static Internet address")
             << "networktype.asp?action=set&NetworkType=STATIC&WanIp=203.0.113.20&WanSubnetMask=255.255.255.0"
                "&WanGateWay=203.0.113.1&WanDns1=198.51.100.1"
-            << "NetworkTyperesult" << "networktype.asp?action=get"
-            << QJsonObject { { "NetworkType", "STATIC" }, { "WanIp", "203.0.113.20" }, { "WanGateWay", "203.0.113.1" },
-                             { "WanDns1", "198.51.100.1" }, { "WanDns2", "" } };
-        QTest::newRow("PPPoE account")
-            << "networktype.asp?action=set&NetworkType=PPPOE&SpecialPPPOE=0&PPPOEUsername=user%40isp&PPPOEPassword=p%26ss"
-            << "NetworkTyperesult" << "networktype.asp?action=get"
-            << QJsonObject { { "NetworkType", "PPPOE" }, { "PPPOEUsername", "user@isp" }, { "PPPOEPassword", "p&ss" },
-                             { "SpecialPPPOE", 0 } };
-        QTest::newRow("LAN address") << "LANIP.asp?action=set&LANIP=192.168.5.1" << "LANIPresult"
+            << "NetworkTyperesult"
+            << "networktype.asp?action=get"
+            << QJsonObject { { "NetworkType", "STATIC" },
+                             { "WanIp", "203.0.113.20" },
+                             { "WanGateWay", "203.0.113.1" },
+                             { "WanDns1", "198.51.100.1" },
+                             { "WanDns2", "" } };
+        QTest::newRow("PPPoE account") << "networktype.asp?action=set&NetworkType=PPPOE&SpecialPPPOE=0&PPPOEUsername="
+                                          "user%40isp&PPPOEPassword=p%26ss"
+                                       << "NetworkTyperesult"
+                                       << "networktype.asp?action=get"
+                                       << QJsonObject { { "NetworkType", "PPPOE" },
+                                                        { "PPPOEUsername", "user@isp" },
+                                                        { "PPPOEPassword", "p&ss" },
+                                                        { "SpecialPPPOE", 0 } };
+        QTest::newRow("LAN address") << "LANIP.asp?action=set&LANIP=192.168.5.1"
+                                     << "LANIPresult"
                                      << "parameterlist.asp?action=get" << QJsonObject { { "LANIP", "192.168.5.1" } };
-        QTest::newRow("signal enhancement") << "WIFISignalEnhancement.asp?action=set&WIFISignalEnhancement=ON"
-                                            << "WIFISignalEnhancementResult" << "WIFICheck.asp?action=get"
-                                            << QJsonObject { { "24GSignalEnhancement", 1 } };
-        QTest::newRow("remote port") << "OpenPorts.asp?action=set&MAC=02:00:00:00:00:AA&OpenPorts=ON" << "OpenPortsresult"
+        QTest::newRow("signal enhancement")
+            << "WIFISignalEnhancement.asp?action=set&WIFISignalEnhancement=ON"
+            << "WIFISignalEnhancementResult"
+            << "WIFICheck.asp?action=get" << QJsonObject { { "24GSignalEnhancement", 1 } };
+        QTest::newRow("remote port") << "OpenPorts.asp?action=set&MAC=02:00:00:00:00:AA&OpenPorts=ON"
+                                     << "OpenPortsresult"
                                      << "wirelesssetup.asp?action=get" << QJsonObject { { "OpenPorts", "ON" } };
         QTest::newRow("device limit and name, lower-case MAC")
-            << "MACConfig.asp?action=set&MAC=0a:00:00:00:00:02&IP=192.168.2.20&DeviceRename=Study&DownMax=512&BlockUser=0"
-            << "MACConfigresult" << "devicelist.asp?action=get"
-            << QJsonObject { { "Clientlist", QJsonArray { QJsonObject { { "MAC", kLaptop }, { "DeviceRename", "Study" },
-                                                                         { "DownMax", 512 }, { "BlockUser", 0 } } } } };
+            << "MACConfig.asp?action=set&MAC=0a:00:00:00:00:02&IP=192.168.2.20&DeviceRename=Study&DownMax=512&"
+               "BlockUser=0"
+            << "MACConfigresult"
+            << "devicelist.asp?action=get"
+            << QJsonObject {
+                   { "Clientlist",
+                     QJsonArray { QJsonObject {
+                         { "MAC", kLaptop }, { "DeviceRename", "Study" }, { "DownMax", 512 }, { "BlockUser", 0 } } } }
+               };
         QTest::newRow("device rename, Chinese name")
-            << "DeviceRename.asp?action=set&MAC=" + kLaptop + "&DeviceRename=%E4%B9%A6%E6%88%BF" << "DeviceRenameresult"
+            << "DeviceRename.asp?action=set&MAC=" + kLaptop + "&DeviceRename=%E4%B9%A6%E6%88%BF"
+            << "DeviceRenameresult"
             << "clientlist.asp?action=get"
-            << QJsonObject { { "Clientlist", QJsonArray { QJsonObject { { "MAC", kLaptop }, { "DeviceRename", "书房" } } } } };
+            << QJsonObject { { "Clientlist",
+                               QJsonArray { QJsonObject { { "MAC", kLaptop }, { "DeviceRename", "书房" } } } } };
         QTest::newRow("repeater on")
             << "wandhcpsetup.asp?action=set&STATUS=ON&SSID=Net%20A&WPA_Password=upstream1&CHANNEL=1&SafeMode=WPA2PSK"
                "&EncryptionType=AES&MAC=06:00:00:00:00:01"
-            << "WanDhcpresult" << "wandhcpsetup.asp?action=get"
-            << QJsonObject { { "STATUS", "ON" }, { "SSID", "TmV0IEE=" }, { "WPA_Password", "dXBzdHJlYW0x" }, { "CHANNEL", 1 },
-                             { "SAFEMODE", "WPA2PSK" }, { "MAC", "06:00:00:00:00:01" } };
+            << "WanDhcpresult"
+            << "wandhcpsetup.asp?action=get"
+            << QJsonObject { { "STATUS", "ON" }, { "SSID", "TmV0IEE=" },    { "WPA_Password", "dXBzdHJlYW0x" },
+                             { "CHANNEL", 1 },   { "SAFEMODE", "WPA2PSK" }, { "MAC", "06:00:00:00:00:01" } };
         QTest::newRow("admin password")
             << "routeradminsetup.asp?action=set&RouterAdminName=admin&OldRouterAdminPassword=" + b64("secret1")
-                   + "&RouterAdminPassword=" + b64("N3w-Secret") + "&RouterPasswordTime=1700000000123.5"
-            << "RouteAdminSetupresult" << "RouterPasswordCheck.asp?action=get"
+                + "&RouterAdminPassword=" + b64("N3w-Secret") + "&RouterPasswordTime=1700000000123.5"
+            << "RouteAdminSetupresult"
+            << "RouterPasswordCheck.asp?action=get"
             << QJsonObject { { "RouterSecurity", 3 }, { "RouterPasswordTime", qint64(1700000000123) } };
         QTest::newRow("setup wizard")
             << "QuickStart.asp?action=set&NetworkType=DHCP&SSID2.4G=Fresh&Password2.4G=fresh1234&BroadcatsSSID_24G=ON"
                "&SSID5G=Fresh5&Password5G=fresh5678&BroadcatsSSID_5G=ON"
-            << "QuickStart" << "wirelesssetup.asp?action=get"
+            << "QuickStart"
+            << "wirelesssetup.asp?action=get"
             << QJsonObject { { "SSID", "Fresh" }, { "24GPassword", "ZnJlc2gxMjM0" }, { "SSID_5G", "Fresh5" } };
-        QTest::newRow("parental control off") << "accesspolicy.asp?action=set&AccessPolicyStatus=0" << "AccessPolicySetresult"
-                                              << "accesspolicy.asp?action=get" << QJsonObject { { "AccessPolicyStatus", 0 } };
+        QTest::newRow("parental control off")
+            << "accesspolicy.asp?action=set&AccessPolicyStatus=0"
+            << "AccessPolicySetresult"
+            << "accesspolicy.asp?action=get" << QJsonObject { { "AccessPolicyStatus", 0 } };
     }
     void setThenGet()
     {
@@ -270,16 +309,18 @@ private Q_SLOTS:
             QTest::newRow(name) << request << object(expected);
         };
         row("empty network name", "wirelesssetup.asp?action=set&SSID=", R"({"Wlansetresult":0})");
-        row("short Wi-Fi password after a valid status", "wirelesssetup.asp?action=set&STATUS=OFF&SSID=Ok&PASSWORD=short",
-            R"({"Wlansetresult":0})");
+        row("short Wi-Fi password after a valid status",
+            "wirelesssetup.asp?action=set&STATUS=OFF&SSID=Ok&PASSWORD=short", R"({"Wlansetresult":0})");
         row("status neither ON nor OFF", "GuestNetwork.asp?action=set&STATUS=1", R"({"GuestNetworkresult":0})");
-        row("2.4 GHz channel 14", "wirelesschannelsetup.asp?action=set&STATUS=ON&CHANNEL=14&STATUS_5G=ON&INIC_CHANNEL=36",
+        row("2.4 GHz channel 14",
+            "wirelesschannelsetup.asp?action=set&STATUS=ON&CHANNEL=14&STATUS_5G=ON&INIC_CHANNEL=36",
             R"({"WlessChresult":0})");
         row("5 GHz channel 37", "wirelesschannelsetup.asp?action=set&STATUS=ON&CHANNEL=1&STATUS_5G=ON&INIC_CHANNEL=37",
             R"({"WlessChresult":0})");
         row("unknown connection type", "networktype.asp?action=set&NetworkType=LTE", R"({"NetworkTyperesult":0})");
         row("static without gateway",
-            "networktype.asp?action=set&NetworkType=STATIC&WanIp=203.0.113.2&WanSubnetMask=255.255.255.0&WanDns1=198.51.100.1",
+            "networktype.asp?action=set&NetworkType=STATIC&WanIp=203.0.113.2&WanSubnetMask=255.255.255.0&WanDns1=198."
+            "51.100.1",
             R"({"NetworkTyperesult":0})");
         row("PPPoE without password", "networktype.asp?action=set&NetworkType=PPPOE&PPPOEUsername=u&PPPOEPassword=",
             R"({"NetworkTyperesult":0})");
@@ -297,8 +338,10 @@ private Q_SLOTS:
             R"({"WIFISignalEnhancementResult":0})");
         row("repeater without network", "wandhcpsetup.asp?action=set&STATUS=ON&SSID=", R"({"WanDhcpresult":0})");
         row("blacklist, not a MAC", "macfilter.asp?ACTION=ADD&MACADDR=zz", R"({"Blockaddresult":0})");
-        row("blacklist, removing one not listed", "macfilter.asp?ACTION=DELETE&MACADDR=" + kLaptop, R"({"Blockdelresult":0})");
-        row("limit above 4096", "MACConfig.asp?action=set&MAC=" + kLaptop + "&DownMax=5000", R"({"MACConfigresult":0})");
+        row("blacklist, removing one not listed", "macfilter.asp?ACTION=DELETE&MACADDR=" + kLaptop,
+            R"({"Blockdelresult":0})");
+        row("limit above 4096", "MACConfig.asp?action=set&MAC=" + kLaptop + "&DownMax=5000",
+            R"({"MACConfigresult":0})");
         row("name for a device never seen", "DeviceRename.asp?action=set&MAC=0A:00:00:00:00:99&DeviceRename=x",
             R"({"DeviceRenameresult":0})");
         row("parental rule ending before it starts",
@@ -307,14 +350,19 @@ private Q_SLOTS:
         row("parental rule with a short day mask",
             "accesspolicy.asp?action=add&MAC=" + kLaptop + "&Day=11111&StartTime=0800&EndTime=0900",
             R"({"AccessPolicyAddresult":0})");
-        row("parental change of an unknown rule", "accesspolicy.asp?action=set&Num=9&Day=1111111", R"({"AccessPolicySetresult":0})");
-        row("parental delete list with garbage", "accesspolicy.asp?action=del&Num=1|x", R"({"AccessPolicyDelresult":0})");
+        row("parental change of an unknown rule", "accesspolicy.asp?action=set&Num=9&Day=1111111",
+            R"({"AccessPolicySetresult":0})");
+        row("parental delete list with garbage", "accesspolicy.asp?action=del&Num=1|x",
+            R"({"AccessPolicyDelresult":0})");
         row("energy rule with a key the app lacked",
-            "powersave.asp?action=add&Day=1111111&StartTime=0100&EndTime=(null)&Wlanstatus=25", R"({"PowerSaveAddresult":0})");
+            "powersave.asp?action=add&Day=1111111&StartTime=0100&EndTime=(null)&Wlanstatus=25",
+            R"({"PowerSaveAddresult":0})");
         row("energy rule with an unknown level",
-            "powersave.asp?action=add&Day=1111111&StartTime=0100&EndTime=0200&Wlanstatus=10", R"({"PowerSaveAddresult":0})");
+            "powersave.asp?action=add&Day=1111111&StartTime=0100&EndTime=0200&Wlanstatus=10",
+            R"({"PowerSaveAddresult":0})");
         row("energy change of an unknown rule",
-            "powersave.asp?action=set&Num=9&Day=1111111&StartTime=0100&EndTime=0200&Wlanstatus=50", R"({"PowerSaveSetresult":0})");
+            "powersave.asp?action=set&Num=9&Day=1111111&StartTime=0100&EndTime=0200&Wlanstatus=50",
+            R"({"PowerSaveSetresult":0})");
         row("energy delete of an unknown rule", "powersave.asp?action=del&Num=9", R"({"PowerSaveDelresult":0})");
     }
     void refusedWritesChangeNothing()
@@ -341,8 +389,9 @@ private Q_SLOTS:
         QCOMPARE(wrapped("accesspolicy.asp?action=set&Num=2&MAC=" + kPhone + "&Day=1000000&StartTime=0900&EndTime=0930")
                      .value("AccessPolicySetresult"),
                  QJsonValue(1));
-        QVERIFY(contains(wrapped("accesspolicy.asp?action=get"),
-                         object(R"({"AccessPolicylist":[{"Num":"2","Day":"1000000","StartTime":"0900","EndTime":"0930"}]})")));
+        QVERIFY(contains(
+            wrapped("accesspolicy.asp?action=get"),
+            object(R"({"AccessPolicylist":[{"Num":"2","Day":"1000000","StartTime":"0900","EndTime":"0930"}]})")));
 
         // Several rules at once, highest number first, one of them already gone.
         QCOMPARE(wrapped("accesspolicy.asp?action=del&Num=7|2|1").value("AccessPolicyDelresult"), QJsonValue(1));
@@ -364,9 +413,11 @@ private Q_SLOTS:
                      .value("PowerSaveSetresult"),
                  QJsonValue(1));
         QCOMPARE(wrapped("powersave.asp?action=del&Num=1").value("PowerSaveDelresult"), QJsonValue(1));
-        QCOMPARE(wrapped("powersave.asp?action=get").value("Powersavelist"),
-                 QJsonValue(object(R"({"l":[{"Num":"2","Day":"1111100","StartTime":"0930","EndTime":"1700","Wlanstatus":"OFF"}]})")
-                                .value("l")));
+        QCOMPARE(
+            wrapped("powersave.asp?action=get").value("Powersavelist"),
+            QJsonValue(
+                object(R"({"l":[{"Num":"2","Day":"1111100","StartTime":"0930","EndTime":"1700","Wlanstatus":"OFF"}]})")
+                    .value("l")));
         QCOMPARE(wrapped("powersave.asp?action=del&Num=1").value("PowerSaveDelresult"), QJsonValue(0));
     }
 
@@ -402,7 +453,8 @@ private Q_SLOTS:
         row("factory reset", "loaddefault.asp?action=loaddefault", R"({"Restoreresult":0})");
         row("reboot", "reboot.asp?action=reboot", R"({"Rebootresult":0})");
         row("admin password",
-            "routeradminsetup.asp?action=set&OldRouterAdminPassword=" + b64("secret1") + "&RouterAdminPassword=" + b64("x"),
+            "routeradminsetup.asp?action=set&OldRouterAdminPassword=" + b64("secret1")
+                + "&RouterAdminPassword=" + b64("x"),
             R"({"RouteAdminSetupresult":0})");
         row("blacklist", "macfilter.asp?ACTION=ADD&MACADDR=" + kLaptop, R"({"Blockaddresult":0})");
         row("parental rule", "accesspolicy.asp?action=del&Num=1", R"({"AccessPolicyDelresult":0})");
@@ -427,7 +479,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("request");
         QTest::addColumn<QJsonObject>("expected");
-        QTest::newRow("wireless settings") << "wirelesssetup.asp?action=get" << object(R"({"SSID":"Home","Encryption":"1"})");
+        QTest::newRow("wireless settings")
+            << "wirelesssetup.asp?action=get" << object(R"({"SSID":"Home","Encryption":"1"})");
         QTest::newRow("sign-in status") << "alreadylogin.asp?action=get"
                                         << object(R"({"LOGINSTATUS":0,"USERNAME":"admin","PASSWORD":"c2VjcmV0MQ==",
                                                       "MAC":"02:00:00:00:00:AA","MODEL":"VR-TEST"})");
@@ -506,7 +559,8 @@ private Q_SLOTS:
         body.replace('\t', "");
         for (const char* key : { "MAC", "MODEL", "USERNAME", "PASSWORD" })
             body.replace(QByteArray(key) + ':', '"' + QByteArray(key) + "\":");
-        QCOMPARE(QJsonDocument::fromJson(body).object().value("retLoginstatus")["PASSWORD"], QJsonValue("c2VjcmV0MQ=="));
+        QCOMPARE(QJsonDocument::fromJson(body).object().value("retLoginstatus")["PASSWORD"],
+                 QJsonValue("c2VjcmV0MQ=="));
     }
 
     void capabilityKeysCanBeSwitchedOff_data()
@@ -583,7 +637,8 @@ private Q_SLOTS:
         QTest::newRow("number for a MAC") << QByteArray(R"({"devices":[{"mac":5}]})") << "devices[0].mac";
         QTest::newRow("fraction for seconds") << QByteArray(R"({"uptime":1.5})") << "uptime";
         QTest::newRow("text for a flag") << QByteArray(R"({"admin":{"firstLogin":"yes"}})") << "admin.firstLogin";
-        QTest::newRow("unknown energy level") << QByteArray(R"({"powerSave":[{"wlanStatus":"90"}]})") << "powerSave[0].wlanStatus";
+        QTest::newRow("unknown energy level")
+            << QByteArray(R"({"powerSave":[{"wlanStatus":"90"}]})") << "powerSave[0].wlanStatus";
     }
     void stateLoadRejects()
     {
@@ -609,8 +664,8 @@ private Q_SLOTS:
         for (int i = 0; i < 12; ++i)
             replies.emplace_back(nam.get(QNetworkRequest(
                 url("powersave.asp?action=add&Day=1111111&StartTime=0100&EndTime=0200&Wlanstatus=75"))));
-        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(replies.begin(), replies.end(), [](const auto& r) { return r->isFinished(); }),
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::all_of(replies.begin(), replies.end(), [](const auto& r) { return r->isFinished(); }), 10000);
         QSet<int> numbers;
         for (const auto& rule : m_router->state().powerSaveRules)
             numbers.insert(rule.num);
@@ -623,8 +678,8 @@ private Q_SLOTS:
         const QString path = m_env->path() + QStringLiteral("/state.json");
         QVERIFY(m_router->saveToFile(path));
         QProcess emulator;
-        emulator.start(QStringLiteral(VESTARO_EMULATOR_EXE), { QStringLiteral("--port"), QStringLiteral("0"),
-                                                               QStringLiteral("--state"), path });
+        emulator.start(QStringLiteral(VESTARO_EMULATOR_EXE),
+                       { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--state"), path });
         QByteArray out;
         QTRY_VERIFY_WITH_TIMEOUT((out += emulator.readAllStandardOutput()).contains('\n'), 10000);
         const QString address = QString::fromLatin1(out.trimmed()).section(QLatin1Char(' '), -1);
@@ -635,21 +690,24 @@ private Q_SLOTS:
         QVERIFY(emulator.waitForFinished(10000));
 
         QProcess broken;
-        broken.start(QStringLiteral(VESTARO_EMULATOR_EXE), { QStringLiteral("--state"), m_env->path() + "/missing.json" });
+        broken.start(QStringLiteral(VESTARO_EMULATOR_EXE),
+                     { QStringLiteral("--state"), m_env->path() + "/missing.json" });
         QVERIFY(broken.waitForFinished(10000));
         QCOMPARE(broken.exitCode(), 2);
         QVERIFY(broken.readAllStandardError().contains("missing.json"));
     }
 
 private:
-    struct Fetched {
+    struct Fetched
+    {
         int status = 0;
         QByteArray body;
     };
 
     QUrl url(const QString& pageAndQuery, const QString& address = {}) const
     {
-        return QUrl(QStringLiteral("http://%1/%2").arg(address.isEmpty() ? m_env->emulatorAddress() : address, pageAndQuery));
+        return QUrl(
+            QStringLiteral("http://%1/%2").arg(address.isEmpty() ? m_env->emulatorAddress() : address, pageAndQuery));
     }
 
     Fetched fetch(const QString& pageAndQuery, const QString& address = {})
