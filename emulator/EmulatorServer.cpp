@@ -15,6 +15,7 @@ EmulatorServer::Request toRequest(const httplib::Request& req)
     if (mark != std::string::npos)
         out.query = QByteArray::fromStdString(req.target.substr(mark + 1));
     out.body = QByteArray::fromStdString(req.body);
+    out.remoteAddress = QString::fromStdString(req.remote_addr);
     out.plainQuery = out.method == QLatin1String("POST") ? out.body : out.query;
     return out;
 }

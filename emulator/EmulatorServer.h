@@ -26,6 +26,7 @@ public:
         QString path;       // "/wirelesssetup.asp"
         QByteArray query;   // raw text after "?", as sent
         QByteArray body;
+        QString remoteAddress; // the client's address, "127.0.0.1"
         // The query (GET) or form (POST) text once any "content=" envelope is opened; equal to the raw
         // text when the request was plain.
         QByteArray plainQuery;

@@ -1,4 +1,5 @@
 #include "DefaultPages.h"
+#include "EmulatedRouter.h"
 #include "EmulatorServer.h"
 
 #include <QCommandLineParser>
@@ -20,6 +21,10 @@ int main(int argc, char* argv[])
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0: any free port)."),
                                         QStringLiteral("N"), QStringLiteral("0"));
     parser.addOption(portOption);
+    const QCommandLineOption stateOption(QStringLiteral("state"),
+                                         QStringLiteral("Router state to start from (JSON; default: the demo router)."),
+                                         QStringLiteral("file.json"));
+    parser.addOption(stateOption);
     parser.process(app);
 
     bool ok = false;
@@ -36,8 +41,18 @@ int main(int argc, char* argv[])
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    EmulatedRouter router(EmulatedRouter::demoState());
+    if (parser.isSet(stateOption)) {
+        QString error;
+        if (!router.loadFromFile(parser.value(stateOption), &error)) {
+            std::fprintf(stderr, "vestaro-emulator: %s\n", qPrintable(error));
+            return 2;
+        }
+    }
+
     EmulatorServer server;
     installDefaultPages(server);
+    router.install(server);
     if (!server.start(quint16(port))) {
         std::fprintf(stderr, "vestaro-emulator: cannot listen on 127.0.0.1:%u\n", port);
         return 1;
