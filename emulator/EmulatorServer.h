@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <condition_variable>
@@ -26,6 +27,7 @@ public:
         QString path;       // "/wirelesssetup.asp"
         QByteArray query;   // raw text after "?", as sent
         QByteArray body;
+        QByteArray host;    // the Host header: "127.0.0.1:<port>"
         // The query (GET) or form (POST) text once any "content=" envelope is opened; equal to the raw
         // text when the request was plain.
         QByteArray plainQuery;
@@ -68,6 +70,12 @@ public:
     void clearFault(const QString& path);
     void clearFaults();
 
+    // The envelope key. start() takes it from AppConfig::cipherKey() unless one was set here.
+    void setCipherKey(const QByteArray& key);
+    QByteArray cipherKey() const;
+    // Replies of path go out enveloped (upper-case hex), as from a router that announces encryption.
+    void setEnvelopedReplies(const QString& path, bool on);
+
     QList<Request> requestLog() const;
     QList<Request> requestsFor(const QString& path) const;
     void clearLog();
@@ -75,7 +83,7 @@ public:
     static QString normalizePath(const QString& path);
 
 private:
-    void serve(const Request& request, Reply& reply, std::optional<Fault>& fault);
+    void serve(Request& request, Reply& reply, std::optional<Fault>& fault);
     bool waitUnlessStopping(int ms);
 
     std::unique_ptr<httplib::Server> m_server;
@@ -87,5 +95,8 @@ private:
     bool m_stopRequested = false;
     QHash<QString, Handler> m_handlers;
     QHash<QString, Fault> m_faults;
+    QSet<QString> m_envelopedReplies;
+    QByteArray m_cipherKey;
+    bool m_cipherKeySet = false;
     QList<Request> m_log;
 };
