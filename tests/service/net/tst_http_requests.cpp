@@ -77,6 +77,29 @@ private Q_SLOTS:
         QCOMPARE(log.first().plainQuery, QByteArray("action=get"));
     }
 
+    void valuesArriveAsTyped_data()
+    {
+        QTest::addColumn<bool>("encrypt");
+        QTest::newRow("plain query") << false;
+        QTest::newRow("enveloped query") << true;
+    }
+    void valuesArriveAsTyped()
+    {
+        QFETCH(bool, encrypt);
+        const QString ssid = QString::fromUtf8("Tom & Jerry=#1 +~ 家");
+        const QString password = "p%20a&ss=word#";
+        const QString url = HttpTool::getQuestByUrl(
+            HttpTool::getRouteURL("wirelesssetup.asp?"),
+            NetWorkManage::appAction("action=set", QueryParams { { "SSID", ssid }, { "PASSWORD", password } }), encrypt);
+        Outcome r = run([&](auto ok, auto fail) { HttpTool::getWithURL(url, false, ok, fail); });
+        QCOMPARE(r.kinds(), QStringList { "failure" }); // the emulator's page refuses "set" with "error" 1
+        const auto log = m_env->emulator().requestsFor("wirelesssetup.asp");
+        QCOMPARE(log.size(), 1);
+        QCOMPARE(log.first().enveloped, encrypt);
+        QCOMPARE(log.first().pairs(),
+                 (QList<QPair<QString, QString>> { { "action", "set" }, { "SSID", ssid }, { "PASSWORD", password } }));
+    }
+
     void postBodyIsTheEnvelopeAlone()
     {
         m_env->emulator().setHandler("VT_Cloud_Encryption/login/modifyAccountDetails", [](const EmulatorServer::Request&) {
