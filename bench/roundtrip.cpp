@@ -12,8 +12,10 @@
 #include <QNetworkReply>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -42,9 +44,8 @@ double throughHttpTool(const QString& url)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-double throughBareManager(const QString& url)
+double throughBareManager(QNetworkAccessManager& manager, const QString& url)
 {
-    GuardedNetworkAccessManager manager;
     QEventLoop loop;
     int left = kRequests;
     int failures = 0;
@@ -92,12 +93,24 @@ int main(int argc, char* argv[])
     qputenv("VESTARO_ROUTER_ADDRESS", emulator.address().toUtf8());
     const QString url = HttpTool::getRouteURL(QStringLiteral("wirelesssetup.asp?")) + QStringLiteral("action=get");
 
+    // One manager for the run, as HttpTool keeps one.
+    GuardedNetworkAccessManager manager;
     throughHttpTool(url); // warm up both roads
-    throughBareManager(url);
-    const double tool = throughHttpTool(url);
-    const double bare = throughBareManager(url);
-    std::printf("%d sequential GETs: HttpTool %.1f ms (%.3f ms each), bare manager %.1f ms (%.3f ms each), ratio %.2f\n",
-                kRequests, tool, tool / kRequests, bare, bare / kRequests, tool / bare);
+    throughBareManager(manager, url);
+    // Alternate the two roads and take medians: other work on the machine shifts single runs a lot.
+    constexpr int kRounds = 5;
+    std::vector<double> tools, bares;
+    for (int round = 0; round < kRounds; ++round) {
+        tools.push_back(throughHttpTool(url));
+        bares.push_back(throughBareManager(manager, url));
+    }
+    std::sort(tools.begin(), tools.end());
+    std::sort(bares.begin(), bares.end());
+    const double tool = tools[kRounds / 2];
+    const double bare = bares[kRounds / 2];
+    std::printf("%d sequential GETs, median of %d rounds: HttpTool %.1f ms (%.3f ms each), bare manager %.1f ms "
+                "(%.3f ms each), ratio %.2f\n",
+                kRequests, kRounds, tool, tool / kRequests, bare, bare / kRequests, tool / bare);
     emulator.stop();
     return 0;
 }

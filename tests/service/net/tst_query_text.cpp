@@ -123,7 +123,7 @@ private Q_SLOTS:
         QCOMPARE(log.first().contains(value), !secret);
     }
 
-    void signInRequestLogsNoPassword()
+    void requestsLogNoSecretValue()
     {
         // Through the whole road: a form POST and an enveloped GET, with the emulator answering.
         TestEnvironment::Options options { true, false };
