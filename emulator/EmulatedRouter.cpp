@@ -1060,7 +1060,9 @@ EmulatorServer::Reply EmulatedRouter::serve(Core& core, const EmulatorServer::Re
         = QJsonDocument(QJsonObject { { QLatin1String(page->wrapper), inner } }).toJson(QJsonDocument::Compact);
     if (page->answer == signInStatus && core.state.signInReplyUnquoted)
         body = unquotedSignInReply(body);
-    return { 200, body, "text/html" };
+    // A router with encryption answers an enveloped request in kind.
+    const bool envelope = request.enveloped && core.state.hasCapability(QStringLiteral("Encryption"));
+    return { 200, body, "text/html", envelope };
 }
 
 EmulatedRouter::EmulatedRouter(EmulatedRouterState state)

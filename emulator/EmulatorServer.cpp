@@ -1,5 +1,8 @@
 #include "EmulatorServer.h"
 
+#include "EmulatorEnvelope.h"
+#include "platform/AppConfig.h"
+
 #include <httplib.h>
 
 #include <chrono>
@@ -16,8 +19,23 @@ EmulatorServer::Request toRequest(const httplib::Request& req)
         out.query = QByteArray::fromStdString(req.target.substr(mark + 1));
     out.body = QByteArray::fromStdString(req.body);
     out.remoteAddress = QString::fromStdString(req.remote_addr);
+    out.host = QByteArray::fromStdString(req.get_header_value("Host"));
     out.plainQuery = out.method == QLatin1String("POST") ? out.body : out.query;
     return out;
+}
+
+// A request whose query (GET) or form (POST) is the single pair "content=<hex>" carries its real
+// query inside; one that does not open stays as it came.
+void openEnvelope(EmulatorServer::Request& request, const QByteArray& key)
+{
+    const QByteArray raw = request.method == QLatin1String("POST") ? request.body : request.query;
+    if (!raw.startsWith("content=") || raw.contains('&'))
+        return;
+    const auto plain = EmulatorEnvelope::open(QByteArray::fromPercentEncoding(raw.mid(8)), key);
+    if (!plain)
+        return;
+    request.plainQuery = *plain;
+    request.enveloped = true;
 }
 
 } // namespace
@@ -70,9 +88,17 @@ bool EmulatorServer::start(quint16 port)
         std::lock_guard lock(m_mutex);
         m_stopRequested = false;
     }
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_cipherKeySet)
+            m_cipherKey = AppConfig::shared().cipherKey();
+    }
     m_server = std::make_unique<httplib::Server>();
+    // One request per connection: an idle keep-alive connection would hold stop() for its whole
+    // keep-alive time-out, and a client that keeps connections would see them die with the server.
+    m_server->set_keep_alive_max_count(1);
     auto handle = [this](const httplib::Request& req, httplib::Response& res) {
-        const Request request = toRequest(req);
+        Request request = toRequest(req);
         Reply reply;
         std::optional<Fault> fault;
         serve(request, reply, fault);
@@ -137,9 +163,17 @@ bool EmulatorServer::waitUnlessStopping(int ms)
     return !m_stopping.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stopRequested; });
 }
 
-void EmulatorServer::serve(const Request& request, Reply& reply, std::optional<Fault>& fault)
+void EmulatorServer::serve(Request& request, Reply& reply, std::optional<Fault>& fault)
 {
     Handler handler;
+    QByteArray key;
+    bool envelopeReply = false;
+    {
+        std::lock_guard lock(m_mutex);
+        key = m_cipherKey;
+        envelopeReply = m_envelopedReplies.contains(request.path);
+    }
+    openEnvelope(request, key);
     {
         std::lock_guard lock(m_mutex);
         m_log.append(request);
@@ -168,6 +202,30 @@ void EmulatorServer::serve(const Request& request, Reply& reply, std::optional<F
         return;
     }
     reply = handler(request);
+    if (envelopeReply || reply.enveloped)
+        reply.body = EmulatorEnvelope::seal(reply.body, key);
+}
+
+void EmulatorServer::setCipherKey(const QByteArray& key)
+{
+    std::lock_guard lock(m_mutex);
+    m_cipherKey = key;
+    m_cipherKeySet = true;
+}
+
+QByteArray EmulatorServer::cipherKey() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_cipherKey;
+}
+
+void EmulatorServer::setEnvelopedReplies(const QString& path, bool on)
+{
+    std::lock_guard lock(m_mutex);
+    if (on)
+        m_envelopedReplies.insert(normalizePath(path));
+    else
+        m_envelopedReplies.remove(normalizePath(path));
 }
 
 void EmulatorServer::setHandler(const QString& path, Handler handler)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <condition_variable>
@@ -27,6 +28,7 @@ public:
         QByteArray query;   // raw text after "?", as sent
         QByteArray body;
         QString remoteAddress; // the client's address, "127.0.0.1"
+        QByteArray host;    // the Host header: "127.0.0.1:<port>"
         // The query (GET) or form (POST) text once any "content=" envelope is opened; equal to the raw
         // text when the request was plain.
         QByteArray plainQuery;
@@ -42,6 +44,7 @@ public:
         int status = 200;
         QByteArray body;
         QByteArray contentType = "text/html";
+        bool enveloped = false; // send the body in the envelope, whatever the path's switch says
     };
     // Applied to every request of one path before its handler runs.
     struct Fault {
@@ -69,6 +72,12 @@ public:
     void clearFault(const QString& path);
     void clearFaults();
 
+    // The envelope key. start() takes it from AppConfig::cipherKey() unless one was set here.
+    void setCipherKey(const QByteArray& key);
+    QByteArray cipherKey() const;
+    // Replies of path go out enveloped (upper-case hex), as from a router that announces encryption.
+    void setEnvelopedReplies(const QString& path, bool on);
+
     QList<Request> requestLog() const;
     QList<Request> requestsFor(const QString& path) const;
     void clearLog();
@@ -76,7 +85,7 @@ public:
     static QString normalizePath(const QString& path);
 
 private:
-    void serve(const Request& request, Reply& reply, std::optional<Fault>& fault);
+    void serve(Request& request, Reply& reply, std::optional<Fault>& fault);
     bool waitUnlessStopping(int ms);
 
     std::unique_ptr<httplib::Server> m_server;
@@ -88,5 +97,8 @@ private:
     bool m_stopRequested = false;
     QHash<QString, Handler> m_handlers;
     QHash<QString, Fault> m_faults;
+    QSet<QString> m_envelopedReplies;
+    QByteArray m_cipherKey;
+    bool m_cipherKeySet = false;
     QList<Request> m_log;
 };

@@ -1,6 +1,8 @@
 #include "NetworkInfo.h"
 
 #include "platform/NetworkManagerWifiName.h"
+#include "AppConfig.h"
+#include "RouteTable.h"
 
 namespace {
 
@@ -18,12 +20,17 @@ Sources& sources()
 
 QString systemDefaultGateway()
 {
-    return {};
+    return RouteTable::lastGateway(RouteTable::system()).value_or(QString());
 }
 
 QString systemOwnAddress()
 {
-    return {};
+    QString interfaceName = AppConfig::shared().value(AppConfig::Key::NetworkInterface).trimmed();
+    if (interfaceName.isEmpty())
+        interfaceName = RouteTable::defaultRouteInterface(RouteTable::system()).value_or(QString());
+    if (interfaceName.isEmpty())
+        return {};
+    return RouteTable::ipv4AddressOf(interfaceName).value_or(QString());
 }
 
 QString systemWifiName()

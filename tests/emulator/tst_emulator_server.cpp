@@ -1,4 +1,5 @@
 #include "TestEnvironment.h"
+#include "emulator/EmulatorEnvelope.h"
 #include "platform/GuardedNetworkAccessManager.h"
 
 #include <QNetworkReply>
@@ -59,6 +60,73 @@ private Q_SLOTS:
 
         e.clearFaults();
         QVERIFY(send("GET", "/wirelesssetup.asp?action=get").body.contains("retWlanInfo"));
+    }
+
+    // Hex of "action=get&SSID=a" under the shipped key:
+    //   printf '%s' 'action=get&SSID=a' | openssl enc -aes-128-ecb -K 5665737461726F526F75746572417070 -nosalt | xxd -p -u
+    static QByteArray envelopeHex() { return "51F2C4DCE0C773F3E7CBED6AAEAD82C392C6C089C7FEA958BB5A36FF29CB2BC7"; }
+
+    void opensTheContentEnvelope_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("GET") << QByteArray("GET") << QString("/wirelesssetup.asp?content=" + envelopeHex()) << QByteArray();
+        QTest::newRow("GET, lower-case hex") << QByteArray("GET") << QString("/wirelesssetup.asp?content=" + envelopeHex().toLower())
+                                             << QByteArray();
+        QTest::newRow("POST form") << QByteArray("POST") << QString("/login/login?") << QByteArray("content=" + envelopeHex());
+    }
+    void opensTheContentEnvelope()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, target);
+        QFETCH(QByteArray, body);
+        send(method, target, body);
+        const auto log = m_env->emulator().requestLog();
+        QCOMPARE(log.size(), 1);
+        QVERIFY(log[0].enveloped);
+        QCOMPARE(log[0].plainQuery, QByteArray("action=get&SSID=a"));
+        QCOMPARE(log[0].value("SSID"), std::optional<QString>("a"));
+        QCOMPARE(log[0].value("content"), std::nullopt);
+    }
+
+    void leavesWhatDoesNotOpen_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::newRow("not hex") << QString("content=hello");
+        QTest::newRow("wrong key or padding") << QString("content=00112233445566778899AABBCCDDEEFF");
+        QTest::newRow("more than the one pair") << QString("content=" + envelopeHex() + "&x=1");
+    }
+    void leavesWhatDoesNotOpen()
+    {
+        QFETCH(QString, query);
+        send("GET", "/wirelesssetup.asp?" + query);
+        const auto log = m_env->emulator().requestLog();
+        QVERIFY(!log[0].enveloped);
+        QCOMPARE(log[0].plainQuery, query.toLatin1());
+    }
+
+    void keyComesFromTheSetting()
+    {
+        // printf '%s' 'action=get' | openssl enc -aes-128-ecb -K 000102030405060708090A0B0C0D0E0F -nosalt | xxd -p -u
+        m_env->setEnv("VESTARO_CIPHER_KEY", "000102030405060708090A0B0C0D0E0F");
+        QVERIFY(m_env->emulator().start(0));
+        send("GET", "/wirelesssetup.asp?content=8037DD7266C15CF13DD554AA90BC61D3");
+        QCOMPARE(m_env->emulator().requestLog().last().plainQuery, QByteArray("action=get"));
+    }
+
+    void answersEnvelopedWhenSwitchedOn()
+    {
+        m_env->emulator().setEnvelopedReplies("wirelesssetup.asp?", true);
+        const QByteArray hex = send("GET", "/wirelesssetup.asp?content=" + envelopeHex()).body;
+        QVERIFY(!hex.isEmpty());
+        QCOMPARE(hex, hex.toUpper());
+        const auto plain = EmulatorEnvelope::open(hex, m_env->emulator().cipherKey());
+        QVERIFY(plain);
+        QVERIFY(plain->startsWith("{\"retWlanInfo\""));
+
+        m_env->emulator().setEnvelopedReplies("wirelesssetup.asp", false);
+        QVERIFY(send("GET", "/wirelesssetup.asp?action=get").body.startsWith("{\"retWlanInfo\""));
     }
 
     void stopsWhileARequestIsDelayed()

@@ -7,6 +7,8 @@
 #include "platform/NetworkInfo.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
+#include "platform/SecretStore.h"
+#include "service/records/AppState.h"
 
 #include <QDir>
 #include <QPixmap>
@@ -36,13 +38,19 @@ TestEnvironment::TestEnvironment(Options options)
     NetworkInfo::setDefaultGatewaySource([] { return QString(); });
     NetworkInfo::setOwnAddressSource([] { return QStringLiteral("127.0.0.1"); });
     NetworkInfo::setWifiNameSource([] { return QString(); });
+    SecretStore::shared().useBackend(SecretStore::Backend::Memory);
+    AppState::reset();
 
     if (options.emulator) {
         m_emulator = std::make_unique<EmulatorServer>();
         installDefaultPages(*m_emulator);
         if (!m_emulator->start(0))
             qFatal("TestEnvironment: the emulator could not bind a loopback port");
-        setEnv("VESTARO_ROUTER_ADDRESS", emulatorAddress().toUtf8());
+        // The one emulator plays the router and every service.
+        for (const char* name : { "VESTARO_ROUTER_ADDRESS", "VESTARO_CLOUD_HOST", "VESTARO_APP_SERVICE_HOST",
+                                  "VESTARO_RELAY_HOST" })
+            setEnv(name, emulatorAddress().toUtf8());
+        setEnv("VESTARO_ECHO_HOST", "127.0.0.1");
     }
 }
 
@@ -56,6 +64,7 @@ TestEnvironment::~TestEnvironment()
     NetworkInfo::setDefaultGatewaySource({});
     NetworkInfo::setOwnAddressSource({});
     NetworkInfo::setWifiNameSource({});
+    AppState::reset();
     AppConfig::shared().clearCommandLine();
     for (auto it = m_savedEnv.cbegin(); it != m_savedEnv.cend(); ++it) {
         if (it.value())

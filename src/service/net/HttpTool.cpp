@@ -1,0 +1,374 @@
+#include "HttpTool.h"
+
+#include "platform/AppConfig.h"
+#include "platform/GuardedNetworkAccessManager.h"
+#include "platform/NetworkInfo.h"
+#include "service/net/AESTool.h"
+#include "service/net/ServerDataManager.h"
+#include "service/records/AppState.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QMetaEnum>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QUrl>
+
+#include <climits>
+
+Q_LOGGING_CATEGORY(lcQuery, "vestaro.query", QtInfoMsg)
+
+namespace {
+
+const QJsonValue kNothing(QJsonValue::Undefined);
+
+QNetworkAccessManager& manager()
+{
+    // One manager for the app's life, so connections to the router are reused; owned by the application
+    // object so that it goes before Qt's network internals do.
+    static QPointer<GuardedNetworkAccessManager> instance;
+    if (!instance)
+        instance = new GuardedNetworkAccessManager(QCoreApplication::instance());
+    return *instance;
+}
+
+// An object or an array, as the JSON text reader gives them; nothing for anything else.
+QJsonValue parseContainer(const QByteArray& bytes)
+{
+    QJsonParseError error {};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        return kNothing;
+    if (document.isObject())
+        return document.object();
+    if (document.isArray())
+        return document.array();
+    return kNothing;
+}
+
+// Also a bare text, number, true, false or null at the top level, which QJsonDocument refuses.
+QJsonValue parseAllowingFragments(const QByteArray& bytes)
+{
+    const QJsonValue container = parseContainer(bytes);
+    if (!container.isUndefined())
+        return container;
+    QJsonParseError error {};
+    const QJsonDocument wrapped = QJsonDocument::fromJson('[' + bytes + ']', &error);
+    if (error.error != QJsonParseError::NoError || !wrapped.isArray() || wrapped.array().size() != 1)
+        return kNothing;
+    return wrapped.array().first();
+}
+
+// The router's sign-in status page answers with tabs and unquoted member names.
+QByteArray repairSignInReply(QByteArray text)
+{
+    text.replace('\t', QByteArray());
+    for (const char* name : { "MAC", "MODEL", "USERNAME", "PASSWORD" }) {
+        const QByteArray bare = QByteArray(name) + ':';
+        text.replace(bare, '"' + QByteArray(name) + "\":");
+    }
+    return text;
+}
+
+// Length of the valid UTF-8 sequence at data[i], or 0 when the bytes there are not one.
+int validSequenceLength(const unsigned char* data, qsizetype i, qsizetype size)
+{
+    const unsigned char lead = data[i];
+    if (lead < 0x80)
+        return 1;
+    int length = 0;
+    unsigned char low = 0x80, high = 0xBF; // range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0; // overlong
+        else if (lead == 0xED)
+            high = 0x9F; // surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90; // overlong
+        else if (lead == 0xF4)
+            high = 0x8F; // above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (i + length > size)
+        return 0;
+    if (data[i + 1] < low || data[i + 1] > high)
+        return 0;
+    for (int k = 2; k < length; ++k) {
+        if (data[i + k] < 0x80 || data[i + k] > 0xBF)
+            return 0;
+    }
+    return length;
+}
+
+QString errorMessage(QNetworkReply* reply, int httpStatus)
+{
+    const QUrl url = reply->request().url();
+    QUrl bare = url;
+    bare.setQuery(QString());
+    if (httpStatus != 0) {
+        const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        return QStringLiteral("HTTP %1 %2 from %3").arg(httpStatus).arg(reason, bare.toString());
+    }
+    // Qt names the whole URL in its texts; the query may carry credentials, so show the URL without it.
+    QString text = reply->errorString();
+    for (const QString& form : { url.toString(), url.toString(QUrl::FullyEncoded), url.toDisplayString() })
+        text.replace(form, bare.toString());
+    const QString query = url.query(QUrl::FullyDecoded);
+    if (!query.isEmpty() && (text.contains(query) || text.contains(url.query(QUrl::FullyEncoded))))
+        text = QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error()));
+    return text;
+}
+
+} // namespace
+
+void HttpTool::getWithURL(const QString& url, bool isCache, Success success, Failure failure)
+{
+    send(Kind::Get, url, {}, isCache, DefaultTimeOut, std::move(success), std::move(failure));
+}
+
+void HttpTool::getWithURL(const QString& url, bool isCache, qint64 timeOut, Success success, Failure failure)
+{
+    send(Kind::TimedGet, url, {}, isCache, timeOut, std::move(success), std::move(failure));
+}
+
+void HttpTool::postWithURL(const QString& url, const QueryParams& params, Success success, Failure failure)
+{
+    const QString hex = AESTool::AES128EncryptWithContent(describeDictionary(params)).value_or(QString());
+    send(Kind::Post, url, "content=" + hex.toLatin1(), false, DefaultTimeOut, std::move(success), std::move(failure));
+}
+
+void HttpTool::send(Kind kind, const QString& url, const QByteArray& body, bool isCache, qint64 timeOut,
+                    Success success, Failure failure)
+{
+    QNetworkRequest request { QUrl(url) };
+    const qint64 seconds = timeOut > 0 ? timeOut : DefaultTimeOut;
+    request.setTransferTimeout(int(qMin<qint64>(seconds * 1000, INT_MAX)));
+
+    QNetworkReply* reply = nullptr;
+    if (kind == Kind::Post) {
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+        reply = manager().post(request, body);
+    } else {
+        reply = manager().get(request);
+    }
+
+    QObject::connect(reply, &QNetworkReply::finished, reply, [=]() {
+        reply->deleteLater();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const bool received = reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299;
+        if (!received) {
+            const Error error { int(reply->error()), status, errorMessage(reply, status) };
+            if (failure)
+                failure(error);
+            // A cached request then offers the copy kept from an earlier reply, as a success.
+            if (isCache) {
+                if (const auto cached = ServerDataManager::sharedInstance().jsonDataForUrl(url, std::nullopt)) {
+                    if (success)
+                        success(parsedData(*cached));
+                }
+            }
+            return;
+        }
+
+        const QByteArray bytes = reply->readAll();
+        const QJsonValue decoded = parsedData(bytes);
+        // Only a reply that decodes is kept: a captive portal's page must not replace a good copy.
+        if (isCache && !decoded.isUndefined())
+            ServerDataManager::sharedInstance().saveJsonDataForUrl(url, std::nullopt, bytes);
+
+        if (kind == Kind::Get) {
+            const bool refused = decoded.isUndefined()
+                || (decoded.isObject() && integerValue(decoded.toObject().value(QLatin1String("error"))) == 1);
+            if (refused) {
+                if (failure)
+                    failure(std::nullopt);
+                return;
+            }
+        }
+        if (success)
+            success(decoded);
+    });
+}
+
+QJsonValue HttpTool::parsedData(const QByteArray& data)
+{
+    if (data.isEmpty())
+        return kNothing;
+    const QByteArray cleaned = cleanUTF8(data);
+
+    // A hex reply is an envelope; once it opens, its text is the reply and nothing else is tried.
+    if (const auto plain = AESTool::decryptHex(cleaned, AppConfig::shared().cipherKey()); plain && !plain->isEmpty())
+        return parseContainer(*plain);
+
+    const QJsonValue value = parseAllowingFragments(cleaned);
+    if (!value.isUndefined())
+        return value;
+
+    if (AppState::shared().routerStatus.isGetLoginInterface)
+        return parseContainer(repairSignInReply(cleaned));
+    return kNothing;
+}
+
+QByteArray HttpTool::cleanUTF8(const QByteArray& data)
+{
+    // Hand-made because the system's converter cannot be told to drop bad sequences silently: glibc's
+    // iconv reports an error for every input it had to clean.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.constData());
+    const qsizetype size = data.size();
+    QByteArray out;
+    bool copying = false;
+    qsizetype i = 0;
+    while (i < size) {
+        const int length = validSequenceLength(bytes, i, size);
+        if (length == 0) {
+            if (!copying) {
+                out.reserve(size);
+                out.append(data.constData(), i);
+                copying = true;
+            }
+            ++i; // drop the offending byte and look again at the next one
+            continue;
+        }
+        if (copying)
+            out.append(data.constData() + i, length);
+        i += length;
+    }
+    return copying ? out : data;
+}
+
+QString HttpTool::getRouteIP()
+{
+    return NetworkInfo::defaultGateway();
+}
+
+QString HttpTool::getRouteURL(const QString& page)
+{
+    const RouterStatusModel& status = AppState::shared().routerStatus;
+    QString host;
+    if (status.isRemote) {
+        host = status.routerRemoteIp.value_or(QString());
+    } else {
+        host = AppConfig::shared().routerAddress().trimmed();
+        if (host.isEmpty()) {
+            host = getRouteIP();
+            // A containment test, not a prefix test: 10.192.168.1 stays.
+            if (!host.contains(QLatin1String("192.168")))
+                host = QStringLiteral("192.168.2.1");
+        }
+    }
+    // A relay prefix already ends in "url=": the page follows it directly.
+    if (host.contains(QLatin1String("VestaroAppServer")))
+        return QStringLiteral("http://") + host + page;
+    return QStringLiteral("http://") + host + QLatin1Char('/') + page;
+}
+
+QString HttpTool::deviceIPAdress()
+{
+    const QString address = NetworkInfo::ownIPv4Address();
+    return address.isEmpty() ? QStringLiteral("an error occurred when obtaining ip address") : address;
+}
+
+QJsonValue HttpTool::nsstringToObject(const std::optional<QString>& text)
+{
+    if (!text)
+        return kNothing;
+    return parseContainer(text->toUtf8());
+}
+
+std::optional<QString> HttpTool::objectToJsonString(const QJsonValue& object)
+{
+    if (object.isObject())
+        return QString::fromUtf8(QJsonDocument(object.toObject()).toJson(QJsonDocument::Indented));
+    if (object.isArray())
+        return QString::fromUtf8(QJsonDocument(object.toArray()).toJson(QJsonDocument::Indented));
+    return std::nullopt;
+}
+
+std::optional<QString> HttpTool::postQuestByParam(const QJsonValue& object)
+{
+    const auto json = objectToJsonString(object);
+    if (!json)
+        return std::nullopt;
+    return AESTool::AES128EncryptWithContent(*json);
+}
+
+QString HttpTool::describeDictionary(const QueryParams& params)
+{
+    QString text;
+    bool first = true;
+    for (const auto& [key, value] : params.pairs()) {
+        qCInfo(lcQuery).noquote() << QStringLiteral("Key: %1 for value: %2")
+                                         .arg(key, isSecretKey(key) ? QStringLiteral("******") : value);
+        if (!first)
+            text += QLatin1Char('&');
+        first = false;
+        text += key + QLatin1Char('=') + encodeValue(value);
+    }
+    return text;
+}
+
+QString HttpTool::getQuestByUrl(const QString& url, const std::optional<QString>& query, bool isEncrypt)
+{
+    if (isEncrypt)
+        return url + QStringLiteral("content=") + AESTool::AES128EncryptWithContent(query.value_or(QString())).value_or(QString());
+    return url + query.value_or(QString());
+}
+
+QString HttpTool::encodeValue(const QString& value)
+{
+    return QString::fromLatin1(value.toUtf8().toPercentEncoding(QByteArray(), "~"));
+}
+
+bool HttpTool::isSecretKey(const QString& key)
+{
+    const QString lower = key.toLower();
+    for (const char* mark : { "password", "psw", "pwd", "verificationcode", "activecode" }) {
+        if (lower.contains(QLatin1String(mark)))
+            return true;
+    }
+    return false;
+}
+
+qint64 HttpTool::integerValue(const QJsonValue& value)
+{
+    if (value.isBool())
+        return value.toBool() ? 1 : 0;
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        if (number != number)
+            return 0;
+        if (number >= double(LLONG_MAX))
+            return LLONG_MAX;
+        if (number <= double(LLONG_MIN))
+            return LLONG_MIN;
+        return qint64(number);
+    }
+    if (value.isString()) {
+        // Leading blanks, a sign, then as many digits as there are: "1abc" reads 1, "abc" reads 0.
+        const QString text = value.toString();
+        qsizetype i = 0;
+        while (i < text.size() && text.at(i).isSpace())
+            ++i;
+        bool negative = false;
+        if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
+            negative = text.at(i++) == QLatin1Char('-');
+        qint64 result = 0;
+        for (; i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 128; ++i) {
+            const int digit = text.at(i).unicode() - '0';
+            if (result > (LLONG_MAX - digit) / 10)
+                return negative ? LLONG_MIN : LLONG_MAX;
+            result = result * 10 + digit;
+        }
+        return negative ? -result : result;
+    }
+    return 0;
+}

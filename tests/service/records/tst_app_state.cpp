@@ -1,0 +1,144 @@
+#include "TestEnvironment.h"
+#include "platform/Defaults.h"
+#include "platform/SecretStore.h"
+#include "service/records/AppState.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+// The app-wide records: how they start, and what of the cloud user survives a restart, and where.
+class TestAppState : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        m_env = std::make_unique<TestEnvironment>(TestEnvironment::Options { false, true });
+        SecretStore::shared().useBackend(SecretStore::Backend::Memory);
+        AppState::reset();
+    }
+    void cleanup()
+    {
+        AppState::reset();
+        SecretStore::shared().useBackend(SecretStore::Backend::System);
+        m_env.reset();
+    }
+
+    void routerStatusStartsEmpty()
+    {
+        AppState::shared().routerStatus.isRemote = true;
+        AppState::shared().routerStatus.routerMac = "C8:3A:35:00:00:01";
+        AppState::reset();
+        const RouterStatusModel& s = AppState::shared().routerStatus;
+        QCOMPARE(s.routerRequsetType, RouterRequestLocal);
+        QCOMPARE(s.openProts, 0);
+        for (bool flag : { s.isSuportEncrypt, s.isSuportCross, s.isSuportRemoteUpdate, s.isHave5GNetWork,
+                           s.isSuportLanIP, s.isSuportChannel, s.isVisitorNetWork, s.isRemote, s.isRouterLogin,
+                           s.isFristLogin, s.isGetLoginInterface, s.isWifiEnvironment, s.isMonetEnvironment })
+            QVERIFY(!flag);
+        for (const auto& text : { s.routerCrossOpen, s.routerCPUInfo, s.routerLinkSSID, s.routerMac, s.routerLastLinkMac,
+                                  s.routerUserName, s.routerPwd, s.routerModel, s.routerHwver, s.routerSwver, s.routerSSID,
+                                  s.routerLanIP, s.routerLinkStauts, s.routerUpTime, s.routerCPULoad, s.routerRAMLoad,
+                                  s.routerRemoteIp })
+            QVERIFY(!text.has_value());
+        QCOMPARE(int(RouterRequestRemote), 1);
+        QCOMPARE(int(RouterRequestLocalListed), 2);
+    }
+
+    void archiveKeepsSixKeysAndNoPasswordInTheClear()
+    {
+        UserModel user = signedIn();
+        user.archive();
+
+        const QJsonObject archive =
+            QJsonDocument::fromJson(Defaults::shared().stringValue("userInfoModel").toUtf8()).object();
+        QCOMPARE(archive.keys(),
+                 (QStringList { "iphoneMac", "isAutoLogin", "isLogin", "userId", "userName", "userPwd" }));
+        QVERIFY(archive["isLogin"].isBool());
+        QVERIFY(archive["userId"].isNull());
+        Defaults::shared().synchronize();
+        QFile file(Defaults::shared().fileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains("Cloud-Pass-1"));
+        QCOMPARE(SecretStore::shared().read(UserModel::passwordSecretKey()), std::optional<QString>("Cloud-Pass-1"));
+
+        const UserModel back = UserModel::unarchive();
+        QCOMPARE(back.userName, user.userName);
+        QCOMPARE(back.userPwd, user.userPwd);
+        QCOMPARE(back.iphoneMac, user.iphoneMac);
+        QVERIFY(back.isLogin && back.isAutoLogin);
+        QCOMPARE(back.userId, std::nullopt);
+        // Not archived: back to empty and false.
+        QCOMPARE(back.userNickName, std::nullopt);
+        QVERIFY(!back.isFirstReLoginPopup);
+    }
+
+    void logoutArchiveKeepsNameAndPassword()
+    {
+        UserModel user = signedIn();
+        user.isLogin = false;
+        user.isAutoLogin = false;
+        user.archive();
+        const UserModel back = UserModel::unarchive();
+        QVERIFY(!back.isLogin && !back.isAutoLogin);
+        QCOMPARE(back.userName, std::optional<QString>("13800000000"));
+        QCOMPARE(back.userPwd, std::optional<QString>("Cloud-Pass-1"));
+    }
+
+    void withoutKeychainThePasswordIsNotKept()
+    {
+        SecretStore::shared().useBackend(SecretStore::Backend::Unavailable);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no keychain available.*not kept"));
+        signedIn().archive();
+        const UserModel back = UserModel::unarchive();
+        QCOMPARE(back.userName, std::optional<QString>("13800000000"));
+        QCOMPARE(back.userPwd, std::nullopt);
+        QVERIFY(back.isAutoLogin);
+    }
+
+    void unreadableArchiveGivesAFreshUser_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("missing") << QVariant();
+        QTest::newRow("not JSON") << QVariant("garbage{");
+        QTest::newRow("not an object") << QVariant("[1,2]");
+    }
+    void unreadableArchiveGivesAFreshUser()
+    {
+        QFETCH(QVariant, stored);
+        if (stored.isValid())
+            Defaults::shared().setValue("userInfoModel", stored);
+        const UserModel user = UserModel::unarchive();
+        QVERIFY(!user.isLogin && !user.isAutoLogin);
+        QCOMPARE(user.userName, std::nullopt);
+        QCOMPARE(user.userPwd, std::nullopt);
+    }
+
+    void passwordTextInAnArchiveIsIgnored()
+    {
+        // Whatever an archive carries under "userPwd", only the keychain gives the password.
+        Defaults::shared().setValue("userInfoModel", R"({"userName":"a","userPwd":"planted","isLogin":true})");
+        QCOMPARE(UserModel::unarchive().userPwd, std::nullopt);
+    }
+
+private:
+    static UserModel signedIn()
+    {
+        UserModel user;
+        user.userName = "13800000000";
+        user.userPwd = "Cloud-Pass-1";
+        user.isLogin = true;
+        user.isAutoLogin = true;
+        user.iphoneMac = "AC:DE:48:00:11:22";
+        user.userNickName = "Ming";
+        user.isFirstReLoginPopup = true;
+        return user;
+    }
+
+    std::unique_ptr<TestEnvironment> m_env;
+};
+
+QTEST_GUILESS_MAIN(TestAppState)
+#include "tst_app_state.moc"
