@@ -96,10 +96,6 @@ QAbstractButton* AlertView::button(int index) const
 void AlertView::build()
 {
     setFixedWidth(kAlertWidth);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(248, 248, 248));
-    setPalette(palette);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -147,6 +143,15 @@ void AlertView::build()
     for (int i : std::as_const(order))
         buttons->addWidget(m_buttons.at(i));
     column->addLayout(buttons);
+}
+
+void AlertView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(248, 248, 248));
+    painter.drawRoundedRect(QRectF(rect()), 12, 12);
 }
 
 void AlertView::show()

@@ -41,6 +41,9 @@ public:
     // Alerts shown on the key window, oldest first.
     static QList<AlertView*> visibleAlerts();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void build();
     void buttonTapped(int index);

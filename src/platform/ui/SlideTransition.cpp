@@ -20,6 +20,8 @@ void SlideTransition::start()
     m_startedAt = Scheduler::shared().now();
     apply(0.0);
     m_timer->start();
+    // Frames need not land on the end; this does, so the slide ends exactly after its duration.
+    Scheduler::shared().after(DurationMs, this, [this] { finish(); });
 }
 
 void SlideTransition::finish()
