@@ -40,6 +40,7 @@ public:
 protected:
     void loadView() override;
     QList<ViewController*> childrenForAppearance() const override;
+    void settleTransitions() override { finishTransition(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -125,6 +125,7 @@ void ViewController::beginAppearanceTransition(bool isAppearing, bool animated)
 {
     if (isAppearing == isVisible())
         return;
+    settleTransitions();
     m_appearanceAnimated = animated;
     if (isAppearing) {
         view();

@@ -69,6 +69,9 @@ protected:
     virtual void viewDidDisappear(bool animated);
     // Controllers whose views show inside this one's and follow its appearance (a stack's top screen).
     virtual QList<ViewController*> childrenForAppearance() const { return {}; }
+    // Runs before this controller's own appearance changes: containers complete a running slide so
+    // their children's calls stay in order.
+    virtual void settleTransitions() { }
 
     // For loadView() overrides.
     void setView(QWidget* view);

@@ -142,6 +142,21 @@ private Q_SLOTS:
         QCOMPARE(m_window->topViewController(), std::static_pointer_cast<ViewController>(m_nav));
     }
 
+    void coveringTheStackDuringASlideKeepsTheCallsInOrder()
+    {
+        auto b = std::make_shared<Recorder>("B", &m_log);
+        auto c = std::make_shared<Recorder>("C", &m_log);
+        m_nav->pushViewController(b, true);
+        m_a->presentViewController(c, false);
+        c->dismissViewControllerAnimated(false);
+        m_log.removeAll("C.didLoad");
+        QCOMPARE(m_log.mid(3), QStringList({ "B.didLoad", "A.willDisappear", "B.willAppear", "A.didDisappear",
+                                             "B.didAppear", "B.willDisappear", "C.willAppear", "B.didDisappear",
+                                             "C.didAppear", "C.willDisappear", "B.willAppear", "C.didDisappear",
+                                             "B.didAppear" }));
+        QVERIFY(b->isVisible());
+    }
+
     void popToAControllerSkipsTheScreensBetween()
     {
         auto b = std::make_shared<Recorder>("B", &m_log);
