@@ -27,26 +27,30 @@ qint64 LoadingManager::overlayTag(const QWidget* host)
     return qint64(quint64(ViewTag::tag(host)) + quint64(OverlayTagOffset));
 }
 
-LoadingProgress* LoadingManager::find(QWidget* host)
+LoadingProgress* LoadingManager::ownOverlay(QWidget* host)
 {
     const qint64 tag = overlayTag(host);
-    // The host's own overlay first, so an overlay on some inner view with the same number stays.
     for (auto* overlay : host->findChildren<LoadingProgress*>(Qt::FindDirectChildrenOnly)) {
         if (ViewTag::tag(overlay) == tag)
             return overlay;
     }
-    return findOverlay(host, tag);
+    return nullptr;
+}
+
+LoadingProgress* LoadingManager::find(QWidget* host)
+{
+    // The host's own overlay first, so an overlay on some inner view with the same number stays.
+    if (LoadingProgress* own = ownOverlay(host))
+        return own;
+    return findOverlay(host, overlayTag(host));
 }
 
 LoadingProgress* LoadingManager::present(QWidget* host, const QRect* frame, const QString* text)
 {
     if (!host)
         return nullptr;
-    LoadingProgress* overlay = nullptr;
-    for (auto* own : host->findChildren<LoadingProgress*>(Qt::FindDirectChildrenOnly)) {
-        if (ViewTag::tag(own) == overlayTag(host))
-            overlay = own;
-    }
+    // Reusing the host's overlay: a second one would outlive the single removal and block taps for good.
+    LoadingProgress* overlay = ownOverlay(host);
     if (!overlay) {
         overlay = frame ? new LoadingProgress(*frame, host) : new LoadingProgress(host);
         ViewTag::setTag(overlay, overlayTag(host));

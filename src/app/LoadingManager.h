@@ -23,5 +23,6 @@ public:
 
 private:
     static LoadingProgress* present(QWidget* host, const QRect* frame, const QString* text);
+    static LoadingProgress* ownOverlay(QWidget* host);
     static LoadingProgress* find(QWidget* host);
 };

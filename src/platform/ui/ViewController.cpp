@@ -7,6 +7,7 @@
 
 #include <QDebug>
 
+#include <cstdlib>
 #include <cxxabi.h>
 #include <typeinfo>
 
