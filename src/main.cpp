@@ -1,7 +1,9 @@
+#include "app/BaseNavigationController.h"
+#include "app/MainViewController.h"
 #include "platform/AppConfig.h"
+#include "platform/ui/Window.h"
 
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char* argv[])
 {
@@ -11,9 +13,11 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(VESTARO_VERSION));
     AppConfig::shared().parseCommandLine(QApplication::arguments());
 
-    QLabel window(QStringLiteral("Vestaro"));
-    window.setAlignment(Qt::AlignCenter);
-    window.setFixedSize(AppConfig::shared().windowSize());
-    window.show();
+    // Until the start-up sequence takes over, the window shows the navigation stack with an empty home.
+    auto home = std::make_shared<MainViewController>();
+    home->setTitle(QStringLiteral("Vestaro路由"));
+    Window window;
+    window.setRootViewController(std::make_shared<BaseNavigationController>(home));
+    window.makeKeyAndVisible();
     return QApplication::exec();
 }

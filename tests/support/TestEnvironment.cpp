@@ -8,6 +8,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/SecretStore.h"
+#include "platform/vendor/UsageAnalyticsClient.h"
 #include "service/records/AppState.h"
 
 #include <QDir>
@@ -40,6 +41,7 @@ TestEnvironment::TestEnvironment(Options options)
     NetworkInfo::setWifiNameSource([] { return QString(); });
     SecretStore::shared().useBackend(SecretStore::Backend::Memory);
     AppState::reset();
+    UsageAnalyticsClient::reset();
 
     if (options.emulator) {
         m_emulator = std::make_unique<EmulatorServer>();

@@ -1,0 +1,175 @@
+#include "BaseViewController.h"
+
+#include "MainViewController.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/SystemFont.h"
+#include "platform/ui/Window.h"
+#include "platform/vendor/UsageAnalyticsClient.h"
+
+namespace {
+
+Button* imageButton(const QString& imageName)
+{
+    auto* button = new Button;
+    button->resize(30, 30);
+    button->setImageNamed(imageName);
+    return button;
+}
+
+Button* titleButton(const QString& title, const QColor& color, Qt::Alignment alignment)
+{
+    auto* button = new Button;
+    button->resize(50, 30);
+    button->setText(title);
+    button->setTitleColor(color);
+    button->setFont(SystemFont::ofSize(14));
+    button->setContentAlignment(alignment);
+    return button;
+}
+
+} // namespace
+
+QColor BaseViewController::themeOrange()
+{
+    return QColor(255, 138, 1);
+}
+
+BaseViewController::BaseViewController() = default;
+
+void BaseViewController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    adjustFrameForIOS7();
+    UsageAnalyticsClient::beginLogPageView(className());
+}
+
+void BaseViewController::viewDidDisappear(bool animated)
+{
+    ViewController::viewDidDisappear(animated);
+    UsageAnalyticsClient::endLogPageView(className());
+}
+
+void BaseViewController::adjustFrameForIOS7()
+{
+    // Our navigation stack always lays a screen out below its bar and never under the status area,
+    // which is what this asks of the platform; nothing is left to change.
+}
+
+void BaseViewController::navBarByOranegColor()
+{
+    NavigationController* nav = navigationController();
+    if (!nav)
+        return;
+    NavigationBar* bar = nav->navigationBar();
+    bar->setBackgroundImage(QStringLiteral("navbar_bg"));
+    bar->setTitleTextAttributes(Qt::white, SystemFont::boldOfSize(18));
+    Window::setStatusBarStyle(Window::StatusBarStyle::LightContent);
+}
+
+void BaseViewController::navBarByWhiteColor()
+{
+    NavigationController* nav = navigationController();
+    if (!nav)
+        return;
+    NavigationBar* bar = nav->navigationBar();
+    bar->setBackgroundImage(QStringLiteral("nav_bar_white"));
+    bar->setTitleTextAttributes(Qt::black, SystemFont::boldOfSize(18));
+    Window::setStatusBarStyle(Window::StatusBarStyle::Default);
+}
+
+void BaseViewController::afterConfigurationFinished(QObject*) { }
+
+void BaseViewController::back(QObject*)
+{
+    // Popping may drop the stack's reference to this screen while we are still in it.
+    const auto keep = sharedFromThis();
+    NavigationController* nav = navigationController();
+    switch (m_fromType) {
+    case 1:
+        dismissViewControllerAnimated(true);
+        break;
+    case 2:
+        if (nav)
+            nav->popToRootViewControllerAnimated(true);
+        break;
+    default:
+        if (nav)
+            nav->popViewControllerAnimated(true);
+        break;
+    }
+}
+
+void BaseViewController::goHomeVC()
+{
+    goHome(false);
+}
+
+void BaseViewController::goHomeRefreshVC()
+{
+    goHome(true);
+}
+
+void BaseViewController::goHome(bool refresh)
+{
+    const auto keep = sharedFromThis();
+    NavigationController* nav = navigationController();
+    if (!nav)
+        return;
+    const auto stack = nav->viewControllers();
+    for (const auto& controller : stack) {
+        auto* home = dynamic_cast<MainViewController*>(controller.get());
+        if (!home)
+            continue;
+        if (refresh)
+            home->refreshViewController();
+        nav->popToViewController(home, true);
+    }
+}
+
+void BaseViewController::setLeftButton(Button* button)
+{
+    button->setObjectName(QStringLiteral("navLeftButton"));
+    connect(button, &Button::clicked, this, [this, button] { back(button); });
+    navigationItem()->setLeftBarButtonItem(std::make_unique<BarButtonItem>(button));
+}
+
+void BaseViewController::setRightButton(Button* button)
+{
+    button->setObjectName(QStringLiteral("navRightButton"));
+    connect(button, &Button::clicked, this, [this, button] { afterConfigurationFinished(button); });
+    navigationItem()->setRightBarButtonItem(std::make_unique<BarButtonItem>(button));
+}
+
+void BaseViewController::createNavLeftBtnByOrangeColor()
+{
+    setLeftButton(imageButton(QStringLiteral("nav_back_orange")));
+}
+
+void BaseViewController::createNavLeftBtn()
+{
+    setLeftButton(imageButton(QStringLiteral("navbar_btn_back")));
+}
+
+void BaseViewController::createNavLeftNsstringBtnByOrangeColor(const QString& title)
+{
+    setLeftButton(titleButton(title, themeOrange(), Qt::AlignLeft));
+}
+
+void BaseViewController::createNavLeftNsstringBtn(const QString& title)
+{
+    setLeftButton(titleButton(title, Qt::white, Qt::AlignLeft));
+}
+
+void BaseViewController::createNavRightByOrangeBtn(const QString& title)
+{
+    setRightButton(titleButton(title, themeOrange(), Qt::AlignRight));
+}
+
+void BaseViewController::createNavRightBtn(const QString& title)
+{
+    setRightButton(titleButton(title, themeOrange(), Qt::AlignRight));
+}

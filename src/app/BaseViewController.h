@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/ui/ViewController.h"
+
+#include <QColor>
+
+class Button;
+class QObject;
+
+// Base of the app's full screens: a page view per appearance under the class name, the orange and
+// white navigation-bar styles, the standard back and right buttons, and the ways back home.
+class BaseViewController : public ViewController
+{
+    Q_OBJECT
+public:
+    // Theme orange, RGB (255, 138, 1).
+    static QColor themeOrange();
+
+    BaseViewController();
+
+    // How the screen was shown: 1 presented modally, 2 to be left for the root of the stack, any other
+    // value pushed one level. Decides what back() does.
+    int _fromType() const { return m_fromType; }
+    void set_fromType(int fromType) { m_fromType = fromType; }
+
+    void adjustFrameForIOS7();
+    void navBarByOranegColor();
+    void navBarByWhiteColor();
+
+    // The right button's action; screens with a save button override it.
+    virtual void afterConfigurationFinished(QObject* sender);
+    virtual void back(QObject* sender);
+    // Pop to the home screen; the refresh variant first has home restart its loading.
+    void goHomeVC();
+    void goHomeRefreshVC();
+
+    void createNavLeftBtnByOrangeColor();
+    void createNavLeftBtn();
+    void createNavLeftNsstringBtnByOrangeColor(const QString& title);
+    void createNavLeftNsstringBtn(const QString& title);
+    void createNavRightByOrangeBtn(const QString& title);
+    void createNavRightBtn(const QString& title);
+
+protected:
+    void viewWillAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+private:
+    void goHome(bool refresh);
+    void setLeftButton(Button* button);
+    void setRightButton(Button* button);
+
+    int m_fromType = 0;
+};

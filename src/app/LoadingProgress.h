@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QWidget>
+
+class ImageView;
+class QLabel;
+class RepeatingTimer;
+
+// The modal loading overlay: a grey translucent layer over a view, with a small white box holding a
+// spinner and a status text. Made and removed through LoadingManager. It takes the taps meant for the
+// view under it.
+class LoadingProgress final : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int FrameMs = 100;
+    static constexpr int FrameCount = 12;
+
+    // Covers the host's bounds and becomes its subview.
+    explicit LoadingProgress(QWidget* host);
+    explicit LoadingProgress(const QRect& frame, QWidget* parent = nullptr);
+
+    QLabel* status() const { return m_status; }
+    ImageView* circleView() const { return m_circleView; }
+    bool isAnimating() const;
+
+    // Unhides the overlay and restarts the spinner from the first frame.
+    void show();
+    void startLoaing();
+    // Stops the spinner and takes the overlay off its host; it is freed afterwards.
+    void hide();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    void tick();
+
+    QWidget* m_box = nullptr;
+    ImageView* m_circleView = nullptr;
+    QLabel* m_status = nullptr;
+    RepeatingTimer* m_timer = nullptr;
+    int m_num = 0;
+    QSize m_hostSize;
+};

@@ -1,0 +1,5 @@
+#include "MainViewController.h"
+
+MainViewController::MainViewController() = default;
+
+void MainViewController::refreshViewController() { }

@@ -1,0 +1,252 @@
+#include "NavigationController.h"
+
+#include "NavigationBar.h"
+#include "SlideTransition.h"
+
+#include <QDebug>
+#include <QEvent>
+
+NavigationController::NavigationController(std::shared_ptr<ViewController> rootViewController)
+{
+    if (rootViewController) {
+        rootViewController->m_navigationController = this;
+        m_stack.append(std::move(rootViewController));
+    }
+}
+
+NavigationController::~NavigationController()
+{
+    // The screens' views live in ours: hand them back before our view goes, so screens kept alive
+    // elsewhere keep their views.
+    m_running.reset();
+    SlideTransition::retire(m_slide);
+    for (const auto& controller : std::as_const(m_stack))
+        detach(controller);
+}
+
+void NavigationController::loadView()
+{
+    auto* root = new QWidget;
+    root->setObjectName(QStringLiteral("navigationView"));
+    root->setAutoFillBackground(true);
+    QPalette palette = root->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    root->setPalette(palette);
+
+    m_content = new QWidget(root);
+    m_content->setObjectName(QStringLiteral("navigationContent"));
+    m_bar = new NavigationBar(root);
+    root->installEventFilter(this);
+    setView(root);
+
+    if (auto top = topViewController()) {
+        adopt(top);
+        top->view()->show();
+        m_bar->setItem(top->navigationItem());
+    }
+    layoutViews();
+}
+
+NavigationBar* NavigationController::navigationBar()
+{
+    view();
+    return m_bar;
+}
+
+std::shared_ptr<ViewController> NavigationController::topViewController() const
+{
+    return m_stack.isEmpty() ? nullptr : m_stack.last();
+}
+
+QList<ViewController*> NavigationController::childrenForAppearance() const
+{
+    if (m_running || m_stack.isEmpty())
+        return {};
+    return { m_stack.last().get() };
+}
+
+bool NavigationController::isTransitioning() const
+{
+    return m_slide && m_slide->isRunning();
+}
+
+void NavigationController::finishTransition()
+{
+    if (m_slide)
+        m_slide->finish();
+}
+
+QRect NavigationController::contentFrame() const
+{
+    const QWidget* root = m_content ? m_content->parentWidget() : nullptr;
+    if (!root)
+        return {};
+    const int top = m_barHidden ? 0 : NavigationBar::TotalHeight;
+    return QRect(0, top, root->width(), qMax(0, root->height() - top));
+}
+
+void NavigationController::layoutViews()
+{
+    if (!m_content)
+        return;
+    const QRect frame = contentFrame();
+    m_content->setGeometry(frame);
+    m_bar->setGeometry(0, 0, frame.width(), NavigationBar::TotalHeight);
+    m_bar->setVisible(!m_barHidden);
+    if (isTransitioning())
+        return;
+    for (const auto& controller : std::as_const(m_stack)) {
+        if (controller->isViewLoaded() && controller->m_view->parentWidget() == m_content)
+            controller->m_view->setGeometry(0, 0, frame.width(), frame.height());
+    }
+}
+
+bool NavigationController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view.data() && event->type() == QEvent::Resize)
+        layoutViews();
+    return ViewController::eventFilter(watched, event);
+}
+
+void NavigationController::setNavigationBarHidden(bool hidden, bool)
+{
+    if (hidden == m_barHidden)
+        return;
+    m_barHidden = hidden;
+    layoutViews();
+}
+
+void NavigationController::adopt(const std::shared_ptr<ViewController>& controller)
+{
+    QWidget* screen = controller->view();
+    if (screen->parentWidget() != m_content)
+        screen->setParent(m_content);
+    const QRect frame = contentFrame();
+    screen->setGeometry(0, 0, frame.width(), frame.height());
+}
+
+void NavigationController::detach(const std::shared_ptr<ViewController>& controller)
+{
+    if (controller->m_navigationController == this)
+        controller->m_navigationController = nullptr;
+    if (controller->m_view && m_content && controller->m_view->parentWidget() == m_content) {
+        controller->m_view->hide();
+        controller->m_view->setParent(nullptr);
+    }
+}
+
+void NavigationController::pushViewController(std::shared_ptr<ViewController> controller, bool animated)
+{
+    if (!controller)
+        return;
+    finishTransition();
+    if (m_stack.contains(controller) || controller->m_navigationController) {
+        qWarning() << "NavigationController: " << controller->className() << "is already in a stack";
+        return;
+    }
+    Transition step { topViewController(), controller, {} };
+    controller->m_navigationController = this;
+    m_stack.append(controller);
+    transition(std::move(step), true, animated);
+}
+
+std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(bool animated)
+{
+    finishTransition();
+    if (m_stack.size() < 2)
+        return nullptr;
+    const QList<std::shared_ptr<ViewController>> popped = popToViewController(m_stack.at(m_stack.size() - 2).get(),
+                                                                              animated);
+    return popped.isEmpty() ? nullptr : popped.first();
+}
+
+QList<std::shared_ptr<ViewController>> NavigationController::popToViewController(ViewController* controller,
+                                                                                 bool animated)
+{
+    finishTransition();
+    qsizetype index = -1;
+    for (qsizetype i = 0; i < m_stack.size(); ++i) {
+        if (m_stack.at(i).get() == controller)
+            index = i;
+    }
+    if (index < 0 || index == m_stack.size() - 1)
+        return {};
+    const QList<std::shared_ptr<ViewController>> popped = m_stack.mid(index + 1);
+    m_stack.resize(index + 1);
+    transition(Transition { popped.last(), m_stack.last(), popped }, false, animated);
+    return popped;
+}
+
+QList<std::shared_ptr<ViewController>> NavigationController::popToRootViewControllerAnimated(bool animated)
+{
+    finishTransition();
+    if (m_stack.isEmpty())
+        return {};
+    return popToViewController(m_stack.first().get(), animated);
+}
+
+void NavigationController::transition(Transition step, bool push, bool animated)
+{
+    if (!m_view) {
+        // Not shown yet: the stack changes, the views follow when it loads.
+        for (const auto& gone : std::as_const(step.leaving))
+            detach(gone);
+        return;
+    }
+    const bool visible = isVisible();
+    adopt(step.to);
+    m_bar->setItem(step.to->navigationItem());
+    QWidget* toView = step.to->view();
+    QWidget* fromView = step.from ? step.from->view() : nullptr;
+    toView->show();
+    if (push || !fromView)
+        toView->raise();
+    else
+        fromView->raise();
+
+    m_running = std::make_unique<Transition>(std::move(step));
+    if (visible) {
+        if (m_running->from)
+            m_running->from->beginAppearanceTransition(false, animated);
+        m_running->to->beginAppearanceTransition(true, animated);
+    }
+    if (!animated || !fromView || !visible) {
+        completeTransition();
+        return;
+    }
+    // The new screen slides in from the right on a push; on a pop the old one slides out to the right.
+    // The screen underneath moves a third of the width, as on the phone.
+    const int w = m_content->width();
+    QList<SlideTransition::Move> moves;
+    if (push)
+        moves = { { toView, QPoint(w, 0), QPoint(0, 0) }, { fromView, QPoint(0, 0), QPoint(-w / 3, 0) } };
+    else
+        moves = { { fromView, QPoint(0, 0), QPoint(w, 0) }, { toView, QPoint(-w / 3, 0), QPoint(0, 0) } };
+    SlideTransition::retire(m_slide);
+    m_slide = std::make_unique<SlideTransition>(moves, [this] { completeTransition(); });
+    m_slide->start();
+}
+
+void NavigationController::completeTransition()
+{
+    std::unique_ptr<Transition> done = std::move(m_running);
+    if (!done)
+        return;
+    if (done->from && done->from != done->to && done->from->m_view)
+        done->from->m_view->hide();
+    if (done->to->m_view)
+        done->to->m_view->move(0, 0);
+    for (const auto& gone : std::as_const(done->leaving)) {
+        if (gone->m_view)
+            gone->m_view->hide();
+    }
+    if (isVisible()) {
+        if (done->from)
+            done->from->endAppearanceTransition();
+        done->to->endAppearanceTransition();
+    }
+    for (const auto& gone : std::as_const(done->leaving))
+        detach(gone);
+    layoutViews();
+    // `done` lets go of the popped screens here, unless someone else still holds them.
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "ViewController.h"
+
+#include <QList>
+
+#include <memory>
+
+class NavigationBar;
+class SlideTransition;
+
+// The navigation stack: one screen shown at a time under a navigation bar, push and pop with a short
+// slide. The stack owns its screens; a screen popped with animation stays alive until the slide ends.
+// A push or pop while a slide runs first completes that slide.
+class NavigationController : public ViewController
+{
+    Q_OBJECT
+public:
+    explicit NavigationController(std::shared_ptr<ViewController> rootViewController = nullptr);
+    ~NavigationController() override;
+
+    void pushViewController(std::shared_ptr<ViewController> controller, bool animated);
+    // Each returns what left the stack; nothing when there was nothing to pop.
+    std::shared_ptr<ViewController> popViewControllerAnimated(bool animated);
+    QList<std::shared_ptr<ViewController>> popToViewController(ViewController* controller, bool animated);
+    QList<std::shared_ptr<ViewController>> popToRootViewControllerAnimated(bool animated);
+
+    // Bottom first.
+    QList<std::shared_ptr<ViewController>> viewControllers() const { return m_stack; }
+    std::shared_ptr<ViewController> topViewController() const;
+
+    NavigationBar* navigationBar();
+    bool isNavigationBarHidden() const { return m_barHidden; }
+    void setNavigationBarHidden(bool hidden, bool animated);
+
+    bool isTransitioning() const;
+    // Completes a running slide at once.
+    void finishTransition();
+
+protected:
+    void loadView() override;
+    QList<ViewController*> childrenForAppearance() const override;
+    void settleTransitions() override { finishTransition(); }
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Transition {
+        std::shared_ptr<ViewController> from;
+        std::shared_ptr<ViewController> to;
+        QList<std::shared_ptr<ViewController>> leaving; // popped: detached when the slide ends
+    };
+
+    void adopt(const std::shared_ptr<ViewController>& controller);
+    void transition(Transition step, bool push, bool animated);
+    void completeTransition();
+    void detach(const std::shared_ptr<ViewController>& controller);
+    QRect contentFrame() const;
+    void layoutViews();
+
+    QList<std::shared_ptr<ViewController>> m_stack;
+    NavigationBar* m_bar = nullptr;
+    QWidget* m_content = nullptr;
+    bool m_barHidden = false;
+    std::unique_ptr<SlideTransition> m_slide;
+    std::unique_ptr<Transition> m_running;
+};

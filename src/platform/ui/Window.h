@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class SlideTransition;
+class ViewController;
+
+// The phone-sized top-level window. It holds the root screen, screens presented over it, views added
+// on top (guide pages, adverts) and, above all of them, the overlay layers: progress overlay, alerts
+// and toasts. Its width and height are the W and H of the screens' proportional layouts.
+class Window final : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class StatusBarStyle { Default, LightContent };
+    // Stacking order of the overlay layers, lowest first.
+    enum class OverlayLevel { Progress = 1, Alert = 2, Toast = 3 };
+
+    // An empty size takes the WindowSize setting (375 x 667 by default).
+    explicit Window(const QSize& size = {});
+    ~Window() override;
+
+    // The window that was last made key; progress overlays, alerts and toasts appear on it.
+    static Window* keyWindow();
+    // The key window's size, or the configured window size when there is none yet.
+    static QSize screenSize();
+    // The window showing this screen, if any.
+    static Window* containing(ViewController* controller);
+
+    // App-wide, like the phone's status bar; screens choose light text on dark bars.
+    static void setStatusBarStyle(StatusBarStyle style);
+    static StatusBarStyle statusBarStyle();
+
+    void setRootViewController(std::shared_ptr<ViewController> controller);
+    std::shared_ptr<ViewController> rootViewController() const { return m_root; }
+    // The screen on top: the last presented one, else the root.
+    std::shared_ptr<ViewController> topViewController() const;
+    void makeKeyAndVisible();
+
+    // Adds a view above the screens and below the overlay layers, keeping its geometry.
+    void addSubview(QWidget* view);
+    // Adds one of the overlay layers; it always covers the whole window.
+    void addOverlayLayer(QWidget* layer, OverlayLevel level);
+    // Puts the overlay layers back on top, in their order.
+    void raiseOverlayLayers();
+    // Finds an overlay layer by object name.
+    QWidget* overlayLayer(const QString& objectName) const;
+
+    bool isTransitioning() const;
+    void finishTransition();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    friend class ViewController;
+
+    struct Presentation {
+        QPointer<ViewController> presenter;
+        std::shared_ptr<ViewController> controller;
+    };
+    struct Change {
+        std::shared_ptr<ViewController> from;
+        std::shared_ptr<ViewController> to;
+        QList<Presentation> leaving;
+        std::function<void()> completion;
+    };
+
+    void present(ViewController* presenter, std::shared_ptr<ViewController> controller, bool animated,
+                 std::function<void()> completion);
+    void dismiss(ViewController* controller, bool animated, std::function<void()> completion);
+    void run(Change change, bool presenting, bool animated);
+    void completeChange();
+
+    std::shared_ptr<ViewController> m_root;
+    QList<Presentation> m_presentations;
+    std::unique_ptr<SlideTransition> m_slide;
+    std::unique_ptr<Change> m_change;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// Stand-in for the vendor's usage analytics library, with the calls the app makes of it. Each call is
+// appended as one JSON line to usage-analytics.jsonl in the app's data folder and kept in an in-memory
+// log that tests read. Calls made before start are recorded too: the first screens appear before the
+// app starts the client.
+//
+// The app key is a setting: the app passes AppConfig's AnalyticsAppKey to startWithAppkey().
+class UsageAnalyticsClient final
+{
+public:
+    enum class Kind { Start, AppVersion, OnlineConfig, Event, PageBegin, PageEnd };
+    struct Entry {
+        Kind kind;
+        QString name; // event identifier, page name, version or app key, by kind
+        QDateTime time;
+    };
+
+    static void startWithAppkey(const QString& appKey, int reportPolicy, const QString& channelId = {});
+    static void setAppVersion(const QString& version);
+    // There are no online parameters here; observers of "OnlineConfigDidFinishedNotification" are told
+    // at once that the (empty) update finished.
+    static void updateOnlineConfig();
+    static void event(const QString& eventId);
+    static void beginLogPageView(const QString& pageName);
+    static void endLogPageView(const QString& pageName);
+
+    static bool isStarted();
+    static QString appKey();
+    static int reportPolicy();
+    static QList<Entry> log();
+    // "begin:<page>" and "end:<page>" for the page views of the log, in order.
+    static QStringList pageViews();
+    static QString logFilePath();
+    // Forgets everything (tests).
+    static void reset();
+
+private:
+    static void record(Kind kind, const QString& name, const QString& extraKey = {}, const QString& extraValue = {});
+};

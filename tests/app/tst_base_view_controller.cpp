@@ -1,0 +1,213 @@
+#include "TestEnvironment.h"
+#include "app/BaseNavigationController.h"
+#include "app/BaseViewController.h"
+#include "app/MainViewController.h"
+#include "platform/Scheduler.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/SlideTransition.h"
+#include "platform/ui/Window.h"
+#include "platform/vendor/UsageAnalyticsClient.h"
+
+#include <QLabel>
+#include <QtTest>
+
+namespace {
+
+class LoginScreen final : public BaseViewController
+{
+};
+
+class SettingScreen final : public BaseViewController
+{
+public:
+    void afterConfigurationFinished(QObject* sender) override { saves << sender; }
+    QList<QObject*> saves;
+};
+
+class HomeScreen final : public MainViewController
+{
+public:
+    void refreshViewController() override { ++refreshes; }
+    int refreshes = 0;
+};
+
+} // namespace
+
+class TestBaseViewController : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        m_env = std::make_unique<TestEnvironment>(TestEnvironment::Options { false, true });
+        UsageAnalyticsClient::reset();
+        m_window = std::make_unique<Window>();
+        m_root = std::make_shared<LoginScreen>();
+        m_root->setTitle("登录");
+        m_nav = std::make_shared<BaseNavigationController>(m_root);
+        m_window->setRootViewController(m_nav);
+        m_window->makeKeyAndVisible();
+    }
+    void cleanup()
+    {
+        m_nav.reset();
+        m_root.reset();
+        m_window.reset();
+        UsageAnalyticsClient::reset();
+        m_env.reset();
+    }
+
+    void pageViewsFollowPushCoverAndPop()
+    {
+        QCOMPARE(UsageAnalyticsClient::pageViews(), QStringList({ "begin:LoginScreen" }));
+        auto setting = std::make_shared<SettingScreen>();
+        m_nav->pushViewController(setting, true);
+        Scheduler::shared().advance(SlideTransition::DurationMs);
+        QCOMPARE(UsageAnalyticsClient::pageViews(),
+                 QStringList({ "begin:LoginScreen", "begin:SettingScreen", "end:LoginScreen" }));
+        m_nav->popViewControllerAnimated(true);
+        Scheduler::shared().advance(SlideTransition::DurationMs);
+        QCOMPARE(UsageAnalyticsClient::pageViews(),
+                 QStringList({ "begin:LoginScreen", "begin:SettingScreen", "end:LoginScreen", "begin:LoginScreen",
+                               "end:SettingScreen" }));
+    }
+
+    void goHomeRefreshFromThreeLevelsUp()
+    {
+        auto home = std::make_shared<HomeScreen>();
+        m_nav->pushViewController(home, false);
+        std::shared_ptr<BaseViewController> top;
+        for (int i = 0; i < 3; ++i) {
+            top = std::make_shared<SettingScreen>();
+            m_nav->pushViewController(top, false);
+        }
+        top->goHomeRefreshVC();
+        Scheduler::shared().advance(SlideTransition::DurationMs);
+        QCOMPARE(home->refreshes, 1);
+        QCOMPARE(m_nav->topViewController(), std::static_pointer_cast<ViewController>(home));
+        QCOMPARE(m_nav->viewControllers().size(), 2);
+        QVERIFY(home->isVisible());
+    }
+
+    void goHomeWithoutAHomeDoesNothing()
+    {
+        auto middle = std::make_shared<SettingScreen>();
+        auto top = std::make_shared<SettingScreen>();
+        m_nav->pushViewController(middle, false);
+        m_nav->pushViewController(top, false);
+        top->goHomeVC();
+        top->goHomeRefreshVC();
+        Scheduler::shared().advance(SlideTransition::DurationMs);
+        QCOMPARE(m_nav->viewControllers().size(), 3);
+        QCOMPARE(m_nav->topViewController(), std::static_pointer_cast<ViewController>(top));
+    }
+
+    void theBackButtonFollowsFromType_data()
+    {
+        QTest::addColumn<int>("fromType");
+        QTest::addColumn<int>("left");
+        QTest::newRow("pushed (0) pops one level") << 0 << 2;
+        QTest::newRow("back to the root (2)") << 2 << 1;
+        QTest::newRow("any other value pops one level") << 7 << 2;
+    }
+    void theBackButtonFollowsFromType()
+    {
+        QFETCH(int, fromType);
+        QFETCH(int, left);
+        m_nav->pushViewController(std::make_shared<SettingScreen>(), false);
+        auto top = std::make_shared<SettingScreen>();
+        top->set_fromType(fromType);
+        top->createNavLeftBtn();
+        m_nav->pushViewController(top, false);
+        std::weak_ptr<ViewController> watch = top;
+        top.reset();
+
+        auto* back = m_nav->navigationBar()->findChild<Button*>("navLeftButton");
+        QVERIFY(back && back->isVisible());
+        QTest::mouseClick(back, Qt::LeftButton);
+        Scheduler::shared().advance(SlideTransition::DurationMs);
+        QCOMPARE(m_nav->viewControllers().size(), left);
+        QVERIFY(watch.expired()); // nothing else held the popped screen
+    }
+
+    void backDismissesAPresentedScreen()
+    {
+        auto presented = std::make_shared<SettingScreen>();
+        presented->set_fromType(1);
+        m_root->presentViewController(presented, false);
+        QCOMPARE(m_root->presentedViewController(), presented.get());
+        presented->back(nullptr);
+        Scheduler::shared().advance(SlideTransition::DurationMs);
+        QVERIFY(!m_root->presentedViewController());
+        QVERIFY(m_root->isVisible());
+        QCOMPARE(m_nav->viewControllers().size(), 1);
+    }
+
+    void theRightButtonSavesWithItselfAsSender()
+    {
+        auto screen = std::make_shared<SettingScreen>();
+        screen->createNavRightBtn("保存");
+        m_nav->pushViewController(screen, false);
+        auto* save = m_nav->navigationBar()->findChild<Button*>("navRightButton");
+        QVERIFY(save);
+        QCOMPARE(save->text(), QString("保存"));
+        QCOMPARE(save->titleColor(), QColor(255, 138, 1));
+        QCOMPARE(save->size(), QSize(50, 30));
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(screen->saves, QList<QObject*>({ save }));
+    }
+
+    void theAppWideBarLookComesFromTheFirstStack()
+    {
+        NavigationBar* bar = m_nav->navigationBar();
+        QCOMPARE(bar->backgroundImage(), QString("navbar_bg"));
+        QVERIFY(!bar->showsShadow());
+        QCOMPARE(bar->titleColor(), QColor(Qt::white));
+        QCOMPARE(bar->titleFont().pixelSize(), 18);
+        QVERIFY(bar->titleFont().bold());
+    }
+
+    void theTwoBarStyles()
+    {
+        auto screen = std::make_shared<SettingScreen>();
+        screen->setTitle("无线设置");
+        m_nav->pushViewController(screen, false);
+        NavigationBar* bar = m_nav->navigationBar();
+
+        screen->navBarByWhiteColor();
+        screen->createNavLeftBtnByOrangeColor();
+        screen->createNavRightByOrangeBtn("保存");
+        QCOMPARE(bar->backgroundImage(), QString("nav_bar_white"));
+        QCOMPARE(bar->titleColor(), QColor(Qt::black));
+        QCOMPARE(Window::statusBarStyle(), Window::StatusBarStyle::Default);
+        QCOMPARE(bar->titleLabel()->text(), QString("无线设置"));
+        saveScreenshot(m_window.get(), "BaseViewController-white-bar");
+
+        screen->navBarByOranegColor();
+        screen->createNavLeftBtn();
+        screen->navigationItem()->setRightBarButtonItem(nullptr);
+        QCOMPARE(bar->backgroundImage(), QString("navbar_bg"));
+        QCOMPARE(bar->titleColor(), QColor(Qt::white));
+        QCOMPARE(Window::statusBarStyle(), Window::StatusBarStyle::LightContent);
+        saveScreenshot(m_window.get(), "BaseViewController-orange-bar");
+
+        screen->createNavLeftNsstringBtnByOrangeColor("取消");
+        auto* left = bar->findChild<Button*>("navLeftButton");
+        QVERIFY(left && left->isVisible());
+        QCOMPARE(left->text(), QString("取消"));
+        QCOMPARE(left->contentAlignment(), Qt::AlignLeft);
+        QCOMPARE(left->size(), QSize(50, 30));
+    }
+
+private:
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<Window> m_window;
+    std::shared_ptr<LoginScreen> m_root;
+    std::shared_ptr<BaseNavigationController> m_nav;
+};
+
+QTEST_MAIN(TestBaseViewController)
+#include "tst_base_view_controller.moc"
