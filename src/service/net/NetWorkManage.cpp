@@ -1,6 +1,7 @@
 #include "NetWorkManage.h"
 
 #include "platform/AppConfig.h"
+#include "service/records/AppState.h"
 
 #include <QStringList>
 
@@ -25,6 +26,58 @@ NetWorkManage& NetWorkManage::sharedClient()
 {
     static NetWorkManage instance;
     return instance;
+}
+
+void NetWorkManage::routerGet(const QString& page, const std::optional<QString>& query, bool encrypt,
+                              std::optional<qint64> timeOut, HttpTool::Success success, HttpTool::Failure failure)
+{
+    const QString url = HttpTool::getQuestByUrl(HttpTool::getRouteURL(page), query, encrypt);
+    if (timeOut)
+        HttpTool::getWithURL(url, false, *timeOut, std::move(success), std::move(failure));
+    else
+        HttpTool::getWithURL(url, false, std::move(success), std::move(failure));
+}
+
+void NetWorkManage::routerRequest(const QString& page, const char* action, const Params& params,
+                                  HttpTool::Success success, HttpTool::Failure failure, std::optional<qint64> timeOut)
+{
+    const std::optional<QString> query
+        = appAction(action ? std::optional(QString::fromLatin1(action)) : std::nullopt, params);
+    routerGet(page, query, AppState::shared().routerStatus.isSuportEncrypt, timeOut, std::move(success),
+              std::move(failure));
+}
+
+void NetWorkManage::RoutergCheckWirelessParameter(const Params& params, HttpTool::Success success,
+                                                  HttpTool::Failure failure)
+{
+    routerGet(QStringLiteral("wirelesssetup.asp?"), appAction(QStringLiteral("action=get"), params), false,
+              std::nullopt, std::move(success), std::move(failure));
+}
+
+void NetWorkManage::RouterAlreadyloginGetHttpWithParams(const Params& params, HttpTool::Success success,
+                                                        HttpTool::Failure failure)
+{
+    // The flag turns on the decoder's repair of this page's malformed replies; it stays set while the
+    // caller's callback runs and is cleared after it on both paths.
+    AppState::shared().routerStatus.isGetLoginInterface = true;
+    routerRequest(
+        QStringLiteral("alreadylogin.asp?"), "action=get", params,
+        [success = std::move(success)](const QJsonValue& reply) {
+            if (success)
+                success(reply);
+            AppState::shared().routerStatus.isGetLoginInterface = false;
+        },
+        [failure = std::move(failure)](const std::optional<HttpTool::Error>& error) {
+            if (failure)
+                failure(error);
+            AppState::shared().routerStatus.isGetLoginInterface = false;
+        });
+}
+
+void NetWorkManage::RouterWifiCheckSetHttpWithParams(const Params& params, HttpTool::Success success,
+                                                     HttpTool::Failure failure)
+{
+    routerRequest(QStringLiteral("loginstatus.asp?"), "action=get", params, std::move(success), std::move(failure));
 }
 
 std::optional<QString> NetWorkManage::appAction(const std::optional<QString>& action,
