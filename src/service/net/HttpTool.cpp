@@ -6,6 +6,7 @@
 #include "service/net/AESTool.h"
 #include "service/net/ServerDataManager.h"
 #include "service/records/AppState.h"
+#include "service/records/ReplyValue.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -340,35 +341,5 @@ bool HttpTool::isSecretKey(const QString& key)
 
 qint64 HttpTool::integerValue(const QJsonValue& value)
 {
-    if (value.isBool())
-        return value.toBool() ? 1 : 0;
-    if (value.isDouble()) {
-        const double number = value.toDouble();
-        if (number != number)
-            return 0;
-        if (number >= double(LLONG_MAX))
-            return LLONG_MAX;
-        if (number <= double(LLONG_MIN))
-            return LLONG_MIN;
-        return qint64(number);
-    }
-    if (value.isString()) {
-        // Leading blanks, a sign, then as many digits as there are: "1abc" reads 1, "abc" reads 0.
-        const QString text = value.toString();
-        qsizetype i = 0;
-        while (i < text.size() && text.at(i).isSpace())
-            ++i;
-        bool negative = false;
-        if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
-            negative = text.at(i++) == QLatin1Char('-');
-        qint64 result = 0;
-        for (; i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 128; ++i) {
-            const int digit = text.at(i).unicode() - '0';
-            if (result > (LLONG_MAX - digit) / 10)
-                return negative ? LLONG_MIN : LLONG_MAX;
-            result = result * 10 + digit;
-        }
-        return negative ? -result : result;
-    }
-    return 0;
+    return ReplyValue(value).longLongValue();
 }
