@@ -26,6 +26,12 @@ namespace {
 
 const QJsonValue kNothing(QJsonValue::Undefined);
 
+HttpTool::SendObserver& sendObserver()
+{
+    static HttpTool::SendObserver observer;
+    return observer;
+}
+
 QNetworkAccessManager& manager()
 {
     // One manager for the app's life, so connections to the router are reused; owned by the application
@@ -152,7 +158,10 @@ void HttpTool::send(Kind kind, const QString& url, const QByteArray& body, bool 
 {
     QNetworkRequest request { QUrl(url) };
     const qint64 seconds = timeOut > 0 ? timeOut : DefaultTimeOut;
-    request.setTransferTimeout(int(qMin<qint64>(seconds * 1000, INT_MAX)));
+    request.setTransferTimeout(int(qMin<qint64>(seconds, INT_MAX / 1000) * 1000));
+    if (const SendObserver& observer = sendObserver())
+        observer({ kind == Kind::Post ? QStringLiteral("POST") : QStringLiteral("GET"), url,
+                   qint64(request.transferTimeout()) });
 
     QNetworkReply* reply = nullptr;
     if (kind == Kind::Post) {
@@ -337,6 +346,11 @@ bool HttpTool::isSecretKey(const QString& key)
             return true;
     }
     return false;
+}
+
+void HttpTool::setSendObserver(SendObserver observer)
+{
+    sendObserver() = std::move(observer);
 }
 
 qint64 HttpTool::integerValue(const QJsonValue& value)

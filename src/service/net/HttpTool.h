@@ -70,6 +70,17 @@ public:
     // The integer reading of a reply member: numbers truncated, true as 1, texts by their leading digits.
     static qint64 integerValue(const QJsonValue& value);
 
+    // What one request handed to the network, as seen just before it goes out. Tests watch it for what
+    // the wire does not show, such as the transfer time-out a caller asked for.
+    struct Sent {
+        QString method; // "GET" or "POST"
+        QString url;
+        qint64 transferTimeoutMs = 0;
+    };
+    using SendObserver = std::function<void(const Sent& sent)>;
+    // One observer at a time; an empty one removes it.
+    static void setSendObserver(SendObserver observer);
+
 private:
     enum class Kind { Get, TimedGet, Post };
     static void send(Kind kind, const QString& url, const QByteArray& body, bool isCache, qint64 timeOut,

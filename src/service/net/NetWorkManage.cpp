@@ -1,6 +1,7 @@
 #include "NetWorkManage.h"
 
 #include "platform/AppConfig.h"
+#include "platform/Defaults.h"
 #include "service/records/AppState.h"
 
 #include <QStringList>
@@ -18,6 +19,18 @@ QString fixedOrder(const char* action, std::initializer_list<const char*> keys, 
             + (value ? HttpTool::encodeValue(*value) : QStringLiteral("(null)"));
     }
     return text;
+}
+
+// Sign-in status checks sent and not yet called back.
+int& outstandingSignInChecks()
+{
+    static int count = 0;
+    return count;
+}
+
+bool encryptRouterRequests()
+{
+    return AppState::shared().routerStatus.isSuportEncrypt;
 }
 
 } // namespace
@@ -43,8 +56,7 @@ void NetWorkManage::routerRequest(const QString& page, const char* action, const
 {
     const std::optional<QString> query
         = appAction(action ? std::optional(QString::fromLatin1(action)) : std::nullopt, params);
-    routerGet(page, query, AppState::shared().routerStatus.isSuportEncrypt, timeOut, std::move(success),
-              std::move(failure));
+    routerGet(page, query, encryptRouterRequests(), timeOut, std::move(success), std::move(failure));
 }
 
 void NetWorkManage::RoutergCheckWirelessParameter(const Params& params, HttpTool::Success success,
@@ -54,30 +66,270 @@ void NetWorkManage::RoutergCheckWirelessParameter(const Params& params, HttpTool
               std::nullopt, std::move(success), std::move(failure));
 }
 
+void NetWorkManage::setWirelessParameter(const Params& params, Success success, Failure failure)
+{
+    routerRequest(QStringLiteral("wirelesssetup.asp?"), "action=set", params, std::move(success), std::move(failure));
+}
+
+void NetWorkManage::RouterVisitorNetworkInfoGetHttpWithParams(const Params& params, Success success, Failure failure)
+{
+    routerRequest(QStringLiteral("GuestNetwork.asp?"), "action=get", params, std::move(success), std::move(failure));
+}
+
+void NetWorkManage::SettingVisitorNetworkInfoGetHttpWithParams(const Params& params, Success success,
+                                                               Failure failure)
+{
+    routerRequest(QStringLiteral("GuestNetwork.asp?"), "action=set", params, std::move(success), std::move(failure));
+}
+
+void NetWorkManage::WirelessWireChannelGetHttpWithParams(const Params& params, Success success, Failure failure)
+{
+    routerRequest(QStringLiteral("wirelesschannelsetup.asp?"), "action=get", params, std::move(success),
+                  std::move(failure));
+}
+
+void NetWorkManage::WirelessWireChannelSetHttpWithParams(const Params& params, Success success, Failure failure)
+{
+    routerGet(QStringLiteral("wirelesschannelsetup.asp?"), setWirelessChannelQuery(params.value_or(QueryParams())),
+              encryptRouterRequests(), std::nullopt, std::move(success), std::move(failure));
+}
+
+void NetWorkManage::WirelessInfoByGetHttpWithParams(const Params& params, Success success, Failure failure)
+{
+    routerRequest(QStringLiteral("wirelessapget.asp?"), "action=get", params, std::move(success), std::move(failure));
+}
+
+void NetWorkManage::WirelessWandhcpGetHttpWithParams(const Params& params, Success success, Failure failure)
+{
+    routerRequest(QStringLiteral("wandhcpsetup.asp?"), "action=get", params, std::move(success), std::move(failure));
+}
+
+void NetWorkManage::WirelessWandhcpSetHttpWithParams(const Params& params, Success success, Failure failure)
+{
+    routerRequest(QStringLiteral("wandhcpsetup.asp?"), "action=set", params, std::move(success), std::move(failure));
+}
+
+void NetWorkManage::RouterNetWorkTypeGetStatusHtppWithParams(const Params& params, Success success, Failure failure)
+{
+    routerRequest(QStringLiteral("networktype.asp?"), "action=get", params, std::move(success), std::move(failure));
+}
+
+void NetWorkManage::RouterNetWorkTypeGetHttpWithParams(const Params& params, Success success, Failure failure)
+{
+    routerRequest(QStringLiteral("networktype.asp?"), "action=set", params, std::move(success), std::move(failure));
+}
+
+void NetWorkManage::RouterAutoNetWorkTypeGetHttpWithParams(const Params&, Success success, Failure failure)
+{
+    routerGet(QStringLiteral("WanDetection.asp?"), QStringLiteral("action=get"), encryptRouterRequests(),
+              std::nullopt, std::move(success), std::move(failure));
+}
+
+void NetWorkManage::RouterQuickStartByPostHttpWithParams(const Params& params, Success success, Failure failure)
+{
+    routerRequest(QStringLiteral("QuickStart.asp?"), "action=set", params, std::move(success), std::move(failure));
+}
+
+void NetWorkManage::LanReviseByGetHttpWithParams(const Params& params, Success success, Failure failure)
+{
+    routerRequest(QStringLiteral("LANIP.asp?"), "action=set", params, std::move(success), std::move(failure));
+}
+
+void NetWorkManage::RouterFirstLoginByGetHttpWithParams(const Params& params, Success success, Failure failure)
+{
+    routerRequest(QStringLiteral("FirstLogin.asp?"), "action=get", params, std::move(success), std::move(failure));
+}
+
+void NetWorkManage::RouterLoginByGetHttpWithParams(const Params& params, Success success, Failure failure)
+{
+    routerRequest(QStringLiteral("login.asp?"), nullptr, params, std::move(success), std::move(failure));
+}
+
 void NetWorkManage::RouterAlreadyloginGetHttpWithParams(const Params& params, HttpTool::Success success,
                                                         HttpTool::Failure failure)
 {
-    // The flag turns on the decoder's repair of this page's malformed replies; it stays set while the
-    // caller's callback runs and is cleared after it on both paths.
-    AppState::shared().routerStatus.isGetLoginInterface = true;
+    // The flag turns on the decoder's repair of this page's malformed replies. It stays set while the
+    // caller's callback runs and is cleared after it on both paths, but not while another check is
+    // still on its way: that one's reply needs the repair as much. A flag found clear means nothing is
+    // outstanding any more (the state may have been reset), so the count starts over.
+    RouterStatusModel& status = AppState::shared().routerStatus;
+    int& outstanding = outstandingSignInChecks();
+    if (!status.isGetLoginInterface)
+        outstanding = 0;
+    ++outstanding;
+    status.isGetLoginInterface = true;
+
+    const auto finished = [] {
+        int& count = outstandingSignInChecks();
+        count = qMax(0, count - 1);
+        AppState::shared().routerStatus.isGetLoginInterface = count > 0;
+    };
     routerRequest(
         QStringLiteral("alreadylogin.asp?"), "action=get", params,
-        [success = std::move(success)](const QJsonValue& reply) {
+        [success = std::move(success), finished](const QJsonValue& reply) {
             if (success)
                 success(reply);
-            AppState::shared().routerStatus.isGetLoginInterface = false;
+            finished();
         },
-        [failure = std::move(failure)](const std::optional<HttpTool::Error>& error) {
+        [failure = std::move(failure), finished](const std::optional<HttpTool::Error>& error) {
             if (failure)
                 failure(error);
-            AppState::shared().routerStatus.isGetLoginInterface = false;
+            finished();
         });
+}
+
+void NetWorkManage::setAdminAccount(const Params& params, Success success, Failure failure)
+{
+    routerRequest(QStringLiteral("routeradminsetup.asp?"), "action=set", params, std::move(success),
+                  std::move(failure));
+}
+
+void NetWorkManage::RouterStatusByGetHttpWithParams(const Params& params, Success success, Failure failure)
+{
+    routerRequest(QStringLiteral("parameterlist.asp?"), "action=get", params, std::move(success), std::move(failure));
+}
+
+void NetWorkManage::RouterRebootByGetHttp(const Params& params, Success success, Failure failure)
+{
+    routerRequest(QStringLiteral("reboot.asp?"), "action=reboot", params, std::move(success), std::move(failure));
+}
+
+void NetWorkManage::RouterRestore(const Params& params, Success success, Failure failure)
+{
+    routerRequest(QStringLiteral("loaddefault.asp?"), "action=loaddefault", params, std::move(success),
+                  std::move(failure));
+}
+
+void NetWorkManage::RouterRequestVersion(const Params& params, Success success, Failure failure)
+{
+    routerRequest(QStringLiteral("UpdateCheck.asp?"), "action=get", params, std::move(success), std::move(failure));
+}
+
+void NetWorkManage::RouterCloudOffSetHttpWithParams(const Params& params, Success success, Failure failure)
+{
+    routerRequest(QStringLiteral("OpenPorts.asp?"), "action=set", params, std::move(success), std::move(failure));
+}
+
+void NetWorkManage::RouterWIFIStrengthenGetHttpWithParams(const Params& params, Success success, Failure failure)
+{
+    routerRequest(QStringLiteral("WIFISignalEnhancement.asp?"), "action=set", params, std::move(success),
+                  std::move(failure));
 }
 
 void NetWorkManage::RouterWifiCheckSetHttpWithParams(const Params& params, HttpTool::Success success,
                                                      HttpTool::Failure failure)
 {
     routerRequest(QStringLiteral("loginstatus.asp?"), "action=get", params, std::move(success), std::move(failure));
+}
+
+void NetWorkManage::RouterNetworkLinkGetHttpWithParams(const Params& params, Success success, Failure failure)
+{
+    routerRequest(QStringLiteral("InternetCheck.asp?"), "action=get", params, std::move(success), std::move(failure));
+}
+
+void NetWorkManage::RouterCheckWifiParameter(const Params& params, Success success, Failure failure)
+{
+    routerRequest(QStringLiteral("WIFICheck.asp?"), "action=get", params, std::move(success), std::move(failure));
+}
+
+void NetWorkManage::RouterWanLinkGetHttpWithParams(const Params& params, Success success, Failure failure)
+{
+    routerRequest(QStringLiteral("WanLinkCheck.asp?"), "action=get", params, std::move(success), std::move(failure));
+}
+
+void NetWorkManage::RouterWifiPwdGetHttpWithParams(const Params& params, Success success, Failure failure)
+{
+    routerRequest(QStringLiteral("WifiPasswordCheck.asp?"), "action=get", params, std::move(success),
+                  std::move(failure));
+}
+
+void NetWorkManage::RouterPwdGetHttpWithParams(const Params& params, Success success, Failure failure)
+{
+    routerRequest(QStringLiteral("RouterPasswordCheck.asp?"), "action=get", params, std::move(success),
+                  std::move(failure));
+}
+
+void NetWorkManage::RouterClientListGetHttpWithParams(const Params& params, Success success, Failure failure)
+{
+    // Read at every call: a probe of another router may have changed the answer since the last one.
+    const QString page = Defaults::shared().boolValue(QStringLiteral("KNewDevicelist"))
+        ? QStringLiteral("devicelist.asp?")
+        : QStringLiteral("clientlist.asp?");
+    routerRequest(page, "action=get", params, std::move(success), std::move(failure), ClientListTimeOut);
+}
+
+void NetWorkManage::RouterMacConfigNumGetHttpWithParams(const Params& params, Success success, Failure failure)
+{
+    routerRequest(QStringLiteral("MacConfigNum.asp?"), "action=get", params, std::move(success), std::move(failure),
+                  MacConfigNumTimeOut);
+}
+
+void NetWorkManage::RouterAddMacFilerGetHttpWithParams(const Params& params, Success success, Failure failure)
+{
+    routerRequest(QStringLiteral("macfilter.asp?"), "ACTION=ADD", params, std::move(success), std::move(failure),
+                  MacFilterAddTimeOut);
+}
+
+void NetWorkManage::RouterDelMacFilerGetHttpWithParams(const Params& params, Success success, Failure failure)
+{
+    routerRequest(QStringLiteral("macfilter.asp?"), "ACTION=DELETE", params, std::move(success), std::move(failure));
+}
+
+void NetWorkManage::SettingBandwidthGetHtppWithParams(const Params& params, Success success, Failure failure)
+{
+    routerRequest(QStringLiteral("MACConfig.asp?"), "action=set", params, std::move(success), std::move(failure));
+}
+
+void NetWorkManage::RouterDeviceRenameGetHttpWithParams(const Params& params, Success success, Failure failure)
+{
+    routerRequest(QStringLiteral("DeviceRename.asp?"), "action=set", params, std::move(success), std::move(failure));
+}
+
+void NetWorkManage::parentLockList(const Params& params, Success success, Failure failure)
+{
+    routerRequest(QStringLiteral("accesspolicy.asp?"), "action=get", params, std::move(success), std::move(failure));
+}
+
+void NetWorkManage::parentLockSet(const Params& params, Success success, Failure failure)
+{
+    routerRequest(QStringLiteral("accesspolicy.asp?"), "action=set", params, std::move(success), std::move(failure));
+}
+
+void NetWorkManage::parentLockAdd(const Params& params, Success success, Failure failure)
+{
+    routerRequest(QStringLiteral("accesspolicy.asp?"), "action=add", params, std::move(success), std::move(failure));
+}
+
+void NetWorkManage::parentLockModify(const Params& params, Success success, Failure failure)
+{
+    routerRequest(QStringLiteral("accesspolicy.asp?"), "action=set", params, std::move(success), std::move(failure));
+}
+
+void NetWorkManage::parentLockDel(const Params& params, Success success, Failure failure)
+{
+    routerRequest(QStringLiteral("accesspolicy.asp?"), "action=del", params, std::move(success), std::move(failure));
+}
+
+void NetWorkManage::RouterPowerSaveGetHttpWithParams(const Params& params, Success success, Failure failure)
+{
+    routerRequest(QStringLiteral("powersave.asp?"), "action=get", params, std::move(success), std::move(failure));
+}
+
+void NetWorkManage::RouterAddPowerGetHttpWithParams(const Params& params, Success success, Failure failure)
+{
+    routerGet(QStringLiteral("powersave.asp?"), addPowerSaveQuery(params.value_or(QueryParams())),
+              encryptRouterRequests(), std::nullopt, std::move(success), std::move(failure));
+}
+
+void NetWorkManage::RouterEditPowerGetHttpWithParams(const Params& params, Success success, Failure failure)
+{
+    routerGet(QStringLiteral("powersave.asp?"), editPowerSaveQuery(params.value_or(QueryParams())),
+              encryptRouterRequests(), std::nullopt, std::move(success), std::move(failure));
+}
+
+void NetWorkManage::RouterDelPowerGetHttpWithParams(const Params& params, Success success, Failure failure)
+{
+    routerRequest(QStringLiteral("powersave.asp?"), "action=del", params, std::move(success), std::move(failure));
 }
 
 std::optional<QString> NetWorkManage::appAction(const std::optional<QString>& action,
