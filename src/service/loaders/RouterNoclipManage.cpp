@@ -1,0 +1,47 @@
+#include "RouterNoclipManage.h"
+
+#include "RouterLocalChain.h"
+#include "service/net/NetWorkManage.h"
+
+namespace {
+
+std::shared_ptr<RouterNoclipManage>& instance()
+{
+    static std::shared_ptr<RouterNoclipManage> shared;
+    return shared;
+}
+
+} // namespace
+
+RouterNoclipManage& RouterNoclipManage::sharedClient()
+{
+    std::shared_ptr<RouterNoclipManage>& shared = instance();
+    if (!shared)
+        shared.reset(new RouterNoclipManage);
+    return *shared;
+}
+
+void RouterNoclipManage::reset()
+{
+    instance().reset();
+}
+
+void RouterNoclipManage::startCheckRouterNoclip()
+{
+    const std::weak_ptr<RouterNoclipManage> weak = weak_from_this();
+    NetWorkManage::sharedClient().RoutergCheckWirelessParameter(
+        std::nullopt,
+        [weak](const QJsonValue& reply) {
+            const auto self = weak.lock();
+            if (!self)
+                return;
+            const std::optional<WirelessParamModel> record = RouterLocalChain::probeRecord(reply);
+            if (!record)
+                return;
+            RouterLocalChain::applySignalEnhancement(*record);
+            if (RouterNoclipDelegate* delegate = self->m_delegate.get())
+                delegate->routerNoclipStauts();
+        },
+        // A failed re-read leaves the header as it is.
+        [](const std::optional<HttpTool::Error>&) {});
+}
