@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LoadingDelegate.h"
-#include "platform/ui/WeakDelegate.h"
+#include "platform/WeakDelegate.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AlertViewDelegate.h"
-#include "WeakDelegate.h"
+#include "platform/WeakDelegate.h"
 
 #include <QStringList>
 #include <QWidget>

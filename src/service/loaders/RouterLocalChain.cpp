@@ -3,6 +3,7 @@
 #include "RouterBackupManage.h"
 #include "platform/Defaults.h"
 #include "service/net/NetWorkManage.h"
+#include "service/net/RouterReply.h"
 #include "service/records/AppState.h"
 #include "service/records/ModelMapper.h"
 #include "service/util/StaticTool.h"
@@ -10,15 +11,6 @@
 #include <QJsonObject>
 
 namespace {
-
-// The wrapper object of a router reply. To be replaced by the shared reply reader once it lands.
-std::optional<QJsonObject> wrapperObject(const QJsonValue& reply, const char* key)
-{
-    const QJsonValue wrapper = reply.toObject().value(QLatin1String(key));
-    if (!wrapper.isObject())
-        return std::nullopt;
-    return wrapper.toObject();
-}
 
 std::optional<QString> textOf(const ReplyValue& value)
 {
@@ -117,7 +109,7 @@ void RouterLocalChain::requestForRouterStatus(const std::shared_ptr<Client>& cli
 
 std::optional<WirelessParamModel> RouterLocalChain::probeRecord(const QJsonValue& reply)
 {
-    const std::optional<QJsonObject> wrapper = wrapperObject(reply, WirelessParamModel::wrapperKey);
+    const std::optional<QJsonObject> wrapper = RouterReply::wrapper(reply, WirelessParamModel::wrapperKey);
     if (!wrapper)
         return std::nullopt;
     return ModelMapper::objectWithClass<WirelessParamModel>(*wrapper);
@@ -125,7 +117,7 @@ std::optional<WirelessParamModel> RouterLocalChain::probeRecord(const QJsonValue
 
 std::optional<LoginInfoModel> RouterLocalChain::signInRecord(const QJsonValue& reply)
 {
-    const std::optional<QJsonObject> wrapper = wrapperObject(reply, LoginInfoModel::wrapperKey);
+    const std::optional<QJsonObject> wrapper = RouterReply::wrapper(reply, LoginInfoModel::wrapperKey);
     if (!wrapper)
         return std::nullopt;
     LoginInfoModel record = ModelMapper::objectWithClass<LoginInfoModel>(*wrapper);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "RouterNoclipDelegate.h"
-#include "platform/ui/WeakDelegate.h"
+#include "platform/WeakDelegate.h"
 
 #include <memory>
 

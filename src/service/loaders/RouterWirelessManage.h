@@ -2,7 +2,7 @@
 
 #include "RouterLocalChain.h"
 #include "RouterWirelessDelegate.h"
-#include "platform/ui/WeakDelegate.h"
+#include "platform/WeakDelegate.h"
 
 #include <memory>
 

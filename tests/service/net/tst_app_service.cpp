@@ -1,3 +1,4 @@
+#include "RequestOutcome.h"
 #include "TestEnvironment.h"
 #include "service/net/NetWorkManage.h"
 #include "service/net/ServerDataManager.h"
@@ -28,7 +29,7 @@ private Q_SLOTS:
 
     void updateCheckIsAPlainGetWithItsPairsInOrder()
     {
-        Outcome r = checkUpdate();
+        RequestOutcome r = checkUpdate();
         QCOMPARE(r.order, QStringList { "success" });
         QCOMPARE(r.values.first()["ret"].toInt(-1), 0);
         QCOMPARE(r.values.first()["ver_type"].toString(), QString("0"));
@@ -42,7 +43,7 @@ private Q_SLOTS:
 
     void advertListNamesPicturesOnTheEmulator()
     {
-        Outcome r = adverts("1");
+        RequestOutcome r = adverts("1");
         QCOMPARE(r.order, QStringList { "success" });
         const QJsonArray list = r.values.first()["list"].toArray();
         QCOMPARE(list.size(), 3);
@@ -61,7 +62,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(file));
 
         m_env->emulator().stop();
-        Outcome r = checkUpdate();
+        RequestOutcome r = checkUpdate();
         QCOMPARE(r.order, (QStringList { "failure", "success" }));
         QVERIFY(r.errors.first().has_value());
         QCOMPARE(r.values.first()["ver_code"].toString(), QString("22"));
@@ -70,7 +71,7 @@ private Q_SLOTS:
     void noCopyNoReplay()
     {
         m_env->emulator().stop();
-        Outcome r = checkUpdate();
+        RequestOutcome r = checkUpdate();
         QCOMPARE(r.order, QStringList { "failure" });
         QVERIFY(!QFile::exists(cacheFileFor(updateURL())));
     }
@@ -79,12 +80,12 @@ private Q_SLOTS:
     {
         QCOMPARE(checkUpdate().order, QStringList { "success" });
         m_env->emulator().setFault("Service/App/checkupdate", { 0, 0, QByteArray("<html>Wi-Fi sign in</html>"), false });
-        Outcome portal = checkUpdate();
+        RequestOutcome portal = checkUpdate();
         QCOMPARE(portal.order, QStringList { "failure" });
         QVERIFY(!portal.errors.first().has_value());
 
         m_env->emulator().setFault("Service/App/checkupdate", { 0, 503, QByteArray(), false });
-        Outcome r = checkUpdate();
+        RequestOutcome r = checkUpdate();
         QCOMPARE(r.order, (QStringList { "failure", "success" }));
         QCOMPARE(r.values.first()["ver_code"].toString(), QString("22"));
     }
@@ -94,7 +95,7 @@ private Q_SLOTS:
         m_env->emulator().setFault("Service/App/checkupdate", { 0, 0, QByteArray(R"({"error":1})"), false });
         QCOMPARE(checkUpdate().order, QStringList { "failure" });
         m_env->emulator().stop();
-        Outcome r = checkUpdate();
+        RequestOutcome r = checkUpdate();
         QCOMPARE(r.order, (QStringList { "failure", "success" }));
         QCOMPARE(r.values.first()["error"].toInt(), 1);
     }
@@ -120,11 +121,6 @@ private Q_SLOTS:
     }
 
 private:
-    struct Outcome {
-        QStringList order;
-        QList<QJsonValue> values;
-        QList<std::optional<HttpTool::Error>> errors;
-    };
 
     QString updateURL() const
     {
@@ -136,37 +132,21 @@ private:
             .filePath(ServerDataManager::md5StringForUrl(url));
     }
 
-    Outcome checkUpdate()
+    RequestOutcome checkUpdate()
     {
-        return run([](auto ok, auto fail) {
+        return recordRequest([](auto ok, auto fail) {
             NetWorkManage::sharedClient().WebCheckAppVersion(
                 QueryParams { { "appid", "7529077508" }, { "vercode", "22" }, { "0ASE", "AppleStore" } }, ok, fail);
         });
     }
-    Outcome adverts(const QString& position)
+    RequestOutcome adverts(const QString& position)
     {
-        return run([&](auto ok, auto fail) {
+        return recordRequest([&](auto ok, auto fail) {
             NetWorkManage::sharedClient().advListByGetHttpWithParams(
                 QueryParams { { "appid", "7529077508" }, { "version", "2.2.0" }, { "postion", position } }, ok, fail);
         });
     }
 
-    template <typename Start>
-    Outcome run(Start start)
-    {
-        auto outcome = std::make_shared<Outcome>();
-        start(
-            [outcome](const QJsonValue& value) {
-                outcome->order.append("success");
-                outcome->values.append(value);
-            },
-            [outcome](const std::optional<HttpTool::Error>& error) {
-                outcome->order.append("failure");
-                outcome->errors.append(error);
-            });
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(!outcome->order.isEmpty(), 15000); }();
-        return *outcome;
-    }
 
     std::unique_ptr<TestEnvironment> m_env;
 };

@@ -1,3 +1,4 @@
+#include "RequestOutcome.h"
 #include "TestEnvironment.h"
 #include "service/net/AESTool.h"
 #include "service/net/HttpTool.h"
@@ -52,14 +53,14 @@ private Q_SLOTS:
         const QString url = "http://" + m_env->emulatorAddress() + "/probe.asp?action=get";
         const QJsonValue expected = HttpTool::parsedData(body);
 
-        Outcome a = run([&](auto ok, auto fail) { HttpTool::getWithURL(url, false, ok, fail); });
+        RequestOutcome a = recordRequest([&](auto ok, auto fail) { HttpTool::getWithURL(url, false, ok, fail); });
         QCOMPARE(a.kinds(), QStringList { untimed == "success" ? "success" : "failure" });
         if (untimed == "success")
             QCOMPARE(a.values.first(), expected);
         else
             QVERIFY(!a.errors.first().has_value());
 
-        Outcome b = run([&](auto ok, auto fail) { HttpTool::getWithURL(url, false, 5, ok, fail); });
+        RequestOutcome b = recordRequest([&](auto ok, auto fail) { HttpTool::getWithURL(url, false, 5, ok, fail); });
         QCOMPARE(b.kinds(), QStringList { "success" });
         QCOMPARE(b.values.first(), timed == "nothing" ? QJsonValue(QJsonValue::Undefined) : expected);
     }
@@ -68,7 +69,7 @@ private Q_SLOTS:
     {
         m_env->emulator().setEnvelopedReplies("wirelesssetup.asp", true);
         const QString url = HttpTool::getQuestByUrl(HttpTool::getRouteURL("wirelesssetup.asp?"), QString("action=get"), true);
-        Outcome r = run([&](auto ok, auto fail) { HttpTool::getWithURL(url, false, ok, fail); });
+        RequestOutcome r = recordRequest([&](auto ok, auto fail) { HttpTool::getWithURL(url, false, ok, fail); });
         QCOMPARE(r.kinds(), QStringList { "success" });
         QVERIFY(!r.values.first()["retWlanInfo"]["SSID"].toString().isEmpty());
         const auto log = m_env->emulator().requestsFor("wirelesssetup.asp");
@@ -91,7 +92,7 @@ private Q_SLOTS:
         const QString url = HttpTool::getQuestByUrl(
             HttpTool::getRouteURL("wirelesssetup.asp?"),
             NetWorkManage::appAction("action=set", QueryParams { { "SSID", ssid }, { "PASSWORD", password } }), encrypt);
-        Outcome r = run([&](auto ok, auto fail) { HttpTool::getWithURL(url, false, ok, fail); });
+        RequestOutcome r = recordRequest([&](auto ok, auto fail) { HttpTool::getWithURL(url, false, ok, fail); });
         QCOMPARE(r.kinds(), QStringList { "success" }); // refused for want of an admin sign-in, but answered
         const auto log = m_env->emulator().requestsFor("wirelesssetup.asp");
         QCOMPARE(log.size(), 1);
@@ -107,7 +108,7 @@ private Q_SLOTS:
         });
         const QueryParams params { { "loginAccount", "13800000000" }, { "username", QString::fromUtf8("小明 & co") } };
         const QString url = "http://" + m_env->emulatorAddress() + "/VT_Cloud_Encryption/login/modifyAccountDetails?";
-        Outcome r = run([&](auto ok, auto fail) { HttpTool::postWithURL(url, params, ok, fail); });
+        RequestOutcome r = recordRequest([&](auto ok, auto fail) { HttpTool::postWithURL(url, params, ok, fail); });
         QCOMPARE(r.kinds(), QStringList { "success" });
 
         const auto log = m_env->emulator().requestLog();
@@ -125,7 +126,7 @@ private Q_SLOTS:
         m_env->emulator().setHandler("login/logout", [](const EmulatorServer::Request&) {
             return EmulatorServer::Reply { 200, "Service Unavailable", "text/html" };
         });
-        Outcome r = run([&](auto ok, auto fail) {
+        RequestOutcome r = recordRequest([&](auto ok, auto fail) {
             HttpTool::postWithURL("http://" + m_env->emulatorAddress() + "/login/logout", { { "ownMac", "x" } }, ok, fail);
         });
         QCOMPARE(r.kinds(), QStringList { "success" });
@@ -150,7 +151,7 @@ private Q_SLOTS:
         QFETCH(int, httpStatus);
         m_env->emulator().setFault("wirelesssetup.asp", fault);
         const QString url = HttpTool::getRouteURL("wirelesssetup.asp?") + "action=set&PASSWORD=Secret-9";
-        Outcome r = run([&](auto ok, auto fail) {
+        RequestOutcome r = recordRequest([&](auto ok, auto fail) {
             if (call == "get")
                 HttpTool::getWithURL(url, false, ok, fail);
             else if (call == "timed")
@@ -172,7 +173,7 @@ private Q_SLOTS:
         // Loopback-only: a private-range router address fails before anything is sent.
         m_env->setEnv("VESTARO_ROUTER_ADDRESS", "");
         NetworkInfo::setDefaultGatewaySource([] { return QStringLiteral("192.168.1.1"); });
-        Outcome r = run([&](auto ok, auto fail) {
+        RequestOutcome r = recordRequest([&](auto ok, auto fail) {
             HttpTool::getWithURL(HttpTool::getRouteURL("wirelesssetup.asp?") + "action=get", false, ok, fail);
         });
         QCOMPARE(r.kinds(), QStringList { "failure" });
@@ -180,29 +181,6 @@ private Q_SLOTS:
     }
 
 private:
-    struct Outcome {
-        QStringList order;
-        QList<QJsonValue> values;
-        QList<std::optional<HttpTool::Error>> errors;
-        QStringList kinds() const { return order; }
-    };
-
-    template <typename Start>
-    Outcome run(Start start)
-    {
-        auto outcome = std::make_shared<Outcome>();
-        start(
-            [outcome](const QJsonValue& value) {
-                outcome->order.append("success");
-                outcome->values.append(value);
-            },
-            [outcome](const std::optional<HttpTool::Error>& error) {
-                outcome->order.append("failure");
-                outcome->errors.append(error);
-            });
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(!outcome->order.isEmpty(), 15000); }();
-        return *outcome;
-    }
 
     std::unique_ptr<TestEnvironment> m_env;
 };

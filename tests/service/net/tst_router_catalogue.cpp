@@ -1,3 +1,4 @@
+#include "RequestOutcome.h"
 #include "TestEnvironment.h"
 #include "emulator/EmulatedRouter.h"
 #include "platform/Defaults.h"
@@ -216,13 +217,6 @@ const QList<CatalogueRow>& catalogue()
     return rows;
 }
 
-struct Outcome
-{
-    QStringList order; // "success" / "failure", in the order called
-    QJsonValue reply { QJsonValue::Undefined };
-    std::optional<HttpTool::Error> error;
-};
-
 } // namespace
 
 // The router page catalogue against the emulated router: what each method puts on the wire (page,
@@ -265,7 +259,7 @@ private Q_SLOTS:
         AppState::shared().routerStatus.isSuportEncrypt = encrypt;
         m_router->signIn(QStringLiteral("127.0.0.1"));
 
-        const Outcome outcome = send(r.method, r.params);
+        const RequestOutcome outcome = send(r.method, r.params);
         QCOMPARE(outcome.order, QStringList { "success" });
 
         const auto log = m_env->emulator().requestLog();
@@ -289,8 +283,8 @@ private Q_SLOTS:
         QCOMPARE(m_sent.first().transferTimeoutMs, r.timeOut * 1000);
 
         // The reply reaches the caller as the router sent it, opened when it came enveloped.
-        QVERIFY2(RouterReply::wrapper(outcome.reply, QString::fromLatin1(r.wrapper)),
-                 QJsonDocument(outcome.reply.toObject()).toJson().constData());
+        QVERIFY2(RouterReply::wrapper(outcome.reply(), QString::fromLatin1(r.wrapper)),
+                 QJsonDocument(outcome.reply().toObject()).toJson().constData());
     }
 
     void fixedOrderQueries_data()
@@ -348,9 +342,9 @@ private Q_SLOTS:
              { std::optional<bool>(), std::optional(true), std::optional(false), std::optional(true) }) {
             if (newList)
                 Defaults::shared().setValue(QStringLiteral("KNewDevicelist"), *newList);
-            const Outcome outcome = send(&NetWorkManage::RouterClientListGetHttpWithParams, std::nullopt);
+            const RequestOutcome outcome = send(&NetWorkManage::RouterClientListGetHttpWithParams, std::nullopt);
             QCOMPARE(outcome.order, QStringList { "success" });
-            QVERIFY(RouterReply::wrapper(outcome.reply, ClientListModel::wrapperKey));
+            QVERIFY(RouterReply::wrapper(outcome.reply(), ClientListModel::wrapperKey));
             paths.append(m_env->emulator().requestLog().last().path);
         }
         QCOMPARE(paths, (QStringList { "/clientlist.asp", "/devicelist.asp", "/clientlist.asp", "/devicelist.asp" }));
@@ -435,17 +429,17 @@ private Q_SLOTS:
         AppState::shared().routerStatus.isSuportEncrypt = true;
         const auto login = send(&NetWorkManage::RouterLoginByGetHttpWithParams,
                                 QueryParams { { "username", "admin" }, { "password", base64("admin") } });
-        QCOMPARE(RouterReply::wrapper(login.reply, "retLoginresult")->value("RESULT").toString(), QString("OK"));
+        QCOMPARE(RouterReply::wrapper(login.reply(), "retLoginresult")->value("RESULT").toString(), QString("OK"));
 
         const QString ssid = QString::fromUtf8("Home & 家");
         const auto wlan = send(&NetWorkManage::setWirelessParameter,
                                QueryParams { { "STATUS", "ON" }, { "SSID", ssid }, { "PASSWORD", "sunflower-99" } });
-        const auto wlanSet = RouterReply::record<WlanSetResultModel>(wlan.reply);
+        const auto wlanSet = RouterReply::record<WlanSetResultModel>(wlan.reply());
         QVERIFY(wlanSet);
         QCOMPARE(wlanSet->wlansetResult, 1);
         QCOMPARE(wlanSet->loginState, 1);
         const auto probe = RouterReply::record<WirelessParamModel>(
-            send(&NetWorkManage::RoutergCheckWirelessParameter, std::nullopt).reply);
+            send(&NetWorkManage::RoutergCheckWirelessParameter, std::nullopt).reply());
         QVERIFY(probe);
         QCOMPARE(probe->ssid_24g.text(), ssid);
         QCOMPARE(probe->passwordBy24G.text(), base64("sunflower-99"));
@@ -453,9 +447,9 @@ private Q_SLOTS:
         const auto channel = send(
             &NetWorkManage::WirelessWireChannelSetHttpWithParams,
             QueryParams { { "INIC_CHANNEL", "44" }, { "CHANNEL", "11" }, { "STATUS_5G", "ON" }, { "STATUS", "ON" } });
-        QCOMPARE(RouterReply::record<SetChannelModel>(channel.reply)->WlessChresult, 1);
+        QCOMPARE(RouterReply::record<SetChannelModel>(channel.reply())->WlessChresult, 1);
         const auto channels = RouterReply::record<WireChannelModel>(
-            send(&NetWorkManage::WirelessWireChannelGetHttpWithParams, std::nullopt).reply);
+            send(&NetWorkManage::WirelessWireChannelGetHttpWithParams, std::nullopt).reply());
         QVERIFY(channels);
         QCOMPARE(channels->CHANNEL, 11);
         QCOMPARE(channels->INIC_CHANNEL, 44);
@@ -464,9 +458,9 @@ private Q_SLOTS:
             = send(&NetWorkManage::RouterAddPowerGetHttpWithParams,
                    QueryParams {
                        { "Wlanstatus", "OFF" }, { "EndTime", "0600" }, { "StartTime", "0200" }, { "Day", "0000011" } });
-        QCOMPARE(RouterReply::record<PowerSaveAddResultModel>(added.reply)->PowerSaveAddresult.intValue(), 1);
+        QCOMPARE(RouterReply::record<PowerSaveAddResultModel>(added.reply())->PowerSaveAddresult.intValue(), 1);
         const auto list = RouterReply::wrapper(
-            send(&NetWorkManage::RouterPowerSaveGetHttpWithParams, std::nullopt).reply, PowerSaveListModel::wrapperKey);
+            send(&NetWorkManage::RouterPowerSaveGetHttpWithParams, std::nullopt).reply(), PowerSaveListModel::wrapperKey);
         QVERIFY(list);
         const auto rules
             = ModelMapper::mutableArrayOfClass<PowerSaveListModel>(list->value(PowerSaveListModel::listKey));
@@ -483,21 +477,21 @@ private Q_SLOTS:
         const QString before = m_router->state().wifi24.ssid;
 
         const auto read = send(&NetWorkManage::WirelessWireChannelGetHttpWithParams, std::nullopt);
-        const auto channels = RouterReply::wrapper(read.reply, WireChannelModel::wrapperKey);
+        const auto channels = RouterReply::wrapper(read.reply(), WireChannelModel::wrapperKey);
         QVERIFY(channels);
         QVERIFY(!RouterReply::hasSignInMember(*channels));
         QVERIFY(!channels->contains("CHANNEL"));
 
         const auto write = send(&NetWorkManage::setWirelessParameter,
                                 QueryParams { { "STATUS", "ON" }, { "SSID", "Intruder" }, { "PASSWORD", "12345678" } });
-        const auto refused = RouterReply::record<WlanSetResultModel>(write.reply);
+        const auto refused = RouterReply::record<WlanSetResultModel>(write.reply());
         QVERIFY(refused);
         QCOMPARE(refused->wlansetResult, 0);
-        QVERIFY(!RouterReply::isSignedIn(*RouterReply::wrapper(write.reply, WlanSetResultModel::wrapperKey)));
+        QVERIFY(!RouterReply::isSignedIn(*RouterReply::wrapper(write.reply(), WlanSetResultModel::wrapperKey)));
         QCOMPARE(m_router->state().wifi24.ssid, before);
 
         // The pages read before sign-in answer all the same, with the sign-in state left out.
-        const auto probe = RouterReply::wrapper(send(&NetWorkManage::RoutergCheckWirelessParameter, std::nullopt).reply,
+        const auto probe = RouterReply::wrapper(send(&NetWorkManage::RoutergCheckWirelessParameter, std::nullopt).reply(),
                                                 WirelessParamModel::wrapperKey);
         QVERIFY(probe);
         QCOMPARE(probe->value("SSID").toString(), before);
@@ -505,21 +499,10 @@ private Q_SLOTS:
     }
 
 private:
-    Outcome send(Method method, const NetWorkManage::Params& params)
+    RequestOutcome send(Method method, const NetWorkManage::Params& params)
     {
-        auto outcome = std::make_shared<Outcome>();
-        (NetWorkManage::sharedClient().*method)(
-            params,
-            [outcome](const QJsonValue& reply) {
-                outcome->order.append("success");
-                outcome->reply = reply;
-            },
-            [outcome](const std::optional<HttpTool::Error>& error) {
-                outcome->order.append("failure");
-                outcome->error = error;
-            });
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(!outcome->order.isEmpty(), 15000); }();
-        return *outcome;
+        return recordRequest(
+            [&](auto ok, auto fail) { (NetWorkManage::sharedClient().*method)(params, ok, fail); });
     }
 
     std::unique_ptr<TestEnvironment> m_env;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "service/net/HttpTool.h"
+
+#include <QJsonValue>
+#include <QList>
+#include <QStringList>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+// What a request's callbacks received, in the order they were called.
+struct RequestOutcome {
+    QStringList order; // "success" / "failure"
+    QList<QJsonValue> values;
+    QList<std::optional<HttpTool::Error>> errors;
+
+    QStringList kinds() const { return order; }
+    // The first success value, or undefined.
+    QJsonValue reply() const { return values.value(0, QJsonValue(QJsonValue::Undefined)); }
+    // The first failure's argument, or nothing.
+    std::optional<HttpTool::Error> error() const { return errors.value(0, std::nullopt); }
+};
+
+// Starts a request through start(success, failure) and runs the event loop until a callback has been
+// called, or timeoutMs has passed (order then stays empty).
+template<typename Start>
+RequestOutcome recordRequest(Start start, int timeoutMs = 15000)
+{
+    auto outcome = std::make_shared<RequestOutcome>();
+    start(
+        [outcome](const QJsonValue& value) {
+            outcome->order.append(QStringLiteral("success"));
+            outcome->values.append(value);
+        },
+        [outcome](const std::optional<HttpTool::Error>& error) {
+            outcome->order.append(QStringLiteral("failure"));
+            outcome->errors.append(error);
+        });
+    if (!QTest::qWaitFor([&] { return !outcome->order.isEmpty(); }, timeoutMs))
+        qWarning("recordRequest: no callback within %d ms", timeoutMs);
+    return *outcome;
+}
