@@ -2,33 +2,33 @@
 
 BaseFieldObject::BaseFieldObject(const QString& title, const QString& placeHolder, int cellHeight,
                                  NumKeyboard numKeyboard)
-    : m_title(title)
-    , m_placeholder(placeHolder)
-    , m_cellHeight(cellHeight)
-    , m_isNumKeyboard(numKeyboard.on)
+    : title(title)
+    , placeholder(placeHolder)
+    , cellHeight(cellHeight)
+    , isNumKeyboard(numKeyboard.on)
 { }
 
-BaseFieldObject::BaseFieldObject(const QString& title, const QString& placeHolder, int cellHeight, Secure isSecure)
-    : m_title(title)
-    , m_placeholder(placeHolder)
-    , m_cellHeight(cellHeight)
-    , m_isSecure(isSecure.on)
+BaseFieldObject::BaseFieldObject(const QString& title, const QString& placeHolder, int cellHeight, Secure secure)
+    : title(title)
+    , placeholder(placeHolder)
+    , cellHeight(cellHeight)
+    , isSecure(secure.on)
 { }
 
-BaseFieldObject::BaseFieldObject(const QString& title, const QString& placeHolder, int cellHeight, Secure isSecure,
-                                 ShowPwd isShowPwd)
-    : m_title(title)
-    , m_placeholder(placeHolder)
-    , m_cellHeight(cellHeight)
-    , m_isSecure(isSecure.on)
-    , m_isShowPwd(isShowPwd.on)
+BaseFieldObject::BaseFieldObject(const QString& title, const QString& placeHolder, int cellHeight, Secure secure,
+                                 ShowPwd showPwd)
+    : title(title)
+    , placeholder(placeHolder)
+    , cellHeight(cellHeight)
+    , isSecure(secure.on)
+    , isShowPwd(showPwd.on)
 { }
 
-BaseFieldObject::BaseFieldObject(const QString& title, const QString& placeHolder, int cellHeight, Seccode isSeccode)
-    : m_title(title)
-    , m_placeholder(placeHolder)
-    , m_cellHeight(cellHeight)
-    , m_isSeccode(isSeccode.on)
+BaseFieldObject::BaseFieldObject(const QString& title, const QString& placeHolder, int cellHeight, Seccode seccode)
+    : title(title)
+    , placeholder(placeHolder)
+    , cellHeight(cellHeight)
+    , isSeccode(seccode.on)
 { }
 
 std::shared_ptr<BaseFieldObject> BaseFieldObject::objectWithTitle(const QString& title, const QString& placeHolder,
@@ -38,19 +38,19 @@ std::shared_ptr<BaseFieldObject> BaseFieldObject::objectWithTitle(const QString&
 }
 
 std::shared_ptr<BaseFieldObject> BaseFieldObject::objectWithTitle(const QString& title, const QString& placeHolder,
-                                                                  int cellHeight, Secure isSecure)
+                                                                  int cellHeight, Secure secure)
 {
-    return std::make_shared<BaseFieldObject>(title, placeHolder, cellHeight, isSecure);
+    return std::make_shared<BaseFieldObject>(title, placeHolder, cellHeight, secure);
 }
 
 std::shared_ptr<BaseFieldObject> BaseFieldObject::objectWithTitle(const QString& title, const QString& placeHolder,
-                                                                  int cellHeight, Secure isSecure, ShowPwd isShowPwd)
+                                                                  int cellHeight, Secure secure, ShowPwd showPwd)
 {
-    return std::make_shared<BaseFieldObject>(title, placeHolder, cellHeight, isSecure, isShowPwd);
+    return std::make_shared<BaseFieldObject>(title, placeHolder, cellHeight, secure, showPwd);
 }
 
 std::shared_ptr<BaseFieldObject> BaseFieldObject::objectWithTitle(const QString& title, const QString& placeHolder,
-                                                                  int cellHeight, Seccode isSeccode)
+                                                                  int cellHeight, Seccode seccode)
 {
-    return std::make_shared<BaseFieldObject>(title, placeHolder, cellHeight, isSeccode);
+    return std::make_shared<BaseFieldObject>(title, placeHolder, cellHeight, seccode);
 }

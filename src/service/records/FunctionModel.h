@@ -4,20 +4,11 @@
 
 // A module of the home grid.
 // Texts start null (never set), flags false, numbers 0.
-class FunctionModel final
+struct FunctionModel final
 {
-public:
-    QString title() const { return m_title; }
-    void setTitle(const QString& value) { m_title = value; }
+    QString title;
     // image name
-    QString icon() const { return m_icon; }
-    void setIcon(const QString& value) { m_icon = value; }
+    QString icon;
     // the module's identifier; picks the screen to open
-    qint64 tag() const { return m_tag; }
-    void setTag(qint64 value) { m_tag = value; }
-
-private:
-    QString m_title;
-    QString m_icon;
-    qint64 m_tag = 0;
+    qint64 tag = 0;
 };

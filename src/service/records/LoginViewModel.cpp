@@ -2,10 +2,10 @@
 
 LoginViewModel::LoginViewModel(const QString& title, const QString& placeHolder, const QString& icon, int cellHeight,
                                bool secure)
-    : m_icon(icon)
-    , m_placeholder(placeHolder)
-    , m_cellHeight(cellHeight)
-    , m_isSecure(secure)
+    : icon(icon)
+    , placeholder(placeHolder)
+    , cellHeight(cellHeight)
+    , isSecure(secure)
 {
     Q_UNUSED(title)
 }

@@ -4,16 +4,9 @@
 
 // A row of the router settings menu.
 // Texts start null (never set), flags false, numbers 0.
-class RouterSettingModel final
+struct RouterSettingModel final
 {
-public:
-    QString title() const { return m_title; }
-    void setTitle(const QString& value) { m_title = value; }
+    QString title;
     // image name
-    QString icon() const { return m_icon; }
-    void setIcon(const QString& value) { m_icon = value; }
-
-private:
-    QString m_title;
-    QString m_icon;
+    QString icon;
 };

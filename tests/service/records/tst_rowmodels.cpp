@@ -61,57 +61,57 @@ private Q_SLOTS:
             break;
         }
         QVERIFY(made);
-        QCOMPARE(made->title(), title);
-        QCOMPARE(made->placeholder(), hint);
-        QCOMPARE(made->cellHeight(), 44);
-        QCOMPARE(made->isNumKeyboard(), isNumKeyboard);
-        QCOMPARE(made->isSecure(), isSecure);
-        QCOMPARE(made->isShowPwd(), isShowPwd);
-        QCOMPARE(made->isSeccode(), isSeccode);
+        QCOMPARE(made->title, title);
+        QCOMPARE(made->placeholder, hint);
+        QCOMPARE(made->cellHeight, 44);
+        QCOMPARE(made->isNumKeyboard, isNumKeyboard);
+        QCOMPARE(made->isSecure, isSecure);
+        QCOMPARE(made->isShowPwd, isShowPwd);
+        QCOMPARE(made->isSeccode, isSeccode);
         // Fields no constructor names keep their defaults.
-        QVERIFY(made->content().isNull());
-        QVERIFY(!made->isFocus());
-        QVERIFY(!made->isRegion());
+        QVERIFY(made->content.isNull());
+        QVERIFY(!made->isFocus);
+        QVERIFY(!made->isRegion);
     }
 
     void loginViewModelKeepsNoTitle()
     {
         const auto made = LoginViewModel::objectWithTitle(QStringLiteral("账号"), QStringLiteral("请输入账号"),
                                                           QStringLiteral("login_user"), 50, true);
-        QCOMPARE(made->placeholder(), QStringLiteral("请输入账号"));
-        QCOMPARE(made->icon(), QStringLiteral("login_user"));
-        QCOMPARE(made->cellHeight(), 50);
-        QVERIFY(made->isSecure());
-        QVERIFY(made->content().isNull());
-        QVERIFY(!made->isFocus());
+        QCOMPARE(made->placeholder, QStringLiteral("请输入账号"));
+        QCOMPARE(made->icon, QStringLiteral("login_user"));
+        QCOMPARE(made->cellHeight, 50);
+        QVERIFY(made->isSecure);
+        QVERIFY(made->content.isNull());
+        QVERIFY(!made->isFocus);
     }
 
     void untouchedFieldsAreNothingRatherThanEmpty()
     {
         // A form check can tell "never typed into" from "cleared".
         ManageLoginModel login;
-        QVERIFY(login.content().isNull());
-        login.setContent(QStringLiteral(""));
-        QVERIFY(!login.content().isNull());
-        QVERIFY(login.content().isEmpty());
+        QVERIFY(login.content.isNull());
+        login.content = QStringLiteral("");
+        QVERIFY(!login.content.isNull());
+        QVERIFY(login.content.isEmpty());
 
         WiFiSettingModel wifi;
-        QCOMPARE(wifi.type(), 0);
-        QCOMPARE(wifi.cellHeight(), 0);
-        QVERIFY(!wifi.isBtnSelect() && !wifi.isHide() && !wifi.is2GInfo());
-        QVERIFY(wifi.douleHint().isNull());
+        QCOMPARE(wifi.type, 0);
+        QCOMPARE(wifi.cellHeight, 0);
+        QVERIFY(!wifi.isBtnSelect && !wifi.isHide && !wifi.is2GInfo);
+        QVERIFY(wifi.douleHint.isNull());
 
         EditClientModel edit;
-        QVERIFY(!edit.isEdit() && !edit.isBtnType() && !edit.isMyself());
+        QVERIFY(!edit.isEdit && !edit.isBtnType && !edit.isMyself);
 
         TimeModel time;
-        QVERIFY(time.startHour().isNull() && time.endSec().isNull() && !time.isOnDay());
+        QVERIFY(time.startHour.isNull() && time.endSec.isNull() && !time.isOnDay);
 
         OneKeyCheckModel check;
-        QVERIFY(!check._content1Color().has_value());
-        check.set_content1Color(0xFFFF6600u);
-        QCOMPARE(check._content1Color(), std::optional<quint32>(0xFFFF6600u));
-        QCOMPARE(check._iconType(), 0);
+        QVERIFY(!check._content1Color.has_value());
+        check._content1Color = 0xFFFF6600u;
+        QCOMPARE(check._content1Color, std::optional<quint32>(0xFFFF6600u));
+        QCOMPARE(check._iconType, 0);
     }
 };
 
