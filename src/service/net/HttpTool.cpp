@@ -7,6 +7,7 @@
 #include "service/net/ServerDataManager.h"
 #include "service/records/AppState.h"
 #include "service/records/ReplyValue.h"
+#include "service/util/StaticTool.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -335,7 +336,7 @@ QString HttpTool::getQuestByUrl(const QString& url, const std::optional<QString>
 
 QString HttpTool::encodeValue(const QString& value)
 {
-    return QString::fromLatin1(value.toUtf8().toPercentEncoding(QByteArray(), "~"));
+    return StaticTool::encodeUrlEncodeString(value);
 }
 
 bool HttpTool::isSecretKey(const QString& key)

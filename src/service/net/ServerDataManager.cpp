@@ -1,6 +1,7 @@
 #include "ServerDataManager.h"
 
-#include <QCryptographicHash>
+#include "service/util/StaticTool.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -19,7 +20,7 @@ QString ServerDataManager::pathForDocuments()
 
 QString ServerDataManager::md5StringForUrl(const QString& key)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Md5).toHex());
+    return StaticTool::md5(key);
 }
 
 QString ServerDataManager::pathForUrl(const QString& url, const std::optional<QueryParams>& params) const
