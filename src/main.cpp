@@ -1,7 +1,13 @@
+#include "account/AccountScreens.h"
 #include "app/BaseNavigationController.h"
-#include "app/MainViewController.h"
+#include "app/BaseViewController.h"
+#include "app/ScreenFactory.h"
+#include "devices/DevicesScreens.h"
+#include "diagnostics/DiagnosticsScreens.h"
 #include "platform/AppConfig.h"
 #include "platform/ui/Window.h"
+#include "settings/SettingsScreens.h"
+#include "shell/ShellScreens.h"
 
 #include <QApplication>
 
@@ -13,8 +19,14 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(VESTARO_VERSION));
     AppConfig::shared().parseCommandLine(QApplication::arguments());
 
+    shell::registerScreens();
+    settings::registerScreens();
+    devices::registerScreens();
+    account::registerScreens();
+    diagnostics::registerScreens();
+
     // Until the start-up sequence takes over, the window shows the navigation stack with an empty home.
-    auto home = std::make_shared<MainViewController>();
+    auto home = ScreenFactory::make(QStringLiteral("MainViewController"));
     home->setTitle(QStringLiteral("Vestaro路由"));
     Window window;
     window.setRootViewController(std::make_shared<BaseNavigationController>(home));

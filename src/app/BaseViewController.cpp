@@ -1,6 +1,6 @@
 #include "BaseViewController.h"
 
-#include "MainViewController.h"
+#include "HomeScreen.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationBar.h"
@@ -121,12 +121,12 @@ void BaseViewController::goHome(bool refresh)
         return;
     const auto stack = nav->viewControllers();
     for (const auto& controller : stack) {
-        auto* home = dynamic_cast<MainViewController*>(controller.get());
+        auto* home = dynamic_cast<HomeScreen*>(controller.get());
         if (!home)
             continue;
         if (refresh)
             home->refreshViewController();
-        nav->popToViewController(home, true);
+        nav->popToViewController(controller.get(), true);
     }
 }
 

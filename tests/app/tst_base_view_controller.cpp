@@ -1,7 +1,7 @@
 #include "TestEnvironment.h"
 #include "app/BaseNavigationController.h"
 #include "app/BaseViewController.h"
-#include "app/MainViewController.h"
+#include "app/HomeScreen.h"
 #include "platform/Scheduler.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -27,7 +27,7 @@ public:
     QList<QObject*> saves;
 };
 
-class HomeScreen final : public MainViewController
+class TestHome final : public BaseViewController, public HomeScreen
 {
 public:
     void refreshViewController() override { ++refreshes; }
@@ -77,7 +77,7 @@ private Q_SLOTS:
 
     void goHomeRefreshFromThreeLevelsUp()
     {
-        auto home = std::make_shared<HomeScreen>();
+        auto home = std::make_shared<TestHome>();
         m_nav->pushViewController(home, false);
         std::shared_ptr<BaseViewController> top;
         for (int i = 0; i < 3; ++i) {

@@ -1,9 +1,9 @@
 #include "TestEnvironment.h"
 #include "app/BaseNavigationController.h"
+#include "app/BaseViewController.h"
 #include "app/LoadingManager.h"
 #include "app/LoadingProgress.h"
 #include "app/LoadingView.h"
-#include "app/MainViewController.h"
 #include "platform/Scheduler.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ViewTag.h"
@@ -31,7 +31,7 @@ private Q_SLOTS:
     {
         m_env = std::make_unique<TestEnvironment>(TestEnvironment::Options { false, true });
         m_window = std::make_unique<Window>();
-        m_home = std::make_shared<MainViewController>();
+        m_home = std::make_shared<BaseViewController>();
         m_home->setTitle("Vestaro路由");
         m_nav = std::make_shared<BaseNavigationController>(m_home);
         m_window->setRootViewController(m_nav);
@@ -204,7 +204,7 @@ private Q_SLOTS:
 private:
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<Window> m_window;
-    std::shared_ptr<MainViewController> m_home;
+    std::shared_ptr<BaseViewController> m_home;
     std::shared_ptr<BaseNavigationController> m_nav;
     LoadingView* m_loading = nullptr;
     RetryCounter m_delegate;

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class NavigationController;
 class NavigationItem;
@@ -52,6 +53,17 @@ public:
 
     // Runs fn after ms on the Scheduler, keeping the screen alive until it has run.
     void after(int ms, std::function<void()> fn);
+
+    // Wraps a callback so that it holds this screen until the callback has run and been released, as
+    // after() does for delays: the reply to a request of a screen that was popped meanwhile still finds
+    // the screen alive. Wrap every success and failure callback of a request a screen sends; a network
+    // or timer callback never relies on a bare `this` otherwise.
+    template<class F> auto keepAlive(F fn)
+    {
+        return [self = sharedFromThis(), fn = std::move(fn)](auto&&... args) mutable {
+            return fn(std::forward<decltype(args)>(args)...);
+        };
+    }
 
     // Appearance driver, called by the containers and the window. Repeated calls for the same
     // direction are ignored, so each hook runs once per transition.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "service/records/LoginInfoModel.h"
-#include "service/records/WirelessParamModel.h"
+#include "service/records/router/LoginInfoModel.h"
+#include "service/records/router/WirelessParamModel.h"
 
 #include <QJsonValue>
 #include <memory>

@@ -7,14 +7,14 @@
 #include "service/net/NetWorkManage.h"
 #include "service/net/RouterReply.h"
 #include "service/records/AppState.h"
-#include "service/records/ClientListModel.h"
-#include "service/records/LoginInfoModel.h"
-#include "service/records/PowerSaveAddResultModel.h"
-#include "service/records/PowerSaveListModel.h"
-#include "service/records/SetChannelModel.h"
-#include "service/records/WireChannelModel.h"
-#include "service/records/WirelessParamModel.h"
-#include "service/records/WlanSetResultModel.h"
+#include "service/records/router/ClientListModel.h"
+#include "service/records/router/LoginInfoModel.h"
+#include "service/records/router/PowerSaveAddResultModel.h"
+#include "service/records/router/PowerSaveListModel.h"
+#include "service/records/router/SetChannelModel.h"
+#include "service/records/router/WireChannelModel.h"
+#include "service/records/router/WirelessParamModel.h"
+#include "service/records/router/WlanSetResultModel.h"
 
 #include <QJsonObject>
 #include <QtTest>

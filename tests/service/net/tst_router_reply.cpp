@@ -1,7 +1,7 @@
 #include "service/net/HttpTool.h"
 #include "service/net/RouterReply.h"
-#include "service/records/PowerSaveAddResultModel.h"
-#include "service/records/WlanSetResultModel.h"
+#include "service/records/router/PowerSaveAddResultModel.h"
+#include "service/records/router/WlanSetResultModel.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

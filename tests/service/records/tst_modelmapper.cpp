@@ -1,7 +1,7 @@
 #include "service/records/ModelMapper.h"
-#include "service/records/RetWIFISignalEnhancementModel.h"
-#include "service/records/WifiInfoModel.h"
-#include "service/records/WlanSetResultModel.h"
+#include "service/records/router/RetWIFISignalEnhancementModel.h"
+#include "service/records/router/WifiInfoModel.h"
+#include "service/records/router/WlanSetResultModel.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
-#include "service/records/ClientListModel.h"
-#include "service/records/LoginInfoModel.h"
+#include "service/records/router/ClientListModel.h"
+#include "service/records/router/LoginInfoModel.h"
 #include "service/records/ModelMapper.h"
-#include "service/records/NetworkTypeInfoModel.h"
-#include "service/records/WirelessParamModel.h"
+#include "service/records/router/NetworkTypeInfoModel.h"
+#include "service/records/router/WirelessParamModel.h"
 
 #include <QJsonDocument>
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "service/records/WirelessParamModel.h"
+#include "service/records/router/WirelessParamModel.h"
 
 #include "service/records/RecordArchive.h"
 

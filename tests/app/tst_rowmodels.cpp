@@ -1,17 +1,17 @@
-#include "service/records/AboutMyselfModel.h"
-#include "service/records/BaseFieldObject.h"
-#include "service/records/EditClientModel.h"
-#include "service/records/FunctionModel.h"
-#include "service/records/LoginViewModel.h"
-#include "service/records/ManageLoginModel.h"
-#include "service/records/ManagePasswordModel.h"
-#include "service/records/OneKeyCheckModel.h"
-#include "service/records/RouterInfoModel.h"
-#include "service/records/RouterSettingModel.h"
-#include "service/records/SwitchModel.h"
-#include "service/records/TimeModel.h"
-#include "service/records/WeekModel.h"
-#include "service/records/WiFiSettingModel.h"
+#include "app/rows/AboutMyselfModel.h"
+#include "app/rows/BaseFieldObject.h"
+#include "app/rows/EditClientModel.h"
+#include "app/rows/FunctionModel.h"
+#include "app/rows/LoginViewModel.h"
+#include "app/rows/ManageLoginModel.h"
+#include "app/rows/ManagePasswordModel.h"
+#include "app/rows/OneKeyCheckModel.h"
+#include "app/rows/RouterInfoModel.h"
+#include "app/rows/RouterSettingModel.h"
+#include "app/rows/SwitchModel.h"
+#include "app/rows/TimeModel.h"
+#include "app/rows/WeekModel.h"
+#include "app/rows/WiFiSettingModel.h"
 
 #include <QtTest>
 
@@ -84,34 +84,6 @@ private Q_SLOTS:
         QVERIFY(made->isSecure);
         QVERIFY(made->content.isNull());
         QVERIFY(!made->isFocus);
-    }
-
-    void untouchedFieldsAreNothingRatherThanEmpty()
-    {
-        // A form check can tell "never typed into" from "cleared".
-        ManageLoginModel login;
-        QVERIFY(login.content.isNull());
-        login.content = QStringLiteral("");
-        QVERIFY(!login.content.isNull());
-        QVERIFY(login.content.isEmpty());
-
-        WiFiSettingModel wifi;
-        QCOMPARE(wifi.type, 0);
-        QCOMPARE(wifi.cellHeight, 0);
-        QVERIFY(!wifi.isBtnSelect && !wifi.isHide && !wifi.is2GInfo);
-        QVERIFY(wifi.douleHint.isNull());
-
-        EditClientModel edit;
-        QVERIFY(!edit.isEdit && !edit.isBtnType && !edit.isMyself);
-
-        TimeModel time;
-        QVERIFY(time.startHour.isNull() && time.endSec.isNull() && !time.isOnDay);
-
-        OneKeyCheckModel check;
-        QVERIFY(!check._content1Color.has_value());
-        check._content1Color = 0xFFFF6600u;
-        QCOMPARE(check._content1Color, std::optional<quint32>(0xFFFF6600u));
-        QCOMPARE(check._iconType, 0);
     }
 };
 

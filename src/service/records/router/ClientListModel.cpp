@@ -1,4 +1,4 @@
-#include "service/records/ClientListModel.h"
+#include "service/records/router/ClientListModel.h"
 
 #include "service/records/RecordArchive.h"
 

@@ -1,4 +1,4 @@
-#include "service/records/NetworkTypeInfoModel.h"
+#include "service/records/router/NetworkTypeInfoModel.h"
 
 #include "service/records/RecordArchive.h"
 

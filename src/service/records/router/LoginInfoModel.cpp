@@ -1,4 +1,4 @@
-#include "service/records/LoginInfoModel.h"
+#include "service/records/router/LoginInfoModel.h"
 
 #include "service/records/RecordArchive.h"
 

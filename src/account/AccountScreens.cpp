@@ -1,0 +1,9 @@
+#include "AccountScreens.h"
+
+namespace account {
+
+void registerScreens()
+{
+}
+
+} // namespace account

@@ -1,0 +1,9 @@
+#include "DevicesScreens.h"
+
+namespace devices {
+
+void registerScreens()
+{
+}
+
+} // namespace devices

@@ -1,0 +1,9 @@
+#include "DiagnosticsScreens.h"
+
+namespace diagnostics {
+
+void registerScreens()
+{
+}
+
+} // namespace diagnostics

@@ -1,0 +1,9 @@
+#include "SettingsScreens.h"
+
+namespace settings {
+
+void registerScreens()
+{
+}
+
+} // namespace settings
