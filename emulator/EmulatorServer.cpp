@@ -177,6 +177,7 @@ void EmulatorServer::serve(Request& request, Reply& reply, std::optional<Fault>&
     {
         std::lock_guard lock(m_mutex);
         m_log.append(request);
+        trimLog();
         if (auto it = m_faults.constFind(request.path); it != m_faults.constEnd())
             fault = *it;
         handler = m_handlers.value(request.path);
@@ -274,4 +275,17 @@ void EmulatorServer::clearLog()
 {
     std::lock_guard lock(m_mutex);
     m_log.clear();
+}
+
+void EmulatorServer::setLogLimit(std::size_t limit)
+{
+    std::lock_guard lock(m_mutex);
+    m_logLimit = limit;
+    trimLog();
+}
+
+void EmulatorServer::trimLog()
+{
+    if (std::size_t(m_log.size()) > m_logLimit)
+        m_log.remove(0, m_log.size() - qsizetype(m_logLimit));
 }

@@ -7,7 +7,9 @@
 #include <QString>
 
 #include <condition_variable>
+#include <cstddef>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -78,15 +80,22 @@ public:
     // Replies of path go out enveloped (upper-case hex), as from a router that announces encryption.
     void setEnvelopedReplies(const QString& path, bool on);
 
+    // Requests since the last clearLog(), oldest first, at most the log limit of them; the queries are
+    // decoded, passwords included.
     QList<Request> requestLog() const;
     QList<Request> requestsFor(const QString& path) const;
     void clearLog();
+    // Keeps only the newest limit requests (0: none). Unlimited by default: a test's server lives for
+    // one test and its checks count what was sent; a long-running server sets a bound.
+    void setLogLimit(std::size_t limit);
+    static constexpr std::size_t kNoLogLimit = std::numeric_limits<std::size_t>::max();
 
     static QString normalizePath(const QString& path);
 
 private:
     void serve(Request& request, Reply& reply, std::optional<Fault>& fault);
     bool waitUnlessStopping(int ms);
+    void trimLog(); // m_mutex held
 
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
@@ -101,4 +110,5 @@ private:
     QByteArray m_cipherKey;
     bool m_cipherKeySet = false;
     QList<Request> m_log;
+    std::size_t m_logLimit = kNoLogLimit;
 };

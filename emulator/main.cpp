@@ -51,6 +51,8 @@ int main(int argc, char* argv[])
     }
 
     EmulatorServer server;
+    // A demo session runs for hours and the log holds decoded queries, passwords too: keep the latest few.
+    server.setLogLimit(256);
     installDefaultPages(server);
     router.install(server);
     if (!server.start(quint16(port))) {

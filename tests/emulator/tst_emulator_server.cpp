@@ -31,6 +31,38 @@ private Q_SLOTS:
         QCOMPARE(log[1].value("content"), std::optional<QString>("ABCDEF"));
     }
 
+    // limitFirst applies before the requests go out, limitAfter once they are in (kNoLogLimit: left).
+    void logKeepsTheNewestUpToItsLimit_data()
+    {
+        QTest::addColumn<std::size_t>("limitFirst");
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<std::size_t>("limitAfter");
+        QTest::addColumn<QStringList>("kept");
+        const std::size_t none = EmulatorServer::kNoLogLimit;
+        QTest::newRow("under the limit") << std::size_t(10) << 4 << none << QStringList { "1", "2", "3", "4" };
+        QTest::newRow("over the limit") << std::size_t(3) << 6 << none << QStringList { "4", "5", "6" };
+        QTest::newRow("lowered on a full log") << none << 5 << std::size_t(2) << QStringList { "4", "5" };
+        QTest::newRow("zero keeps none") << std::size_t(0) << 3 << none << QStringList {};
+    }
+    void logKeepsTheNewestUpToItsLimit()
+    {
+        QFETCH(std::size_t, limitFirst);
+        QFETCH(int, sent);
+        QFETCH(std::size_t, limitAfter);
+        QFETCH(QStringList, kept);
+        EmulatorServer& e = m_env->emulator();
+        e.setLogLimit(limitFirst);
+        for (int n = 1; n <= sent; ++n)
+            QCOMPARE(send("GET", QString("/wirelesssetup.asp?action=get&n=%1").arg(n)).error, QNetworkReply::NoError);
+        if (limitAfter != EmulatorServer::kNoLogLimit)
+            e.setLogLimit(limitAfter);
+        QStringList logged;
+        for (const auto& request : e.requestLog())
+            logged.append(request.value("n").value_or("?"));
+        QCOMPARE(logged, kept);
+        QCOMPARE(e.requestsFor("wirelesssetup.asp").size(), kept.size());
+    }
+
     void answersTheWirelessPage()
     {
         auto r = send("GET", "/wirelesssetup.asp?action=get");
