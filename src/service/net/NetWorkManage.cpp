@@ -42,6 +42,11 @@ NetWorkManage& NetWorkManage::sharedClient()
     return instance;
 }
 
+void NetWorkManage::reset()
+{
+    outstandingSignInChecks() = 0;
+}
+
 void NetWorkManage::routerGet(const QString& page, const std::optional<QString>& query, bool encrypt,
                               std::optional<qint64> timeOut, HttpTool::Success success, HttpTool::Failure failure)
 {

@@ -13,6 +13,9 @@ class NetWorkManage final
 {
 public:
     static NetWorkManage& sharedClient();
+    // Forgets the sign-in status checks still on their way (tests): their late replies no longer keep
+    // isGetLoginInterface set.
+    static void reset();
 
     // The query text: the action, "&" and the pairs; the action alone without parameters; the pairs
     // alone without an action. Values are percent-encoded, keys and the action are not.
