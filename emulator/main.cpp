@@ -1,6 +1,7 @@
 #include "DefaultPages.h"
 #include "EmulatedRouter.h"
 #include "EmulatorServer.h"
+#include "platform/AppConfig.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -26,6 +27,10 @@ int main(int argc, char* argv[])
                                          QStringLiteral("file.json"));
     parser.addOption(stateOption);
     parser.process(app);
+    if (const auto problem = AppConfig::shared().problem()) {
+        std::fprintf(stderr, "vestaro-emulator: %s\n", qPrintable(*problem));
+        return 2;
+    }
 
     bool ok = false;
     const uint port = parser.value(portOption).toUInt(&ok);

@@ -11,6 +11,8 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
@@ -18,6 +20,10 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("vestaro"));
     QApplication::setApplicationVersion(QStringLiteral(VESTARO_VERSION));
     AppConfig::shared().parseCommandLine(QApplication::arguments());
+    if (const auto problem = AppConfig::shared().problem()) {
+        std::fprintf(stderr, "vestaro: %s\n", qPrintable(*problem));
+        return 2;
+    }
 
     shell::registerScreens();
     settings::registerScreens();

@@ -40,6 +40,16 @@ const QList<AppConfig::Setting>& table()
     return settings;
 }
 
+// 16 raw bytes from exactly 32 hex digits (spaces around them aside); empty for anything else.
+QByteArray decodeKey(const QString& hex)
+{
+    const QByteArray latin = hex.trimmed().toLatin1();
+    // fromHex skips junk silently, so the digits are counted first.
+    const bool wellFormed = latin.size() == 32
+        && std::all_of(latin.begin(), latin.end(), [](char c) { return std::isxdigit(uchar(c)); });
+    return wellFormed ? QByteArray::fromHex(latin) : QByteArray();
+}
+
 } // namespace
 
 AppConfig& AppConfig::shared()
@@ -125,20 +135,17 @@ void AppConfig::clearCommandLine()
 
 QByteArray AppConfig::cipherKey() const
 {
-    auto decode = [](const QString& hex) {
-        const QByteArray latin = hex.trimmed().toLatin1();
-        const QByteArray raw = QByteArray::fromHex(latin);
-        // fromHex skips junk silently; insist on exactly 32 hex digits.
-        const bool wellFormed = latin.size() == 32
-            && std::all_of(latin.begin(), latin.end(), [](char c) { return std::isxdigit(uchar(c)); });
-        return wellFormed ? raw : QByteArray();
-    };
-    QByteArray key = decode(value(Key::CipherKey));
-    if (key.isEmpty()) {
-        qWarning("AppConfig: cipher-key is not 32 hex digits; using the built-in key");
-        key = decode(QString::fromLatin1(setting(Key::CipherKey).defaultValue));
+    return decodeKey(value(Key::CipherKey));
+}
+
+std::optional<QString> AppConfig::problem() const
+{
+    if (cipherKey().isEmpty()) {
+        const Setting& s = setting(Key::CipherKey);
+        return QStringLiteral("the setting %1 (%2) must be 32 hexadecimal digits")
+            .arg(QLatin1String(s.name), QLatin1String(s.envVar));
     }
-    return key;
+    return std::nullopt;
 }
 
 QSize AppConfig::windowSize() const

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QCommandLineParser;
 
 // Every value the app needs from outside the code: service hosts, keys, window size. Each setting
@@ -50,9 +52,14 @@ public:
     bool applyCommandLine(const QStringList& args, QString* error = nullptr);
     void clearCommandLine();
 
+    // The first setting that cannot be used, as a message that names it (never its value: it may be a
+    // key); nothing when every setting can. The app and the emulator check it at start and stop there,
+    // rather than run on a value the user did not mean.
+    std::optional<QString> problem() const;
+
     // Convenience readers.
     QString routerAddress() const { return value(Key::RouterAddress); }
-    QByteArray cipherKey() const;   // 16 raw bytes; the built-in key when the setting is malformed
+    QByteArray cipherKey() const;   // 16 raw bytes; empty when malformed (see problem())
     QSize windowSize() const;
 
 private:

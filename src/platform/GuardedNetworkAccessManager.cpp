@@ -2,9 +2,13 @@
 
 #include "NetworkGuard.h"
 
+#include <QCoreApplication>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QPointer>
+#include <QSet>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -36,7 +40,245 @@ protected:
     qint64 readData(char*, qint64) override { return -1; }
 };
 
+// Qt follows redirects inside its own HTTP code, past createRequest(), and its hook for checking a hop
+// (the user-verified policy) sends the last hop more than once when there are several. So every
+// request goes out with the manual policy, and this reply, standing in front of Qt's, follows each
+// redirect itself as a new request through the guard, under the caller's policy. Everything else
+// (data, headers, attributes, progress, the end) is passed through as it comes; a hop's own answer
+// is not.
+class GuardedReply final : public QNetworkReply
+{
+public:
+    using Send = std::function<QNetworkReply*(QNetworkAccessManager::Operation, const QNetworkRequest&, QIODevice*)>;
+
+    GuardedReply(Send send, QNetworkAccessManager::Operation op, const QNetworkRequest& request, QIODevice* body,
+                 QNetworkRequest::RedirectPolicy policy, QObject* parent)
+        : QNetworkReply(parent)
+        , m_send(std::move(send))
+        , m_request(request)
+        , m_body(body)
+        , m_op(op)
+        , m_policy(policy)
+        , m_redirectsLeft(request.maximumRedirectsAllowed())
+    {
+        setRequest(request);
+        setOperation(op);
+        setUrl(request.url());
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        if (m_policy == QNetworkRequest::UserVerifiedRedirectPolicy)
+            connect(this, &QNetworkReply::redirectAllowed, this, &GuardedReply::followPendingHop);
+        m_request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        attach(m_send(m_op, m_request, m_body));
+    }
+
+    void abort() override
+    {
+        if (m_done)
+            return;
+        if (m_pendingHop.isValid())
+            fail(OperationCanceledError, QStringLiteral("Operation canceled"));
+        else
+            m_inner->abort();
+    }
+    void ignoreSslErrors() override
+    {
+        if (m_inner)
+            m_inner->ignoreSslErrors();
+    }
+    void setReadBufferSize(qint64 size) override
+    {
+        QNetworkReply::setReadBufferSize(size);
+        if (m_inner)
+            m_inner->setReadBufferSize(size);
+    }
+    qint64 bytesAvailable() const override
+    {
+        return QNetworkReply::bytesAvailable() + (passingThrough() ? m_inner->bytesAvailable() : 0);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (passingThrough())
+            return m_inner->read(data, maxSize);
+        return m_done ? -1 : 0;
+    }
+
+private:
+    bool passingThrough() const { return m_inner && !m_hop && !m_failed; }
+
+    void attach(QNetworkReply* inner)
+    {
+        m_inner = inner;
+        m_hop = false;
+        inner->setParent(this);
+        connect(inner, &QNetworkReply::metaDataChanged, this, [this] {
+            m_hop = isRedirect();
+            if (m_hop)
+                return;
+            copyMetaData();
+            Q_EMIT metaDataChanged();
+        });
+        connect(inner, &QNetworkReply::readyRead, this, [this] {
+            if (!m_hop)
+                Q_EMIT readyRead();
+        });
+        connect(inner, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+            if (!m_hop)
+                Q_EMIT downloadProgress(received, total);
+        });
+        connect(inner, &QNetworkReply::uploadProgress, this, &QNetworkReply::uploadProgress);
+        connect(inner, &QNetworkReply::finished, this, &GuardedReply::innerFinished);
+#if QT_CONFIG(ssl)
+        connect(inner, &QNetworkReply::sslErrors, this, &QNetworkReply::sslErrors);
+        connect(inner, &QNetworkReply::encrypted, this, &QNetworkReply::encrypted);
+#endif
+        if (inner->isFinished()) {
+            QTimer::singleShot(0, inner, [this, inner] {
+                if (inner == m_inner)
+                    innerFinished();
+            });
+        }
+    }
+
+    bool isRedirect() const
+    {
+        static const QSet<int> statuses { 301, 302, 303, 305, 307, 308 };
+        return m_policy != QNetworkRequest::ManualRedirectPolicy
+            && statuses.contains(m_inner->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt())
+            && m_inner->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid();
+    }
+
+    void innerFinished()
+    {
+        if (m_done)
+            return;
+        if (m_inner->error() == NoError && isRedirect()) {
+            m_hop = true;
+            checkHop();
+            return;
+        }
+        m_hop = false;
+        m_done = true;
+        copyMetaData();
+        if (m_inner->error() != NoError) {
+            setError(m_inner->error(), m_inner->errorString());
+            setFinished(true);
+            Q_EMIT errorOccurred(error());
+        } else {
+            setFinished(true);
+        }
+        Q_EMIT finished();
+    }
+
+    // The hop is checked as a first request would be, and as Qt would have under the caller's policy.
+    void checkHop()
+    {
+        const QUrl from = m_inner->url();
+        const QUrl target = from.resolved(m_inner->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
+        if (const auto reason = NetworkGuard::refusal(target)) {
+            qWarning("%s (redirected from %s)", qPrintable(*reason), qPrintable(from.host()));
+            fail(ProtocolUnknownError, *reason);
+            return;
+        }
+        if (--m_redirectsLeft < 0) {
+            fail(TooManyRedirectsError, QStringLiteral("Too many redirects"));
+            return;
+        }
+        const QString scheme = target.scheme();
+        if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+            fail(ProtocolUnknownError, QStringLiteral("Redirect to %1 is not allowed").arg(scheme));
+            return;
+        }
+        const auto port = [](const QUrl& u) { return u.port(u.scheme() == QLatin1String("https") ? 443 : 80); };
+        const bool lessSafe = from.scheme() == QLatin1String("https") && scheme == QLatin1String("http");
+        const bool otherOrigin = from.scheme() != scheme || from.host() != target.host() || port(from) != port(target);
+        if ((m_policy == QNetworkRequest::NoLessSafeRedirectPolicy && lessSafe)
+            || (m_policy == QNetworkRequest::SameOriginRedirectPolicy && otherOrigin)) {
+            fail(InsecureRedirectError, QStringLiteral("Insecure redirect"));
+            return;
+        }
+
+        // 307 and 308 repeat the request as it was; every other redirect turns into a GET (a HEAD stays).
+        const int status = m_inner->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status != 307 && status != 308 && m_op != QNetworkAccessManager::HeadOperation) {
+            m_op = QNetworkAccessManager::GetOperation;
+            m_body = nullptr;
+            m_request.setHeader(QNetworkRequest::ContentTypeHeader, QVariant());
+        } else if (m_body && (m_body->isSequential() || !m_body->seek(0))) {
+            fail(ProtocolUnknownError, QStringLiteral("Cannot send the request body again to %1").arg(target.host()));
+            return;
+        }
+        m_pendingHop = target;
+        setUrl(target);
+        Q_EMIT redirected(target);
+        if (m_policy != QNetworkRequest::UserVerifiedRedirectPolicy)
+            followPendingHop();
+    }
+
+    void followPendingHop()
+    {
+        if (m_done || !m_pendingHop.isValid())
+            return;
+        m_request.setUrl(m_pendingHop);
+        m_pendingHop = QUrl();
+        QNetworkReply* old = m_inner;
+        old->disconnect(this);
+        old->deleteLater();
+        attach(m_send(m_op, m_request, m_body));
+    }
+
+    // Ends the reply without following the hop: nothing goes to its destination.
+    void fail(NetworkError code, const QString& reason)
+    {
+        m_done = true;
+        m_failed = true;
+        m_pendingHop = QUrl();
+        m_inner->disconnect(this);
+        m_inner->abort();
+        setError(code, reason);
+        setFinished(true);
+        // Told on the next turn of the loop, not from inside a signal of Qt's reply.
+        QTimer::singleShot(0, this, [this, code] {
+            Q_EMIT errorOccurred(code);
+            Q_EMIT finished();
+        });
+    }
+
+    // Headers and attributes of the reply that is passed on (never those of a hop).
+    void copyMetaData()
+    {
+        for (const auto& [name, value] : m_inner->rawHeaderPairs())
+            setRawHeader(name, value);
+        for (int code = 0; code < QNetworkRequest::User; ++code) {
+            const auto attribute = QNetworkRequest::Attribute(code);
+            setAttribute(attribute, m_inner->attribute(attribute));
+        }
+    }
+
+    Send m_send;
+    QNetworkRequest m_request; // as the next hop goes out
+    QIODevice* m_body;
+    QNetworkAccessManager::Operation m_op;
+    QNetworkRequest::RedirectPolicy m_policy;
+    int m_redirectsLeft;
+    QNetworkReply* m_inner = nullptr;
+    bool m_hop = false; // the current reply is a redirect: its answer is not passed on
+    QUrl m_pendingHop; // checked, and waiting for redirectAllowed (user-verified policy)
+    bool m_done = false;
+    bool m_failed = false;
+};
+
 } // namespace
+
+GuardedNetworkAccessManager& GuardedNetworkAccessManager::shared()
+{
+    static QPointer<GuardedNetworkAccessManager> instance;
+    if (!instance)
+        instance = new GuardedNetworkAccessManager(QCoreApplication::instance());
+    return *instance;
+}
 
 GuardedNetworkAccessManager::GuardedNetworkAccessManager(QObject* parent)
     : QNetworkAccessManager(parent)
@@ -53,5 +295,12 @@ QNetworkReply* GuardedNetworkAccessManager::createRequest(Operation op, const QN
         qWarning("%s", qPrintable(*reason));
         return new RefusedReply(op, request, *reason, this);
     }
-    return QNetworkAccessManager::createRequest(op, request, outgoingData);
+    const QVariant asked = request.attribute(QNetworkRequest::RedirectPolicyAttribute);
+    const auto policy = asked.isValid() ? QNetworkRequest::RedirectPolicy(asked.toInt()) : redirectPolicy();
+    if (policy == QNetworkRequest::ManualRedirectPolicy)
+        return QNetworkAccessManager::createRequest(op, request, outgoingData); // follows nothing
+    auto send = [this](Operation hopOp, const QNetworkRequest& hop, QIODevice* body) {
+        return QNetworkAccessManager::createRequest(hopOp, hop, body);
+    };
+    return new GuardedReply(send, op, request, outgoingData, policy, this);
 }

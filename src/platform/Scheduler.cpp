@@ -10,8 +10,16 @@ Scheduler& Scheduler::shared()
 }
 
 Scheduler::Scheduler()
+    : m_unowned(new QObject(this))
 {
     m_realClock.start();
+}
+
+void Scheduler::reset()
+{
+    useVirtualClock(false);
+    delete m_unowned;
+    m_unowned = new QObject(this);
 }
 
 void Scheduler::useVirtualClock(bool on)
@@ -37,7 +45,7 @@ void Scheduler::after(int ms, QObject* context, Task fn)
     if (context)
         QTimer::singleShot(qMax(0, ms), context, std::move(fn));
     else
-        QTimer::singleShot(qMax(0, ms), this, std::move(fn));
+        QTimer::singleShot(qMax(0, ms), m_unowned, std::move(fn));
 }
 
 Scheduler::TaskId Scheduler::scheduleVirtual(qint64 dueAt, QObject* context, Task fn)

@@ -40,6 +40,10 @@ public:
     // Virtual mode only: tasks not yet fired.
     int pendingCount() const;
 
+    // Back to real time with nothing pending: virtual tasks are dropped and tasks scheduled without a
+    // context will not run (tests; tasks with a context go with their context).
+    void reset();
+
 private:
     friend class RepeatingTimer;
     Scheduler();
@@ -58,6 +62,8 @@ private:
     // Key: (due time, sequence) so equal due times keep scheduling order.
     std::map<std::pair<qint64, TaskId>, Entry> m_tasks;
     QElapsedTimer m_realClock;
+    // Real mode: stands in as the context of tasks given none, so that reset() can drop them.
+    QObject* m_unowned = nullptr;
 };
 
 // A repeating timer with the phone platform's controls: pause sets the next fire date to the far

@@ -3,6 +3,7 @@
 #include "platform/Defaults.h"
 #include "platform/NetworkGuard.h"
 
+#include <QProcess>
 #include <QtTest>
 
 class TestAppConfig : public QObject
@@ -46,15 +47,76 @@ private Q_SLOTS:
         QVERIFY(error.contains("no-such-option"));
     }
 
-    void cipherKeyIsSixteenBytesAndFallsBackWhenMalformed()
+    void cipherKeyMustBe32HexDigits_data()
     {
-        const QByteArray builtIn = AppConfig::shared().cipherKey();
-        QCOMPARE(builtIn.size(), 16);
-        m_env->setEnv("VESTARO_CIPHER_KEY", "000102030405060708090a0b0c0d0e0f");
-        QCOMPARE(AppConfig::shared().cipherKey(), QByteArray::fromHex("000102030405060708090a0b0c0d0e0f"));
-        m_env->setEnv("VESTARO_CIPHER_KEY", "0001zz");
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cipher-key"));
-        QCOMPARE(AppConfig::shared().cipherKey(), builtIn);
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("upper case") << QByteArray("5665737461726F526F75746572417070") << true;
+        QTest::newRow("lower case") << QByteArray("000102030405060708090a0b0c0d0e0f") << true;
+        QTest::newRow("spaces around") << QByteArray(" 000102030405060708090a0b0c0d0e0f\n") << true;
+        QTest::newRow("31 digits") << QByteArray("000102030405060708090a0b0c0d0e0") << false;
+        QTest::newRow("33 digits") << QByteArray("000102030405060708090a0b0c0d0e0f1") << false;
+        QTest::newRow("not hex") << QByteArray("000102030405060708090a0b0c0d0e0g") << false;
+        QTest::newRow("spaces inside") << QByteArray("00010203040506070809 a0b0c0d0e0f") << false;
+        QTest::newRow("empty") << QByteArray("") << false;
+    }
+
+    void cipherKeyMustBe32HexDigits()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, usable);
+        m_env->setEnv("VESTARO_CIPHER_KEY", value);
+        const std::optional<QString> problem = AppConfig::shared().problem();
+        if (usable) {
+            QVERIFY2(!problem, qPrintable(problem.value_or(QString())));
+            QCOMPARE(AppConfig::shared().cipherKey(), QByteArray::fromHex(value.trimmed()));
+        } else {
+            QVERIFY(problem);
+            QVERIFY2(problem->contains("cipher-key"), qPrintable(*problem));
+            // The key is a secret: the message names the setting, never what it holds.
+            if (!value.isEmpty())
+                QVERIFY(!problem->contains(QString::fromLatin1(value.left(8))));
+            // No quiet fallback to the built-in key.
+            QVERIFY(AppConfig::shared().cipherKey().isEmpty());
+        }
+    }
+
+    void builtInCipherKeyIsUsable()
+    {
+        m_env->setEnv("VESTARO_CIPHER_KEY", QByteArray());
+        qunsetenv("VESTARO_CIPHER_KEY");
+        QVERIFY(!AppConfig::shared().problem());
+        QCOMPARE(AppConfig::shared().cipherKey().size(), 16);
+    }
+
+    // The app and the emulator stop at start with the message and status 2, before any window or port.
+    void startRefusesABadSetting_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("environmentKey");
+        QTest::newRow("app, option") << VESTARO_APP_BINARY << QStringList { "--cipher-key", "0001" } << QByteArray();
+        QTest::newRow("app, environment") << VESTARO_APP_BINARY << QStringList() << QByteArray("0001");
+        QTest::newRow("emulator, environment") << VESTARO_EMULATOR_BINARY << QStringList() << QByteArray("0001");
+    }
+
+    void startRefusesABadSetting()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, environmentKey);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("VESTARO_CIPHER_KEY");
+        if (!environmentKey.isEmpty())
+            environment.insert("VESTARO_CIPHER_KEY", QString::fromLatin1(environmentKey));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(program, arguments);
+        QVERIFY2(process.waitForFinished(20000), "still running: the bad setting was not refused");
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 2);
+        QVERIFY(process.readAllStandardError().contains("cipher-key"));
+        QVERIFY(process.readAllStandardOutput().isEmpty());
     }
 
     void windowSize()

@@ -1,15 +1,13 @@
 #include "TestEnvironment.h"
 
+#include "app/AppReset.h"
 #include "emulator/DefaultPages.h"
-#include "platform/AppConfig.h"
-#include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/NetworkInfo.h"
-#include "platform/NotificationCenter.h"
+#include "platform/PlatformReset.h"
 #include "platform/Scheduler.h"
 #include "platform/SecretStore.h"
-#include "platform/vendor/UsageAnalyticsClient.h"
-#include "service/records/AppState.h"
+#include "service/ServiceReset.h"
 
 #include <QDir>
 #include <QPixmap>
@@ -31,17 +29,14 @@ TestEnvironment::TestEnvironment(Options options)
     setEnv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
     setEnv("VESTARO_LOOPBACK_ONLY", "1");
 
+    resetLayers();
     Defaults::shared().setLocation(home.filePath(QStringLiteral("config")));
-    AppConfig::shared().clearCommandLine();
-    NotificationCenter::shared().reset();
     Scheduler::shared().useVirtualClock(options.virtualClock);
     // Nothing of this machine's own network may leak into a test.
     NetworkInfo::setDefaultGatewaySource([] { return QString(); });
     NetworkInfo::setOwnAddressSource([] { return QStringLiteral("127.0.0.1"); });
     NetworkInfo::setWifiNameSource([] { return QString(); });
     SecretStore::shared().useBackend(SecretStore::Backend::Memory);
-    AppState::reset();
-    UsageAnalyticsClient::reset();
 
     if (options.emulator) {
         m_emulator = std::make_unique<EmulatorServer>();
@@ -60,14 +55,7 @@ TestEnvironment::~TestEnvironment()
 {
     if (m_emulator)
         m_emulator->stop();
-    Scheduler::shared().useVirtualClock(false);
-    Clock::setNowFunction({});
-    NotificationCenter::shared().reset();
-    NetworkInfo::setDefaultGatewaySource({});
-    NetworkInfo::setOwnAddressSource({});
-    NetworkInfo::setWifiNameSource({});
-    AppState::reset();
-    AppConfig::shared().clearCommandLine();
+    resetLayers();
     for (auto it = m_savedEnv.cbegin(); it != m_savedEnv.cend(); ++it) {
         if (it.value())
             qputenv(it.key().constData(), *it.value());
@@ -76,6 +64,14 @@ TestEnvironment::~TestEnvironment()
     }
     // Point the store away from the folder that is about to go.
     Defaults::shared().setLocation(QDir::temp().filePath(QStringLiteral("vestaro-test-defaults")));
+}
+
+void TestEnvironment::resetLayers()
+{
+    // Top down, so that nothing a higher layer's reset sets off in a lower one survives.
+    resetApp();
+    resetService();
+    resetPlatform();
 }
 
 EmulatorServer& TestEnvironment::emulator()

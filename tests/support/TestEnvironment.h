@@ -11,9 +11,11 @@
 
 class QWidget;
 
-// Everything one test needs fresh: a temporary home for defaults, data and cache folders, the
-// virtual clock, an empty notification centre and, unless turned off, a running emulator that
-// VESTARO_ROUTER_ADDRESS points at. Create it in init() and drop it in cleanup().
+// Everything one test needs fresh: every singleton reset (resetApp, resetService, resetPlatform, on
+// creation and again when dropped), a temporary home for defaults, data and cache folders, the
+// virtual clock, an in-memory keychain and, unless turned off, a running emulator that
+// VESTARO_ROUTER_ADDRESS points at. Create it in init() and drop it in cleanup(); register the screens
+// a test needs after creating it.
 class TestEnvironment final
 {
 public:
@@ -35,6 +37,8 @@ public:
     void setEnv(const char* name, const QByteArray& value);
 
 private:
+    static void resetLayers();
+
     QTemporaryDir m_dir;
     std::unique_ptr<EmulatorServer> m_emulator;
     QHash<QByteArray, std::optional<QByteArray>> m_savedEnv;

@@ -89,7 +89,7 @@ void UsageAnalyticsClient::setAppVersion(const QString& version)
 void UsageAnalyticsClient::updateOnlineConfig()
 {
     record(Kind::OnlineConfig, QString());
-    NotificationCenter::shared().post(QStringLiteral("OnlineConfigDidFinishedNotification"));
+    NotificationCenter::shared().post(OnlineConfigDidFinishedNotification);
 }
 
 void UsageAnalyticsClient::event(const QString& eventId)

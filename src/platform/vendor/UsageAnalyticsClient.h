@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QLatin1StringView>
 #include <QList>
 #include <QString>
 
@@ -20,10 +21,13 @@ public:
         QDateTime time;
     };
 
+    // Posted through NotificationCenter once an online-parameter update has finished.
+    static constexpr QLatin1StringView OnlineConfigDidFinishedNotification { "OnlineConfigDidFinishedNotification" };
+
     static void startWithAppkey(const QString& appKey, int reportPolicy, const QString& channelId = {});
     static void setAppVersion(const QString& version);
-    // There are no online parameters here; observers of "OnlineConfigDidFinishedNotification" are told
-    // at once that the (empty) update finished.
+    // There are no online parameters here; observers of OnlineConfigDidFinishedNotification are told at
+    // once that the (empty) update finished.
     static void updateOnlineConfig();
     static void event(const QString& eventId);
     static void beginLogPageView(const QString& pageName);

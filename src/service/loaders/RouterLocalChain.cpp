@@ -2,6 +2,7 @@
 
 #include "RouterBackupManage.h"
 #include "platform/Defaults.h"
+#include "service/DefaultsKeys.h"
 #include "service/net/NetWorkManage.h"
 #include "service/net/RouterReply.h"
 #include "service/records/AppState.h"
@@ -17,10 +18,10 @@ std::optional<QString> textOf(const ReplyValue& value)
     return value.isSet() ? std::optional(value.text()) : std::nullopt;
 }
 
-void setPersistentFlag(const char* key, bool present)
+void setPersistentFlag(QLatin1StringView key, bool present)
 {
     Defaults& defaults = Defaults::shared();
-    defaults.setValue(QLatin1String(key), present);
+    defaults.setValue(key, present);
     defaults.synchronize();
 }
 
@@ -64,8 +65,8 @@ bool RouterLocalChain::saveRouterWirelessData(const QJsonValue& reply, bool hand
     status.isSuportRemoteUpdate = !record.updateFirmware.isSet();
     status.routerCPUInfo = textOf(record.CPUInfo);
     status.isHave5GNetWork = record.has5g.isSet();
-    setPersistentFlag("KNewDevicelist", record.devicelist.isSet());
-    setPersistentFlag("KNewMacConfig", record.macConfig.isSet());
+    setPersistentFlag(DefaultsKeys::KNewDevicelist, record.devicelist.isSet());
+    setPersistentFlag(DefaultsKeys::KNewMacConfig, record.macConfig.isSet());
     status.isSuportLanIP = record.lanIp.isSet();
     const QJsonValue openPorts = record.openPorts.value();
     if (openPorts == QJsonValue(QStringLiteral("ON")))

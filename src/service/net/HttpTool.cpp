@@ -9,14 +9,12 @@
 #include "service/records/ReplyValue.h"
 #include "service/util/StaticTool.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QMetaEnum>
 #include <QNetworkReply>
-#include <QPointer>
 #include <QUrl>
 
 #include <climits>
@@ -31,16 +29,6 @@ HttpTool::SendObserver& sendObserver()
 {
     static HttpTool::SendObserver observer;
     return observer;
-}
-
-QNetworkAccessManager& manager()
-{
-    // One manager for the app's life, so connections to the router are reused; owned by the application
-    // object so that it goes before Qt's network internals do.
-    static QPointer<GuardedNetworkAccessManager> instance;
-    if (!instance)
-        instance = new GuardedNetworkAccessManager(QCoreApplication::instance());
-    return *instance;
 }
 
 // An object or an array, as the JSON text reader gives them; nothing for anything else.
@@ -167,9 +155,9 @@ void HttpTool::send(Kind kind, const QString& url, const QByteArray& body, bool 
     QNetworkReply* reply = nullptr;
     if (kind == Kind::Post) {
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-        reply = manager().post(request, body);
+        reply = GuardedNetworkAccessManager::shared().post(request, body);
     } else {
-        reply = manager().get(request);
+        reply = GuardedNetworkAccessManager::shared().get(request);
     }
 
     QObject::connect(reply, &QNetworkReply::finished, reply, [=]() {

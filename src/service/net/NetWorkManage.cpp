@@ -2,6 +2,7 @@
 
 #include "platform/AppConfig.h"
 #include "platform/Defaults.h"
+#include "service/DefaultsKeys.h"
 #include "service/records/AppState.h"
 
 #include <QStringList>
@@ -39,6 +40,11 @@ NetWorkManage& NetWorkManage::sharedClient()
 {
     static NetWorkManage instance;
     return instance;
+}
+
+void NetWorkManage::reset()
+{
+    outstandingSignInChecks() = 0;
 }
 
 void NetWorkManage::routerGet(const QString& page, const std::optional<QString>& query, bool encrypt,
@@ -252,7 +258,7 @@ void NetWorkManage::RouterPwdGetHttpWithParams(const Params& params, Success suc
 void NetWorkManage::RouterClientListGetHttpWithParams(const Params& params, Success success, Failure failure)
 {
     // Read at every call: a probe of another router may have changed the answer since the last one.
-    const QString page = Defaults::shared().boolValue(QStringLiteral("KNewDevicelist"))
+    const QString page = Defaults::shared().boolValue(DefaultsKeys::KNewDevicelist)
         ? QStringLiteral("devicelist.asp?")
         : QStringLiteral("clientlist.asp?");
     routerRequest(page, "action=get", params, std::move(success), std::move(failure), ClientListTimeOut);

@@ -13,6 +13,9 @@ class NetWorkManage final
 {
 public:
     static NetWorkManage& sharedClient();
+    // Forgets the sign-in status checks still on their way (tests): their late replies no longer keep
+    // isGetLoginInterface set.
+    static void reset();
 
     // The query text: the action, "&" and the pairs; the action alone without parameters; the pairs
     // alone without an action. Values are percent-encoded, keys and the action are not.
@@ -22,88 +25,91 @@ public:
     // Router pages whose queries have a fixed order. Only the named keys are sent, in this order
     // whatever the parameters' order; a missing one is written as "(null)", and nothing is logged.
     static QString addPowerSaveQuery(const QueryParams& params);     // "powersave.asp?" add
-    static QString editPowerSaveQuery(const QueryParams& params);    // "powersave.asp?" edit
+    static QString editPowerSaveQuery(const QueryParams& params);    // "powersave.asp?" set
     static QString setWirelessChannelQuery(const QueryParams& params); // "wirelesschannelsetup.asp?" set
 
     // Router pages. Each is a GET of "<router>/<page>" with the action and the caller's pairs, in the
     // content envelope whenever the router supports it (isSuportEncrypt); callbacks are handed the reply
     // as it came, read through RouterReply. Time-outs are the transport's default unless noted.
+    // The comment after each method gives its page and the action it sends (action=<word> unless
+    // written out). Go by it, not by the name: several "Get" methods change settings, the "Set" one of
+    // the Wi-Fi re-check only reads, and "ByPost" is a GET too.
     using Params = std::optional<QueryParams>;
     using Success = HttpTool::Success;
     using Failure = HttpTool::Failure;
 
     // Wireless settings. The capability probe is always plain, since it is read before the router's
     // capabilities are known.
-    void RoutergCheckWirelessParameter(const Params& params, Success success, Failure failure);
-    void setWirelessParameter(const Params& params, Success success, Failure failure);
-    void RouterVisitorNetworkInfoGetHttpWithParams(const Params& params, Success success, Failure failure);
-    void SettingVisitorNetworkInfoGetHttpWithParams(const Params& params, Success success, Failure failure);
-    void WirelessWireChannelGetHttpWithParams(const Params& params, Success success, Failure failure);
+    void RoutergCheckWirelessParameter(const Params&, Success, Failure); // "wirelesssetup.asp?" get, always plain
+    void setWirelessParameter(const Params&, Success, Failure); // "wirelesssetup.asp?" set
+    void RouterVisitorNetworkInfoGetHttpWithParams(const Params&, Success, Failure); // "GuestNetwork.asp?" get
+    void SettingVisitorNetworkInfoGetHttpWithParams(const Params&, Success, Failure); // "GuestNetwork.asp?" set
+    void WirelessWireChannelGetHttpWithParams(const Params&, Success, Failure); // "wirelesschannelsetup.asp?" get
     // Sends "STATUS", "CHANNEL", "STATUS_5G", "INIC_CHANNEL" in this order and nothing else.
-    void WirelessWireChannelSetHttpWithParams(const Params& params, Success success, Failure failure);
+    void WirelessWireChannelSetHttpWithParams(const Params&, Success, Failure); // "wirelesschannelsetup.asp?" set
 
     // Repeater: the network scan and the upstream settings.
-    void WirelessInfoByGetHttpWithParams(const Params& params, Success success, Failure failure);
-    void WirelessWandhcpGetHttpWithParams(const Params& params, Success success, Failure failure);
-    void WirelessWandhcpSetHttpWithParams(const Params& params, Success success, Failure failure);
+    void WirelessInfoByGetHttpWithParams(const Params&, Success, Failure); // "wirelessapget.asp?" get
+    void WirelessWandhcpGetHttpWithParams(const Params&, Success, Failure); // "wandhcpsetup.asp?" get
+    void WirelessWandhcpSetHttpWithParams(const Params&, Success, Failure); // "wandhcpsetup.asp?" set
 
     // Internet connection, the setup wizard and the LAN address.
-    void RouterNetWorkTypeGetStatusHtppWithParams(const Params& params, Success success, Failure failure);
-    void RouterNetWorkTypeGetHttpWithParams(const Params& params, Success success, Failure failure);
+    void RouterNetWorkTypeGetStatusHtppWithParams(const Params&, Success, Failure); // "networktype.asp?" get
+    void RouterNetWorkTypeGetHttpWithParams(const Params&, Success, Failure); // "networktype.asp?" set
     // WAN type detection: always exactly "action=get"; the parameters are not read.
-    void RouterAutoNetWorkTypeGetHttpWithParams(const Params& params, Success success, Failure failure);
-    void RouterQuickStartByPostHttpWithParams(const Params& params, Success success, Failure failure);
-    void LanReviseByGetHttpWithParams(const Params& params, Success success, Failure failure);
+    void RouterAutoNetWorkTypeGetHttpWithParams(const Params&, Success, Failure); // "WanDetection.asp?" get
+    void RouterQuickStartByPostHttpWithParams(const Params&, Success, Failure); // "QuickStart.asp?" set, a GET
+    void LanReviseByGetHttpWithParams(const Params&, Success, Failure); // "LANIP.asp?" set
 
     // Administrator sign-in and account.
-    void RouterFirstLoginByGetHttpWithParams(const Params& params, Success success, Failure failure);
+    void RouterFirstLoginByGetHttpWithParams(const Params&, Success, Failure); // "FirstLogin.asp?" get
     // The pairs alone, no action.
-    void RouterLoginByGetHttpWithParams(const Params& params, Success success, Failure failure);
+    void RouterLoginByGetHttpWithParams(const Params&, Success, Failure); // "login.asp?" no action
     // Sign-in status. isGetLoginInterface is set before the request is built and stays set until the
     // caller's callback has returned; with checks overlapping, until the last of them has.
-    void RouterAlreadyloginGetHttpWithParams(const Params& params, Success success, Failure failure);
-    void setAdminAccount(const Params& params, Success success, Failure failure);
+    void RouterAlreadyloginGetHttpWithParams(const Params&, Success, Failure); // "alreadylogin.asp?" get
+    void setAdminAccount(const Params&, Success, Failure); // "routeradminsetup.asp?" set
 
     // System.
-    void RouterStatusByGetHttpWithParams(const Params& params, Success success, Failure failure);
-    void RouterRebootByGetHttp(const Params& params, Success success, Failure failure);
-    void RouterRestore(const Params& params, Success success, Failure failure);
-    void RouterRequestVersion(const Params& params, Success success, Failure failure);
-    void RouterCloudOffSetHttpWithParams(const Params& params, Success success, Failure failure);
-    void RouterWIFIStrengthenGetHttpWithParams(const Params& params, Success success, Failure failure);
+    void RouterStatusByGetHttpWithParams(const Params&, Success, Failure); // "parameterlist.asp?" get
+    void RouterRebootByGetHttp(const Params&, Success, Failure); // "reboot.asp?" reboot
+    void RouterRestore(const Params&, Success, Failure); // "loaddefault.asp?" loaddefault
+    void RouterRequestVersion(const Params&, Success, Failure); // "UpdateCheck.asp?" get
+    void RouterCloudOffSetHttpWithParams(const Params&, Success, Failure); // "OpenPorts.asp?" set
+    void RouterWIFIStrengthenGetHttpWithParams(const Params&, Success, Failure); // "WIFISignalEnhancement.asp?" set
     // Reachability check after a save: only success versus failure matters.
-    void RouterWifiCheckSetHttpWithParams(const Params& params, Success success, Failure failure);
+    void RouterWifiCheckSetHttpWithParams(const Params&, Success, Failure); // "loginstatus.asp?" get
 
     // One-key check.
-    void RouterNetworkLinkGetHttpWithParams(const Params& params, Success success, Failure failure);
-    void RouterCheckWifiParameter(const Params& params, Success success, Failure failure);
-    void RouterWanLinkGetHttpWithParams(const Params& params, Success success, Failure failure);
-    void RouterWifiPwdGetHttpWithParams(const Params& params, Success success, Failure failure);
-    void RouterPwdGetHttpWithParams(const Params& params, Success success, Failure failure);
+    void RouterNetworkLinkGetHttpWithParams(const Params&, Success, Failure); // "InternetCheck.asp?" get
+    void RouterCheckWifiParameter(const Params&, Success, Failure); // "WIFICheck.asp?" get
+    void RouterWanLinkGetHttpWithParams(const Params&, Success, Failure); // "WanLinkCheck.asp?" get
+    void RouterWifiPwdGetHttpWithParams(const Params&, Success, Failure); // "WifiPasswordCheck.asp?" get
+    void RouterPwdGetHttpWithParams(const Params&, Success, Failure); // "RouterPasswordCheck.asp?" get
 
     // Devices. The device list goes to "devicelist.asp?" when the last probe set "KNewDevicelist", else
     // to "clientlist.asp?", decided at each call; 30 s time-out.
-    void RouterClientListGetHttpWithParams(const Params& params, Success success, Failure failure);
+    void RouterClientListGetHttpWithParams(const Params&, Success, Failure); // "devicelist.asp?"|"clientlist.asp?" get
     // Device limits; 5 s time-out.
-    void RouterMacConfigNumGetHttpWithParams(const Params& params, Success success, Failure failure);
+    void RouterMacConfigNumGetHttpWithParams(const Params&, Success, Failure); // "MacConfigNum.asp?" get
     // Blacklist add; 20 s time-out.
-    void RouterAddMacFilerGetHttpWithParams(const Params& params, Success success, Failure failure);
-    void RouterDelMacFilerGetHttpWithParams(const Params& params, Success success, Failure failure);
-    void SettingBandwidthGetHtppWithParams(const Params& params, Success success, Failure failure);
-    void RouterDeviceRenameGetHttpWithParams(const Params& params, Success success, Failure failure);
+    void RouterAddMacFilerGetHttpWithParams(const Params&, Success, Failure); // "macfilter.asp?" ACTION=ADD
+    void RouterDelMacFilerGetHttpWithParams(const Params&, Success, Failure); // "macfilter.asp?" ACTION=DELETE
+    void SettingBandwidthGetHtppWithParams(const Params&, Success, Failure); // "MACConfig.asp?" set
+    void RouterDeviceRenameGetHttpWithParams(const Params&, Success, Failure); // "DeviceRename.asp?" set
 
     // Parental control.
-    void parentLockList(const Params& params, Success success, Failure failure);
-    void parentLockSet(const Params& params, Success success, Failure failure);
-    void parentLockAdd(const Params& params, Success success, Failure failure);
-    void parentLockModify(const Params& params, Success success, Failure failure);
-    void parentLockDel(const Params& params, Success success, Failure failure);
+    void parentLockList(const Params&, Success, Failure); // "accesspolicy.asp?" get
+    void parentLockSet(const Params&, Success, Failure); // "accesspolicy.asp?" set
+    void parentLockAdd(const Params&, Success, Failure); // "accesspolicy.asp?" add
+    void parentLockModify(const Params&, Success, Failure); // "accesspolicy.asp?" set
+    void parentLockDel(const Params&, Success, Failure); // "accesspolicy.asp?" del
 
     // Energy saving. Add and edit send their keys in a fixed order and nothing else.
-    void RouterPowerSaveGetHttpWithParams(const Params& params, Success success, Failure failure);
-    void RouterAddPowerGetHttpWithParams(const Params& params, Success success, Failure failure);
-    void RouterEditPowerGetHttpWithParams(const Params& params, Success success, Failure failure);
-    void RouterDelPowerGetHttpWithParams(const Params& params, Success success, Failure failure);
+    void RouterPowerSaveGetHttpWithParams(const Params&, Success, Failure); // "powersave.asp?" get
+    void RouterAddPowerGetHttpWithParams(const Params&, Success, Failure); // "powersave.asp?" add
+    void RouterEditPowerGetHttpWithParams(const Params&, Success, Failure); // "powersave.asp?" set
+    void RouterDelPowerGetHttpWithParams(const Params&, Success, Failure); // "powersave.asp?" del
 
     // Device-list time-outs, in seconds.
     static constexpr qint64 ClientListTimeOut = 30;
@@ -112,10 +118,8 @@ public:
 
     // App service: the update check and the advert list. Plain GETs whose replies are cached, so that
     // after a failure the last reply received follows as a success.
-    void WebCheckAppVersion(const std::optional<QueryParams>& params, HttpTool::Success success,
-                            HttpTool::Failure failure);
-    void advListByGetHttpWithParams(const std::optional<QueryParams>& params, HttpTool::Success success,
-                                    HttpTool::Failure failure);
+    void WebCheckAppVersion(const Params&, Success, Failure); // "Service/App/checkupdate?"
+    void advListByGetHttpWithParams(const Params&, Success, Failure); // "Service/App/getAdvList?"
 
     // "http://<app service host>/".
     static QString appServiceBaseURL();

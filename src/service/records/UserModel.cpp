@@ -2,6 +2,7 @@
 
 #include "platform/Defaults.h"
 #include "platform/SecretStore.h"
+#include "service/DefaultsKeys.h"
 
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -52,7 +53,7 @@ UserModel UserModel::fromArchive(const QJsonObject& archive)
 
 void UserModel::archive() const
 {
-    Defaults::shared().setValue(QString::fromLatin1(ArchiveKey),
+    Defaults::shared().setValue(DefaultsKeys::userInfoModel,
                                 QString::fromUtf8(QJsonDocument(toArchive()).toJson(QJsonDocument::Compact)));
     Defaults::shared().synchronize();
 
@@ -66,7 +67,7 @@ void UserModel::archive() const
 
 UserModel UserModel::unarchive()
 {
-    const QString text = Defaults::shared().stringValue(QString::fromLatin1(ArchiveKey));
+    const QString text = Defaults::shared().stringValue(DefaultsKeys::userInfoModel);
     if (text.isEmpty())
         return {};
     QJsonParseError error {};

@@ -10,8 +10,6 @@
 class UserModel final
 {
 public:
-    static constexpr const char* ArchiveKey = "userInfoModel";
-
     std::optional<qint64> userId;        // nothing gives it a value
     std::optional<QString> userName;     // cloud account name of the last login
     std::optional<QString> userPwd;      // as typed; requests send it Base64-encoded

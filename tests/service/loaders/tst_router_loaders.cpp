@@ -86,7 +86,6 @@ class TestRouterLoaders : public QObject
 private Q_SLOTS:
     void init()
     {
-        resetLoaders();
         m_env = std::make_unique<TestEnvironment>();
         // A router announcing every capability; each test takes away what it needs.
         EmulatedRouterState state = EmulatedRouter::demoState();
@@ -98,7 +97,6 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        resetLoaders();
         m_env.reset();
         m_router.reset();
     }
@@ -520,15 +518,6 @@ private Q_SLOTS:
     }
 
 private:
-    static void resetLoaders()
-    {
-        RouterAdvanceLoadManage::reset();
-        RouterWirelessManage::reset();
-        RemoteRouterManage::reset();
-        RouterNoclipManage::reset();
-        RouterBackupManage::reset();
-    }
-
     static QVariantMap presetAccount()
     {
         return { { "routerUserName", "kept-user" },

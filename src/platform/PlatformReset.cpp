@@ -1,0 +1,24 @@
+#include "PlatformReset.h"
+
+#include "AppConfig.h"
+#include "Clock.h"
+#include "NetworkInfo.h"
+#include "NotificationCenter.h"
+#include "Scheduler.h"
+#include "SecretStore.h"
+#include "vendor/UsageAnalyticsClient.h"
+
+void resetPlatform()
+{
+    AppConfig::shared().clearCommandLine();
+    Clock::setNowFunction({});
+    NetworkInfo::setDefaultGatewaySource({});
+    NetworkInfo::setOwnAddressSource({});
+    NetworkInfo::setWifiNameSource({});
+    NotificationCenter::shared().reset();
+    Scheduler::shared().reset();
+    SecretStore::shared().useBackend(SecretStore::shared().backend());
+    UsageAnalyticsClient::reset();
+    // Defaults: nothing kept in memory beyond its folder (see above).
+    // GuardedNetworkAccessManager::shared(): keeps no state a caller can see.
+}

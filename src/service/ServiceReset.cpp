@@ -1,0 +1,23 @@
+#include "ServiceReset.h"
+
+#include "service/loaders/RemoteRouterManage.h"
+#include "service/loaders/RouterAdvanceLoadManage.h"
+#include "service/loaders/RouterBackupManage.h"
+#include "service/loaders/RouterNoclipManage.h"
+#include "service/loaders/RouterWirelessManage.h"
+#include "service/net/HttpTool.h"
+#include "service/net/NetWorkManage.h"
+#include "service/records/AppState.h"
+
+void resetService()
+{
+    AppState::reset();
+    HttpTool::setSendObserver({});
+    NetWorkManage::reset();
+    RemoteRouterManage::reset();
+    RouterAdvanceLoadManage::reset();
+    RouterBackupManage::reset();
+    RouterNoclipManage::reset();
+    RouterWirelessManage::reset();
+    // ServerDataManager keeps its entries as files in the data folder, nothing in memory.
+}
