@@ -3,8 +3,8 @@
 // named on stillToBuild below. An opener can then never reach a name that nobody serves by accident;
 // until the screen is built it opens a PendingScreen on purpose.
 //
-// The list only shrinks: the issue that builds a screen registers it and takes it off the list (a
-// registered name still listed fails here). A new name opened across features goes either into a
+// The issue that builds a screen registers it and takes it off the list (a registered name still listed
+// fails here). A new name opened across features goes either into a
 // registerScreens() or, with the issue that will build it, onto the list.
 //
 // The names are read from the source tree at run time, so the openers must write them as literals
@@ -28,11 +28,12 @@
 
 namespace {
 
-// Screens opened across features (or by the start-up) that no feature builds yet.
+// Screens opened across features (or by the start-up) that no feature builds yet; the home screen opens
+// them unless noted.
 const QStringList stillToBuild {
     // account
     "CloudLoginViewController", // the window's first screen, made by the start-up
-    "UserInfoViewController", // home's account button
+    "UserInfoViewController",
     "RemoveAccountBindingViewController", // router settings hub, "解绑账户"
     // shell
     "WebAdvViewController", // the About screen's web site row
