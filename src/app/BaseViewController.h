@@ -9,6 +9,15 @@ class QObject;
 
 // Base of the app's full screens: a page view per appearance under the class name, the orange and
 // white navigation-bar styles, the standard back and right buttons, and the ways back home.
+//
+// How a screen works with the rest of the kit:
+// - Requests go through NetWorkManage with both callbacks wrapped in keepAlive() (delays through
+//   after()), so a popped screen is still whole when its reply comes; never capture a bare `this` in
+//   a network or timer callback otherwise.
+// - Replies are read with RouterReply::outcome() (ReplyOutcome<T>::transportFailure() in the failure
+//   callback), and the message comes from ReplyTexts unless the screen has words of its own.
+// - A screen of another feature is opened with ScreenFactory::make("ClassName", options), never by
+//   including its header; a screen others open is registered in its feature's registerScreens().
 class BaseViewController : public ViewController
 {
     Q_OBJECT

@@ -57,7 +57,8 @@ public:
     // Wraps a callback so that it holds this screen until the callback has run and been released, as
     // after() does for delays: the reply to a request of a screen that was popped meanwhile still finds
     // the screen alive. Wrap every success and failure callback of a request a screen sends; a network
-    // or timer callback never relies on a bare `this` otherwise.
+    // or timer callback never relies on a bare `this` otherwise. A screen that is not shared-owned gets
+    // no hold, so screens are always made with std::make_shared.
     template<class F> auto keepAlive(F fn)
     {
         return [self = sharedFromThis(), fn = std::move(fn)](auto&&... args) mutable {

@@ -1,14 +1,75 @@
 #include "service/net/HttpTool.h"
 #include "service/net/RouterReply.h"
+#include "service/records/router/AccountResultModel.h"
+#include "service/records/router/BlockDelResultModel.h"
+#include "service/records/router/NetworkTypeInfoModel.h"
 #include "service/records/router/PowerSaveAddResultModel.h"
+#include "service/records/router/RetWIFISignalEnhancementModel.h"
+#include "service/records/router/RouterLoginResultModel.h"
 #include "service/records/router/WlanSetResultModel.h"
+#include "service/records/router/retLANPresult.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
 
-// The reading every caller of a router page shares: the one wrapper object, its record and the
-// sign-in state it carries.
+namespace {
+
+QString kindName(ReplyKind kind)
+{
+    switch (kind) {
+    case ReplyKind::Accepted:
+        return QStringLiteral("accepted");
+    case ReplyKind::Refused:
+        return QStringLiteral("refused");
+    case ReplyKind::NotSignedIn:
+        return QStringLiteral("not signed in");
+    case ReplyKind::NoRecord:
+        return QStringLiteral("no record");
+    case ReplyKind::TransportFailure:
+        return QStringLiteral("transport failure");
+    }
+    return QStringLiteral("?");
+}
+
+using SignIn = RouterReply::SignIn;
+
+// The readings of the app's screens and flows, one per kind of page, as their callers write them.
+ReplyKind readAs(const QString& reading, const QJsonValue& reply)
+{
+    if (reading == "Wi-Fi save") // an integer result member
+        return RouterReply::outcome<WlanSetResultModel>(reply, &WlanSetResultModel::wlansetResult).kind;
+    if (reading == "LAN save") // a number-object result member
+        return RouterReply::outcome<retLANPresult>(reply, &retLANPresult::lanIPresult).kind;
+    if (reading == "signal enhancement")
+        return RouterReply::outcome<RetWIFISignalEnhancementModel>(
+                   reply, &RetWIFISignalEnhancementModel::WIFISignalEnhancementResult)
+            .kind;
+    if (reading == "admin login")
+        return RouterReply::outcome<RouterLoginResultModel>(
+                   reply, [](const RouterLoginResultModel& login) { return login.RESULT.text() == "OK"; })
+            .kind;
+    if (reading == "unblock") // a write whose screen tells a lapsed sign-in apart
+        return RouterReply::outcome<BlockDelResultModel>(reply, &BlockDelResultModel::Blockdelresult, SignIn::Required)
+            .kind;
+    if (reading == "WAN load")
+        return RouterReply::outcome<NetworkTypeInfoModel>(reply, RouterReply::anyRecord, SignIn::Required).kind;
+    if (reading == "rule edit") // the record shared by add and edit, read from the edit's wrapper
+        return RouterReply::outcome<PowerSaveAddResultModel>(reply, &PowerSaveAddResultModel::PowerSaveSetresult,
+                                                             SignIn::NotChecked, PowerSaveAddResultModel::setWrapperKey)
+            .kind;
+    if (reading == "device list")
+        return RouterReply::wrapperOutcome(reply, "retClientInfo", SignIn::Present).kind;
+    if (reading == "energy rules")
+        return RouterReply::wrapperOutcome(reply, "retPowersave", SignIn::Required).kind;
+    qFatal("no reading %s", qPrintable(reading));
+}
+
+} // namespace
+
+// The reading every caller of a router page shares: the one wrapper object, its record, the sign-in
+// state it carries, and the outcome sorted from them.
 class TestRouterReply : public QObject
 {
     Q_OBJECT
@@ -61,6 +122,106 @@ private Q_SLOTS:
         const auto edit = RouterReply::record<PowerSaveAddResultModel>(edited, PowerSaveAddResultModel::setWrapperKey);
         QVERIFY(edit);
         QCOMPARE(edit->PowerSaveSetresult.intValue(), 1);
+    }
+
+    void outcome_data()
+    {
+        QTest::addColumn<QString>("reading");
+        QTest::addColumn<QByteArray>("body"); // as it came over the wire; decoded like any reply
+        QTest::addColumn<QString>("kind");
+        auto row = [](const char* name, const char* reading, const char* body, const char* kind) {
+            QTest::newRow(name) << QString(reading) << QByteArray(body) << QString(kind);
+        };
+        row("saved", "Wi-Fi save", R"({"retWlansetresult":{"ALREADYLOGIN":1,"Wlansetresult":1}})", "accepted");
+        row("save refused", "Wi-Fi save", R"({"retWlansetresult":{"ALREADYLOGIN":1,"Wlansetresult":0}})", "refused");
+        row("save without its result", "Wi-Fi save", R"({"retWlansetresult":{"ALREADYLOGIN":1}})", "refused");
+        row("a save does not look at the sign-in", "Wi-Fi save",
+            R"({"retWlansetresult":{"ALREADYLOGIN":0,"Wlansetresult":1}})", "accepted");
+        row("another page's wrapper", "Wi-Fi save", R"({"retWlanInfo":{"ALREADYLOGIN":1,"SSID":"Home"}})", "no record");
+        row("wrapper is null", "Wi-Fi save", R"({"retWlansetresult":null})", "no record");
+        row("captive portal page", "Wi-Fi save", "<html><body>Sign in to the hotspot</body></html>", "no record");
+        row("result as text", "LAN save", R"({"retLANIPresult":{"ALREADYLOGIN":"1","LANIPresult":"1"}})", "accepted");
+        row("result 2", "LAN save", R"({"retLANIPresult":{"ALREADYLOGIN":1,"LANIPresult":2}})", "refused");
+        row("switched", "signal enhancement",
+            R"({"retWIFISignalEnhancementSetResult":{"ALREADYLOGIN":1,"WIFISignalEnhancementResult":1,"LOGINSTATUS":0}})",
+            "accepted");
+        row("password taken", "admin login", R"({"retLoginresult":{"RESULT":"OK","LOGINSTATUS":1}})", "accepted");
+        row("password refused", "admin login", R"({"retLoginresult":{"RESULT":"FAIL","LOGINSTATUS":0}})", "refused");
+        row("login answers 1, not OK", "admin login", R"({"retLoginresult":{"RESULT":1}})", "refused");
+        row("unblocked", "unblock", R"({"retBlockdelresult":{"ALREADYLOGIN":1,"Blockdelresult":1}})", "accepted");
+        row("unblock refused", "unblock", R"({"retBlockdelresult":{"ALREADYLOGIN":1,"Blockdelresult":0}})", "refused");
+        // A router that dropped the sign-in refuses as well; the lapsed sign-in is what the user can mend.
+        row("sign-in lapsed and refused", "unblock", R"({"retBlockdelresult":{"ALREADYLOGIN":0,"Blockdelresult":0}})",
+            "not signed in");
+        row("done without the sign-in member", "unblock", R"({"retBlockdelresult":{"Blockdelresult":1}})",
+            "not signed in");
+        row("WAN settings", "WAN load", R"({"retNetworkTypeInfo":{"ALREADYLOGIN":1,"NetworkType":"DHCP"}})",
+            "accepted");
+        row("WAN settings, sign-in lapsed", "WAN load",
+            R"({"retNetworkTypeInfo":{"ALREADYLOGIN":0,"NetworkType":"PPPOE"}})", "not signed in");
+        row("WAN settings, sign-in 2", "WAN load", R"({"retNetworkTypeInfo":{"ALREADYLOGIN":2}})", "not signed in");
+        row("WAN reply is a list", "WAN load", R"([{"retNetworkTypeInfo":{"ALREADYLOGIN":1}}])", "no record");
+        row("rule edited", "rule edit", R"({"retPowerSaveSetresult":{"ALREADYLOGIN":1,"PowerSaveSetresult":1}})",
+            "accepted");
+        row("an add's answer to an edit", "rule edit",
+            R"({"retPowerSaveAddresult":{"ALREADYLOGIN":1,"PowerSaveAddresult":1}})", "no record");
+        row("devices, sign-in 0", "device list", R"({"retClientInfo":{"ALREADYLOGIN":0,"Clientlist":[]}})", "accepted");
+        row("devices without the sign-in member", "device list", R"({"retClientInfo":{"Clientlist":[]}})",
+            "not signed in");
+        row("rules, sign-in 0", "energy rules", R"({"retPowersave":{"ALREADYLOGIN":0,"Powersavelist":[]}})",
+            "not signed in");
+        row("rules", "energy rules", R"({"retPowersave":{"ALREADYLOGIN":1,"Powersavelist":[]}})", "accepted");
+        row("rules page absent", "energy rules", R"({"retClientInfo":{"ALREADYLOGIN":1}})", "no record");
+    }
+    void outcome()
+    {
+        QFETCH(QString, reading);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, kind);
+        QCOMPARE(kindName(readAs(reading, HttpTool::parsedData(body))), kind);
+    }
+
+    // What comes with each outcome: the record whenever the wrapper came, the transport's error only on
+    // a failure.
+    void outcomeCarriesWhatScreensRead()
+    {
+        const auto wrongPassword = RouterReply::outcome<AccountResultModel>(
+            HttpTool::parsedData(
+                R"({"retRouteAdminSetupresult":{"ALREADYLOGIN":1,"RouteAdminSetupresult":0,"ErrorCode":4011}})"),
+            &AccountResultModel::routeAdminSetupresult);
+        QCOMPARE(kindName(wrongPassword.kind), QString("refused"));
+        QVERIFY(wrongPassword.record);
+        QCOMPARE(wrongPassword.record->errorCode, 4011);
+        QVERIFY(!wrongPassword.error);
+
+        const auto lapsed = RouterReply::outcome<NetworkTypeInfoModel>(
+            HttpTool::parsedData(R"({"retNetworkTypeInfo":{"ALREADYLOGIN":0,"NetworkType":"PPPOE"}})"),
+            RouterReply::anyRecord, SignIn::Required);
+        QVERIFY(!lapsed.accepted());
+        QVERIFY(lapsed.record);
+        QCOMPARE(lapsed.record->NetworkType.text(), QString("PPPOE"));
+
+        const auto missing = RouterReply::outcome<WlanSetResultModel>(HttpTool::parsedData(R"({"retWlanInfo":{}})"),
+                                                                      &WlanSetResultModel::wlansetResult);
+        QCOMPARE(kindName(missing.kind), QString("no record"));
+        QVERIFY(!missing.record);
+
+        const auto devices = RouterReply::wrapperOutcome(
+            HttpTool::parsedData(R"({"retClientInfo":{"ALREADYLOGIN":1,"Clientlist":[{"MAC":"AA"},{"MAC":"BB"}]}})"),
+            "retClientInfo", SignIn::Present);
+        QVERIFY(devices.accepted());
+        QCOMPARE(devices.record->value("Clientlist").toArray().size(), 2);
+
+        const auto timedOut = ReplyOutcome<WlanSetResultModel>::transportFailure(
+            HttpTool::Error { 4, 0, QStringLiteral("Operation canceled") });
+        QCOMPARE(kindName(timedOut.kind), QString("transport failure"));
+        QVERIFY(!timedOut.record);
+        QVERIFY(timedOut.error);
+        QCOMPARE(timedOut.error->code, 4);
+        // A reply the transport would not hand on ("error": 1, or nothing decodable) fails without an error.
+        const auto unusable = ReplyOutcome<WlanSetResultModel>::transportFailure(std::nullopt);
+        QCOMPARE(kindName(unusable.kind), QString("transport failure"));
+        QVERIFY(!unusable.error);
     }
 
     void signInState_data()
