@@ -12,9 +12,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
-#include <openssl/evp.h>
-
 #include <cstdio>
+#include <openssl/evp.h>
 
 namespace {
 
@@ -25,14 +24,19 @@ QByteArray replyOfSize(qsizetype size)
     QByteArray json;
     for (int i = 0; json.size() < size; ++i) {
         clients.append(QJsonObject {
-            { "MAC", QString("C8:3A:35:%1:%2:%3").arg(i % 256, 2, 16, QChar('0')).arg(i / 256 % 256, 2, 16, QChar('0')).arg(i % 7) },
+            { "MAC",
+              QString("C8:3A:35:%1:%2:%3")
+                  .arg(i % 256, 2, 16, QChar('0'))
+                  .arg(i / 256 % 256, 2, 16, QChar('0'))
+                  .arg(i % 7) },
             { "IP", QString("192.168.1.%1").arg(i % 250 + 2) },
             { "DeviceName", QString::fromUtf8("设备-%1").arg(i) },
             { "DownMax", "0" },
             { "BlockUser", "0" },
         });
         if (i % 64 == 0 || clients.size() * 120 >= size)
-            json = QJsonDocument(QJsonObject { { "retClientInfo", QJsonObject { { "ALREADYLOGIN", 1 }, { "Clientlist", clients } } } })
+            json = QJsonDocument(QJsonObject { { "retClientInfo",
+                                                 QJsonObject { { "ALREADYLOGIN", 1 }, { "Clientlist", clients } } } })
                        .toJson(QJsonDocument::Compact);
     }
     return json;
@@ -46,7 +50,8 @@ double evpDecryptMs(const QByteArray& cipher, const QByteArray& key, int rounds)
     for (int r = 0; r < rounds; ++r) {
         EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
         int n = 0, tail = 0;
-        EVP_DecryptInit_ex(ctx, EVP_aes_128_ecb(), nullptr, reinterpret_cast<const unsigned char*>(key.constData()), nullptr);
+        EVP_DecryptInit_ex(ctx, EVP_aes_128_ecb(), nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
+                           nullptr);
         EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &n,
                           reinterpret_cast<const unsigned char*>(cipher.constData()), int(cipher.size()));
         EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()) + n, &tail);
@@ -88,7 +93,8 @@ int main(int argc, char* argv[])
         const double full = parsedDataMs(hex, rounds);
         const double evp = evpDecryptMs(cipher, key, rounds);
         const QString label = size >= (1 << 20) ? QString("%1 MiB").arg(size >> 20) : QString("%1 KiB").arg(size >> 10);
-        std::printf("%-8s %12lld %14.4f %14.4f %8.1f\n", qPrintable(label), qlonglong(hex.size()), full, evp, full / evp);
+        std::printf("%-8s %12lld %14.4f %14.4f %8.1f\n", qPrintable(label), qlonglong(hex.size()), full, evp,
+                    full / evp);
     }
     return 0;
 }

@@ -32,8 +32,12 @@ double throughHttpTool(const QString& url)
             loop.quit();
             return;
         }
-        HttpTool::getWithURL(url, false, [&](const QJsonValue&) { next(); },
-                             [&](const std::optional<HttpTool::Error>&) { ++failures; next(); });
+        HttpTool::getWithURL(
+            url, false, [&](const QJsonValue&) { next(); },
+            [&](const std::optional<HttpTool::Error>&) {
+                ++failures;
+                next();
+            });
     };
     QElapsedTimer timer;
     timer.start();

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QSet>
+
 #include <mutex>
 #include <optional>
 

@@ -1,6 +1,7 @@
 #include "EmulatedRouterPages.h"
 
 #include <QJsonArray>
+
 #include <algorithm>
 
 namespace routerpages {

@@ -1,6 +1,7 @@
 #include "EmulatedRouterState.h"
 
 #include <QJsonArray>
+
 #include <cmath>
 #include <limits>
 

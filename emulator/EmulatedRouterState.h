@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
 #include <optional>
 
 // Everything one emulated router knows about itself, as plain values. EmulatedRouter guards one of

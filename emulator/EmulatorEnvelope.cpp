@@ -1,9 +1,8 @@
 #include "EmulatorEnvelope.h"
 
-#include <openssl/evp.h>
-
 #include <cctype>
 #include <memory>
+#include <openssl/evp.h>
 
 namespace {
 
@@ -12,14 +11,16 @@ std::optional<QByteArray> crypt(const QByteArray& input, const QByteArray& key, 
     if (key.size() != 16)
         return std::nullopt;
     std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
-    if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_aes_128_ecb(), nullptr,
-                                  reinterpret_cast<const unsigned char*>(key.constData()), nullptr, encrypt) != 1)
+    if (!ctx
+        || EVP_CipherInit_ex(ctx.get(), EVP_aes_128_ecb(), nullptr,
+                             reinterpret_cast<const unsigned char*>(key.constData()), nullptr, encrypt)
+            != 1)
         return std::nullopt;
     QByteArray out(input.size() + 16, Qt::Uninitialized);
     int n = 0, tail = 0;
     auto* o = reinterpret_cast<unsigned char*>(out.data());
-    if (EVP_CipherUpdate(ctx.get(), o, &n, reinterpret_cast<const unsigned char*>(input.constData()),
-                         int(input.size())) != 1
+    if (EVP_CipherUpdate(ctx.get(), o, &n, reinterpret_cast<const unsigned char*>(input.constData()), int(input.size()))
+            != 1
         || EVP_CipherFinal_ex(ctx.get(), o + n, &tail) != 1)
         return std::nullopt;
     out.truncate(n + tail);

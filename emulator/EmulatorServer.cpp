@@ -3,9 +3,8 @@
 #include "EmulatorEnvelope.h"
 #include "platform/AppConfig.h"
 
-#include <httplib.h>
-
 #include <chrono>
+#include <httplib.h>
 
 namespace {
 
@@ -105,15 +104,14 @@ bool EmulatorServer::start(quint16 port)
         if (fault && fault->closeConnection) {
             // Promise a body, send half of it, then hang up.
             const std::string half = std::string(64, ' ');
-            res.set_content_provider(
-                half.size() * 2, "text/html",
-                [half](size_t offset, size_t, httplib::DataSink& sink) {
-                    if (offset == 0) {
-                        sink.write(half.data(), half.size());
-                        return true;
-                    }
-                    return false;
-                });
+            res.set_content_provider(half.size() * 2, "text/html",
+                                     [half](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset == 0) {
+                                             sink.write(half.data(), half.size());
+                                             return true;
+                                         }
+                                         return false;
+                                     });
             return;
         }
         res.status = reply.status;
@@ -122,7 +120,8 @@ bool EmulatorServer::start(quint16 port)
     m_server->Get(".*", handle);
     m_server->Post(".*", handle);
 
-    const int bound = port == 0 ? m_server->bind_to_any_port("127.0.0.1") : (m_server->bind_to_port("127.0.0.1", port) ? port : -1);
+    const int bound
+        = port == 0 ? m_server->bind_to_any_port("127.0.0.1") : (m_server->bind_to_port("127.0.0.1", port) ? port : -1);
     if (bound <= 0) {
         m_server.reset();
         return false;

@@ -24,13 +24,14 @@ class Server;
 class EmulatorServer final
 {
 public:
-    struct Request {
+    struct Request
+    {
         QString method;
-        QString path;       // "/wirelesssetup.asp"
-        QByteArray query;   // raw text after "?", as sent
+        QString path; // "/wirelesssetup.asp"
+        QByteArray query; // raw text after "?", as sent
         QByteArray body;
         QString remoteAddress; // the client's address, "127.0.0.1"
-        QByteArray host;    // the Host header: "127.0.0.1:<port>"
+        QByteArray host; // the Host header: "127.0.0.1:<port>"
         // The query (GET) or form (POST) text once any "content=" envelope is opened; equal to the raw
         // text when the request was plain.
         QByteArray plainQuery;
@@ -42,18 +43,20 @@ public:
         // First value of key, or nothing when the key is absent.
         std::optional<QString> value(const QString& key) const;
     };
-    struct Reply {
+    struct Reply
+    {
         int status = 200;
         QByteArray body;
         QByteArray contentType = "text/html";
         bool enveloped = false; // send the body in the envelope, whatever the path's switch says
     };
     // Applied to every request of one path before its handler runs.
-    struct Fault {
-        int delayMs = 0;                      // answer late
-        int status = 0;                       // answer with this HTTP status instead
-        std::optional<QByteArray> rawBody;    // answer with these bytes instead
-        bool closeConnection = false;         // drop the connection in the middle of the reply
+    struct Fault
+    {
+        int delayMs = 0; // answer late
+        int status = 0; // answer with this HTTP status instead
+        std::optional<QByteArray> rawBody; // answer with these bytes instead
+        bool closeConnection = false; // drop the connection in the middle of the reply
     };
     using Handler = std::function<Reply(const Request&)>;
 

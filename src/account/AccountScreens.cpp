@@ -2,8 +2,6 @@
 
 namespace account {
 
-void registerScreens()
-{
-}
+void registerScreens() { }
 
 } // namespace account

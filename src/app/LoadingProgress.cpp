@@ -12,8 +12,8 @@
 
 namespace {
 constexpr int kSpinnerSize = 31;
-constexpr qreal kBoxWidthShare = 0.40625;      // 130 of a 320-wide screen
-constexpr qreal kBoxHeightShare = 0.15845071;  // 90 of a 568-high screen
+constexpr qreal kBoxWidthShare = 0.40625; // 130 of a 320-wide screen
+constexpr qreal kBoxHeightShare = 0.15845071; // 90 of a 568-high screen
 } // namespace
 
 LoadingProgress::LoadingProgress(QWidget* host)
@@ -111,7 +111,8 @@ void LoadingProgress::startLoaing()
     m_circleView->show();
     m_status->show();
     if (!m_timer)
-        m_timer = new RepeatingTimer(FrameMs, [this] { tick(); }, this);
+        m_timer = new RepeatingTimer(
+            FrameMs, [this] { tick(); }, this);
     m_timer->stop();
     m_num = 0;
     m_timer->start();

@@ -91,7 +91,8 @@ void LoadingView::startLoaing()
     showLoaing();
     // One timer only: a restart stops it and begins again at the first frame.
     if (!m_timer)
-        m_timer = new RepeatingTimer(FrameMs, [this] { tick(); }, this);
+        m_timer = new RepeatingTimer(
+            FrameMs, [this] { tick(); }, this);
     m_timer->stop();
     m_num = 0;
     m_timer->start();

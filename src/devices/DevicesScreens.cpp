@@ -2,8 +2,6 @@
 
 namespace devices {
 
-void registerScreens()
-{
-}
+void registerScreens() { }
 
 } // namespace devices

@@ -2,8 +2,6 @@
 
 namespace diagnostics {
 
-void registerScreens()
-{
-}
+void registerScreens() { }
 
 } // namespace diagnostics

@@ -45,8 +45,8 @@ QByteArray decodeKey(const QString& hex)
 {
     const QByteArray latin = hex.trimmed().toLatin1();
     // fromHex skips junk silently, so the digits are counted first.
-    const bool wellFormed = latin.size() == 32
-        && std::all_of(latin.begin(), latin.end(), [](char c) { return std::isxdigit(uchar(c)); });
+    const bool wellFormed
+        = latin.size() == 32 && std::all_of(latin.begin(), latin.end(), [](char c) { return std::isxdigit(uchar(c)); });
     return wellFormed ? QByteArray::fromHex(latin) : QByteArray();
 }
 

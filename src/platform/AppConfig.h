@@ -16,7 +16,7 @@ class AppConfig final
 {
 public:
     enum class Key {
-        RouterAddress,   // replaces the default-gateway lookup; "host" or "host:port"
+        RouterAddress, // replaces the default-gateway lookup; "host" or "host:port"
         CloudHost,
         AppServiceHost,
         RelayHost,
@@ -25,15 +25,16 @@ public:
         StoreUrl,
         SpeedTestDownloadUrl,
         SpeedTestUploadUrl,
-        CipherKey,       // 16 bytes as 32 hex digits: the router and cloud envelope key
+        CipherKey, // 16 bytes as 32 hex digits: the router and cloud envelope key
         AnalyticsAppKey,
         NetworkInterface, // interface whose IPv4 address is "the phone's"; empty: the default route's
-        WindowSize,       // "375x667"
+        WindowSize, // "375x667"
     };
 
-    struct Setting {
+    struct Setting
+    {
         Key key;
-        const char* name;       // defaults key suffix and command-line option
+        const char* name; // defaults key suffix and command-line option
         const char* envVar;
         const char* defaultValue;
         const char* description;
@@ -59,7 +60,7 @@ public:
 
     // Convenience readers.
     QString routerAddress() const { return value(Key::RouterAddress); }
-    QByteArray cipherKey() const;   // 16 raw bytes; empty when malformed (see problem())
+    QByteArray cipherKey() const; // 16 raw bytes; empty when malformed (see problem())
     QSize windowSize() const;
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+
 #include <functional>
 
 // Wall-clock time for texts that show or depend on today's date. Tests install a fixed or

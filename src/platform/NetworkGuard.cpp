@@ -36,6 +36,5 @@ std::optional<QString> NetworkGuard::refusal(const QString& host)
     const QString lower = name.toLower();
     if (lower == QLatin1String("localhost") || lower.endsWith(QLatin1String(".localhost")))
         return std::nullopt;
-    return QStringLiteral("loopback-only mode: refused destination %1 (only loopback addresses are allowed)")
-        .arg(name);
+    return QStringLiteral("loopback-only mode: refused destination %1 (only loopback addresses are allowed)").arg(name);
 }

@@ -1,12 +1,13 @@
 #include "NetworkInfo.h"
 
-#include "platform/NetworkManagerWifiName.h"
 #include "AppConfig.h"
 #include "RouteTable.h"
+#include "platform/NetworkManagerWifiName.h"
 
 namespace {
 
-struct Sources {
+struct Sources
+{
     NetworkInfo::TextSource gateway;
     NetworkInfo::TextSource ownAddress;
     NetworkInfo::TextSource wifiName;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+
 #include <functional>
 
 // The name of the Wi-Fi network this machine is joined to, as NetworkManager reports it over the

@@ -8,8 +8,7 @@ NotificationCenter& NotificationCenter::shared()
     return *instance;
 }
 
-NotificationCenter::ObserverId NotificationCenter::addObserver(const QString& name, QObject* context,
-                                                                Handler handler)
+NotificationCenter::ObserverId NotificationCenter::addObserver(const QString& name, QObject* context, Handler handler)
 {
     Q_ASSERT(context);
     const ObserverId id = m_nextId++;
@@ -26,9 +25,8 @@ void NotificationCenter::removeObserver(ObserverId id)
 
 void NotificationCenter::removeObserver(QObject* context, const QString& name)
 {
-    std::erase_if(m_observers, [&](const Observer& o) {
-        return o.context == context && (name.isEmpty() || o.name == name);
-    });
+    std::erase_if(m_observers,
+                  [&](const Observer& o) { return o.context == context && (name.isEmpty() || o.name == name); });
 }
 
 void NotificationCenter::post(const QString& name, const QVariant& object)

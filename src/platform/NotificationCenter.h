@@ -33,7 +33,8 @@ public:
 private:
     NotificationCenter() = default;
 
-    struct Observer {
+    struct Observer
+    {
         ObserverId id;
         QString name;
         QPointer<QObject> context;

@@ -11,16 +11,17 @@
 class RouteTable final
 {
 public:
-    struct Route {
+    struct Route
+    {
         QString interface;
         QString destination; // dotted IPv4
-        QString gateway;     // dotted IPv4
-        QString mask;        // dotted IPv4
+        QString gateway; // dotted IPv4
+        QString mask; // dotted IPv4
         quint32 flags = 0;
         int metric = 0;
     };
 
-    static constexpr quint32 RouteUp = 0x0001;      // RTF_UP
+    static constexpr quint32 RouteUp = 0x0001; // RTF_UP
     static constexpr quint32 RouteGateway = 0x0002; // RTF_GATEWAY
 
     // Parses the text of /proc/net/route; lines that do not parse are skipped.

@@ -2,7 +2,6 @@
 
 #include <QTimer>
 
-
 Scheduler& Scheduler::shared()
 {
     static Scheduler* instance = new Scheduler;
@@ -91,8 +90,7 @@ RepeatingTimer::RepeatingTimer(int intervalMs, std::function<void()> tick, QObje
     : QObject(parent)
     , m_interval(qMax(1, intervalMs))
     , m_tick(std::move(tick))
-{
-}
+{ }
 
 RepeatingTimer::~RepeatingTimer()
 {
@@ -176,4 +174,3 @@ void RepeatingTimer::onTimeout()
     arm(m_interval);
     fire();
 }
-

@@ -10,7 +10,6 @@
 
 class QTimer;
 
-
 // Every delay and timer of the app goes through here. Production runs on QTimer; tests switch to a
 // virtual clock and advance it, so a 60-second wait costs nothing.
 class Scheduler final : public QObject
@@ -48,7 +47,8 @@ private:
     friend class RepeatingTimer;
     Scheduler();
 
-    struct Entry {
+    struct Entry
+    {
         QPointer<QObject> context;
         bool hasContext = false;
         Task fn;
@@ -100,4 +100,3 @@ private:
     // Virtual mode.
     Scheduler::TaskId m_virtualTask = 0;
 };
-

@@ -1,8 +1,7 @@
 #include "SecretStore.h"
 
-#include <qt6keychain/keychain.h>
-
 #include <QEventLoop>
+#include <qt6keychain/keychain.h>
 
 namespace {
 

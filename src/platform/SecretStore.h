@@ -13,8 +13,8 @@ public:
     static SecretStore& shared();
 
     enum class Backend {
-        System,      // the desktop keychain
-        Memory,      // a map in this process (tests)
+        System, // the desktop keychain
+        Memory, // a map in this process (tests)
         Unavailable, // as on a machine without a keychain: nothing is kept (tests)
     };
     // Switching starts the new backend empty, as far as this process can tell.

@@ -5,8 +5,7 @@
 
 // A delegate held without ownership. When the delegate is a QObject (screens are), it reads as null
 // once that object is gone, so a late callback never reaches a freed screen.
-template<class T>
-class WeakDelegate final
+template<class T> class WeakDelegate final
 {
 public:
     WeakDelegate() = default;

@@ -2,8 +2,6 @@
 
 namespace settings {
 
-void registerScreens()
-{
-}
+void registerScreens() { }
 
 } // namespace settings

@@ -80,8 +80,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("empty");
         QTest::addColumn<QString>("picture");
         QTest::addColumn<QString>("text");
-        QTest::newRow("failure") << false << "loading_fail" << "加载失败，请点击屏幕重试";
-        QTest::newRow("empty") << true << "no_cloudrouter" << "没有可管理的路由器";
+        QTest::newRow("failure") << false << "loading_fail"
+                                 << "加载失败，请点击屏幕重试";
+        QTest::newRow("empty") << true << "no_cloudrouter"
+                               << "没有可管理的路由器";
     }
     void aTapOnEitherPageAsksForARetry()
     {

@@ -11,6 +11,7 @@
 
 #include <QRegularExpression>
 #include <QtTest>
+
 #include <optional>
 
 namespace {

@@ -95,7 +95,8 @@ private Q_SLOTS:
     }
 
     // Hex of "action=get&SSID=a" under the shipped key:
-    //   printf '%s' 'action=get&SSID=a' | openssl enc -aes-128-ecb -K 5665737461726F526F75746572417070 -nosalt | xxd -p -u
+    //   printf '%s' 'action=get&SSID=a' | openssl enc -aes-128-ecb -K 5665737461726F526F75746572417070 -nosalt | xxd -p
+    //   -u
     static QByteArray envelopeHex() { return "51F2C4DCE0C773F3E7CBED6AAEAD82C392C6C089C7FEA958BB5A36FF29CB2BC7"; }
 
     void opensTheContentEnvelope_data()
@@ -103,10 +104,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<QString>("target");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("GET") << QByteArray("GET") << QString("/wirelesssetup.asp?content=" + envelopeHex()) << QByteArray();
-        QTest::newRow("GET, lower-case hex") << QByteArray("GET") << QString("/wirelesssetup.asp?content=" + envelopeHex().toLower())
-                                             << QByteArray();
-        QTest::newRow("POST form") << QByteArray("POST") << QString("/login/login?") << QByteArray("content=" + envelopeHex());
+        QTest::newRow("GET") << QByteArray("GET") << QString("/wirelesssetup.asp?content=" + envelopeHex())
+                             << QByteArray();
+        QTest::newRow("GET, lower-case hex")
+            << QByteArray("GET") << QString("/wirelesssetup.asp?content=" + envelopeHex().toLower()) << QByteArray();
+        QTest::newRow("POST form") << QByteArray("POST") << QString("/login/login?")
+                                   << QByteArray("content=" + envelopeHex());
     }
     void opensTheContentEnvelope()
     {
@@ -175,13 +178,15 @@ private Q_SLOTS:
     }
 
 private:
-    struct Result {
+    struct Result
+    {
         QNetworkReply::NetworkError error;
         int status;
         QByteArray body;
     };
 
-    Result send(const QByteArray& method, const QString& pathAndQuery, const QByteArray& body = {}, int timeoutMs = 5000)
+    Result send(const QByteArray& method, const QString& pathAndQuery, const QByteArray& body = {},
+                int timeoutMs = 5000)
     {
         GuardedNetworkAccessManager nam;
         QNetworkRequest request(QUrl("http://" + m_env->emulatorAddress() + pathAndQuery));

@@ -17,24 +17,29 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("table");
         QTest::addColumn<std::optional<QString>>("gateway");
         QTest::addColumn<std::optional<QString>>("interface");
-        const QByteArray header = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
-        QTest::newRow("home Wi-Fi") << header + "wlan0\t00000000\t0101A8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n"
-                                                "wlan0\t0001A8C0\t00000000\t0001\t0\t0\t600\t00FFFFFF\t0\t0\t0\n"
+        const QByteArray header
+            = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+        QTest::newRow("home Wi-Fi") << header
+                + "wlan0\t00000000\t0101A8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n"
+                  "wlan0\t0001A8C0\t00000000\t0001\t0\t0\t600\t00FFFFFF\t0\t0\t0\n"
                                     << std::optional<QString>("192.168.1.1") << std::optional<QString>("wlan0");
         QTest::newRow("two gateway routes: the later wins, the default route keeps its interface")
-            << header + "wlan0\t00000000\t0101A8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n"
-                        "tun0\t0000080A\t0100080A\t0003\t0\t0\t0\t0000FFFF\t0\t0\t0\n"
+            << header
+                + "wlan0\t00000000\t0101A8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n"
+                  "tun0\t0000080A\t0100080A\t0003\t0\t0\t0\t0000FFFF\t0\t0\t0\n"
             << std::optional<QString>("10.8.0.1") << std::optional<QString>("wlan0");
         QTest::newRow("two default routes: lowest metric carries it")
-            << header + "wlan0\t00000000\t0101A8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n"
-                        "eth0\t00000000\t8A00000A\t0003\t0\t0\t100\t00000000\t0\t0\t0\n"
+            << header
+                + "wlan0\t00000000\t0101A8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n"
+                  "eth0\t00000000\t8A00000A\t0003\t0\t0\t100\t00000000\t0\t0\t0\n"
             << std::optional<QString>("10.0.0.138") << std::optional<QString>("eth0");
         QTest::newRow("no gateway route") << header + "eth0\t0001A8C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n"
                                           << std::optional<QString>() << std::optional<QString>();
         QTest::newRow("malformed lines skipped")
-            << header + "eth0\t00000000\tZZZZZZZZ\t0003\t0\t0\t0\t00000000\t0\t0\t0\n"
-                        "short line\n\n"
-                        "eth1\t00000000\t0102A8C0\t0003\t0\t0\t0\t00000000\t0\t0\t0"
+            << header
+                + "eth0\t00000000\tZZZZZZZZ\t0003\t0\t0\t0\t00000000\t0\t0\t0\n"
+                  "short line\n\n"
+                  "eth1\t00000000\t0102A8C0\t0003\t0\t0\t0\t00000000\t0\t0\t0"
             << std::optional<QString>("192.168.2.1") << std::optional<QString>("eth1");
         QTest::newRow("empty") << QByteArray() << std::optional<QString>() << std::optional<QString>();
     }

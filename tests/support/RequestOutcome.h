@@ -11,7 +11,8 @@
 #include <optional>
 
 // What a request's callbacks received, in the order they were called.
-struct RequestOutcome {
+struct RequestOutcome
+{
     QStringList order; // "success" / "failure"
     QList<QJsonValue> values;
     QList<std::optional<HttpTool::Error>> errors;
@@ -25,8 +26,7 @@ struct RequestOutcome {
 
 // Starts a request through start(success, failure) and runs the event loop until a callback has been
 // called, or timeoutMs has passed (order then stays empty).
-template<typename Start>
-RequestOutcome recordRequest(Start start, int timeoutMs = 15000)
+template<typename Start> RequestOutcome recordRequest(Start start, int timeoutMs = 15000)
 {
     auto outcome = std::make_shared<RequestOutcome>();
     start(

@@ -15,8 +15,7 @@
 
 TestEnvironment::TestEnvironment()
     : TestEnvironment(Options {})
-{
-}
+{ }
 
 TestEnvironment::TestEnvironment(Options options)
 {
@@ -44,8 +43,8 @@ TestEnvironment::TestEnvironment(Options options)
         if (!m_emulator->start(0))
             qFatal("TestEnvironment: the emulator could not bind a loopback port");
         // The one emulator plays the router and every service.
-        for (const char* name : { "VESTARO_ROUTER_ADDRESS", "VESTARO_CLOUD_HOST", "VESTARO_APP_SERVICE_HOST",
-                                  "VESTARO_RELAY_HOST" })
+        for (const char* name :
+             { "VESTARO_ROUTER_ADDRESS", "VESTARO_CLOUD_HOST", "VESTARO_APP_SERVICE_HOST", "VESTARO_RELAY_HOST" })
             setEnv(name, emulatorAddress().toUtf8());
         setEnv("VESTARO_ECHO_HOST", "127.0.0.1");
     }

@@ -19,7 +19,8 @@ class QWidget;
 class TestEnvironment final
 {
 public:
-    struct Options {
+    struct Options
+    {
         bool emulator = true;
         bool virtualClock = true;
     };

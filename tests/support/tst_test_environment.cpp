@@ -16,6 +16,7 @@
 #include "service/records/AppState.h"
 
 #include <QtTest>
+
 #include <functional>
 
 namespace {

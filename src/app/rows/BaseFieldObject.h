@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+
 #include <memory>
 
 // A field of the registration, password reset and phone binding forms.
@@ -28,8 +29,7 @@ struct BaseFieldObject final
     BaseFieldObject() = default;
     BaseFieldObject(const QString& title, const QString& placeHolder, int cellHeight, NumKeyboard numKeyboard);
     BaseFieldObject(const QString& title, const QString& placeHolder, int cellHeight, Secure secure);
-    BaseFieldObject(const QString& title, const QString& placeHolder, int cellHeight, Secure secure,
-                    ShowPwd showPwd);
+    BaseFieldObject(const QString& title, const QString& placeHolder, int cellHeight, Secure secure, ShowPwd showPwd);
     BaseFieldObject(const QString& title, const QString& placeHolder, int cellHeight, Seccode seccode);
 
     // Shared, because the form's row list and the cell showing the row both hold it.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+
 #include <optional>
 
 // A row of the one-key check list: a title and up to three result lines.

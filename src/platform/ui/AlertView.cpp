@@ -23,10 +23,7 @@ public:
     using QWidget::QWidget;
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter(this).fillRect(rect(), QColor(0, 0, 0, 102));
-    }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 102)); }
     void mousePressEvent(QMouseEvent*) override { }
     void mouseReleaseEvent(QMouseEvent*) override { }
 };

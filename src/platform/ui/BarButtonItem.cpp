@@ -2,8 +2,7 @@
 
 BarButtonItem::BarButtonItem(QWidget* customView)
     : m_customView(customView)
-{
-}
+{ }
 
 BarButtonItem::~BarButtonItem()
 {

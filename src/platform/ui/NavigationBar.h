@@ -22,7 +22,8 @@ public:
     static constexpr int SideMargin = 8;
 
     // The app-wide look: every bar made afterwards starts from it.
-    struct Appearance {
+    struct Appearance
+    {
         QString backgroundImage;
         bool showsShadow = true;
         QColor titleColor = Qt::black;

@@ -155,8 +155,8 @@ std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(
     finishTransition();
     if (m_stack.size() < 2)
         return nullptr;
-    const QList<std::shared_ptr<ViewController>> popped = popToViewController(m_stack.at(m_stack.size() - 2).get(),
-                                                                              animated);
+    const QList<std::shared_ptr<ViewController>> popped
+        = popToViewController(m_stack.at(m_stack.size() - 2).get(), animated);
     return popped.isEmpty() ? nullptr : popped.first();
 }
 

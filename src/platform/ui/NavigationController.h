@@ -44,7 +44,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Transition {
+    struct Transition
+    {
         std::shared_ptr<ViewController> from;
         std::shared_ptr<ViewController> to;
         QList<std::shared_ptr<ViewController>> leaving; // popped: detached when the slide ends

@@ -19,7 +19,8 @@ ProgressHUD::ProgressHUD()
 {
     setObjectName(kLayerName);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_spinner = new RepeatingTimer(100, [this] { tick(); }, this);
+    m_spinner = new RepeatingTimer(
+        100, [this] { tick(); }, this);
 }
 
 ProgressHUD* ProgressHUD::onKeyWindow(bool create)
@@ -117,10 +118,12 @@ void ProgressHUD::tick()
 QRect ProgressHUD::boxRect() const
 {
     const QFont font = SystemFont::ofSize(15);
-    const int textWidth = m_status.isEmpty() ? 0 : QFontMetrics(font).boundingRect(
-                                                       QRect(0, 0, 200, 1000), Qt::TextWordWrap, m_status).width();
-    const int textHeight = m_status.isEmpty() ? 0 : QFontMetrics(font).boundingRect(
-                                                        QRect(0, 0, 200, 1000), Qt::TextWordWrap, m_status).height();
+    const int textWidth = m_status.isEmpty()
+        ? 0
+        : QFontMetrics(font).boundingRect(QRect(0, 0, 200, 1000), Qt::TextWordWrap, m_status).width();
+    const int textHeight = m_status.isEmpty()
+        ? 0
+        : QFontMetrics(font).boundingRect(QRect(0, 0, 200, 1000), Qt::TextWordWrap, m_status).height();
     const int w = qMax(100, textWidth + 32);
     const int h = 24 + kSpinnerSize + (textHeight ? textHeight + 12 : 0) + 16;
     return QRect((width() - w) / 2, (height() - h) / 2, w, h);
@@ -150,8 +153,7 @@ void ProgressHUD::paintEvent(QPaintEvent*)
     }
     case Style::Success: {
         const QRectF r(icon);
-        painter.drawPolyline(QPolygonF({ QPointF(r.left() + 7, r.center().y()),
-                                         QPointF(r.left() + 15, r.bottom() - 9),
+        painter.drawPolyline(QPolygonF({ QPointF(r.left() + 7, r.center().y()), QPointF(r.left() + 15, r.bottom() - 9),
                                          QPointF(r.right() - 6, r.top() + 9) }));
         break;
     }

@@ -9,7 +9,8 @@ SlideTransition::SlideTransition(QList<Move> moves, std::function<void()> done, 
     , m_moves(std::move(moves))
     , m_done(std::move(done))
 {
-    m_timer = new RepeatingTimer(FrameMs, [this] { tick(); }, this);
+    m_timer = new RepeatingTimer(
+        FrameMs, [this] { tick(); }, this);
 }
 
 SlideTransition::~SlideTransition() = default;

@@ -18,7 +18,8 @@ class SlideTransition final : public QObject
 {
     Q_OBJECT
 public:
-    struct Move {
+    struct Move
+    {
         QPointer<QWidget> view;
         QPoint from;
         QPoint to;

@@ -69,6 +69,6 @@ void Toast::paintEvent(QPaintEvent*)
     painter.fillPath(path, QColor(0, 0, 0, 204));
     painter.setPen(Qt::white);
     painter.setFont(SystemFont::ofSize(14));
-    painter.drawText(bubble.adjusted(kPadding, kPadding, -kPadding, -kPadding),
-                     int(Qt::AlignCenter | Qt::TextWordWrap), m_text);
+    painter.drawText(bubble.adjusted(kPadding, kPadding, -kPadding, -kPadding), int(Qt::AlignCenter | Qt::TextWordWrap),
+                     m_text);
 }

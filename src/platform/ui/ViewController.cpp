@@ -13,8 +13,7 @@
 
 ViewController::ViewController()
     : m_navigationItem(std::make_unique<NavigationItem>())
-{
-}
+{ }
 
 ViewController::~ViewController()
 {

@@ -28,31 +28,103 @@ int summedPosition(const QWidget* view, bool horizontal, bool addScrollOffsets)
 
 } // namespace
 
-int ViewFrame::left(const QWidget* view) { return view->x(); }
-void ViewFrame::setLeft(QWidget* view, int x) { view->move(x, view->y()); }
-int ViewFrame::top(const QWidget* view) { return view->y(); }
-void ViewFrame::setTop(QWidget* view, int y) { view->move(view->x(), y); }
-int ViewFrame::right(const QWidget* view) { return view->x() + view->width(); }
-void ViewFrame::setRight(QWidget* view, int right) { view->move(right - view->width(), view->y()); }
-int ViewFrame::bottom(const QWidget* view) { return view->y() + view->height(); }
-void ViewFrame::setBottom(QWidget* view, int bottom) { view->move(view->x(), bottom - view->height()); }
-int ViewFrame::centerX(const QWidget* view) { return view->x() + view->width() / 2; }
-void ViewFrame::setCenterX(QWidget* view, int centerX) { view->move(centerX - view->width() / 2, view->y()); }
-int ViewFrame::centerY(const QWidget* view) { return view->y() + view->height() / 2; }
-void ViewFrame::setCenterY(QWidget* view, int centerY) { view->move(view->x(), centerY - view->height() / 2); }
-int ViewFrame::width(const QWidget* view) { return view->width(); }
-void ViewFrame::setWidth(QWidget* view, int width) { view->resize(width, view->height()); }
-int ViewFrame::height(const QWidget* view) { return view->height(); }
-void ViewFrame::setHeight(QWidget* view, int height) { view->resize(view->width(), height); }
-QPoint ViewFrame::origin(const QWidget* view) { return view->pos(); }
-void ViewFrame::setOrigin(QWidget* view, const QPoint& origin) { view->move(origin); }
-QSize ViewFrame::size(const QWidget* view) { return view->size(); }
-void ViewFrame::setSize(QWidget* view, const QSize& size) { view->resize(size); }
+int ViewFrame::left(const QWidget* view)
+{
+    return view->x();
+}
+void ViewFrame::setLeft(QWidget* view, int x)
+{
+    view->move(x, view->y());
+}
+int ViewFrame::top(const QWidget* view)
+{
+    return view->y();
+}
+void ViewFrame::setTop(QWidget* view, int y)
+{
+    view->move(view->x(), y);
+}
+int ViewFrame::right(const QWidget* view)
+{
+    return view->x() + view->width();
+}
+void ViewFrame::setRight(QWidget* view, int right)
+{
+    view->move(right - view->width(), view->y());
+}
+int ViewFrame::bottom(const QWidget* view)
+{
+    return view->y() + view->height();
+}
+void ViewFrame::setBottom(QWidget* view, int bottom)
+{
+    view->move(view->x(), bottom - view->height());
+}
+int ViewFrame::centerX(const QWidget* view)
+{
+    return view->x() + view->width() / 2;
+}
+void ViewFrame::setCenterX(QWidget* view, int centerX)
+{
+    view->move(centerX - view->width() / 2, view->y());
+}
+int ViewFrame::centerY(const QWidget* view)
+{
+    return view->y() + view->height() / 2;
+}
+void ViewFrame::setCenterY(QWidget* view, int centerY)
+{
+    view->move(view->x(), centerY - view->height() / 2);
+}
+int ViewFrame::width(const QWidget* view)
+{
+    return view->width();
+}
+void ViewFrame::setWidth(QWidget* view, int width)
+{
+    view->resize(width, view->height());
+}
+int ViewFrame::height(const QWidget* view)
+{
+    return view->height();
+}
+void ViewFrame::setHeight(QWidget* view, int height)
+{
+    view->resize(view->width(), height);
+}
+QPoint ViewFrame::origin(const QWidget* view)
+{
+    return view->pos();
+}
+void ViewFrame::setOrigin(QWidget* view, const QPoint& origin)
+{
+    view->move(origin);
+}
+QSize ViewFrame::size(const QWidget* view)
+{
+    return view->size();
+}
+void ViewFrame::setSize(QWidget* view, const QSize& size)
+{
+    view->resize(size);
+}
 
-int ViewFrame::screenX(const QWidget* view) { return summedPosition(view, true, true); }
-int ViewFrame::screenY(const QWidget* view) { return summedPosition(view, false, true); }
-int ViewFrame::screenViewX(const QWidget* view) { return summedPosition(view, true, false); }
-int ViewFrame::screenViewY(const QWidget* view) { return summedPosition(view, false, false); }
+int ViewFrame::screenX(const QWidget* view)
+{
+    return summedPosition(view, true, true);
+}
+int ViewFrame::screenY(const QWidget* view)
+{
+    return summedPosition(view, false, true);
+}
+int ViewFrame::screenViewX(const QWidget* view)
+{
+    return summedPosition(view, true, false);
+}
+int ViewFrame::screenViewY(const QWidget* view)
+{
+    return summedPosition(view, false, false);
+}
 
 QRect ViewFrame::screenFrame(const QWidget* view)
 {

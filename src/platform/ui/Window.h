@@ -60,11 +60,13 @@ protected:
 private:
     friend class ViewController;
 
-    struct Presentation {
+    struct Presentation
+    {
         QPointer<ViewController> presenter;
         std::shared_ptr<ViewController> controller;
     };
-    struct Change {
+    struct Change
+    {
         std::shared_ptr<ViewController> from;
         std::shared_ptr<ViewController> to;
         QList<Presentation> leaving;

@@ -12,7 +12,8 @@
 
 namespace {
 
-struct State {
+struct State
+{
     bool started = false;
     QString appKey;
     int reportPolicy = 0;
@@ -30,12 +31,18 @@ const char* kindName(UsageAnalyticsClient::Kind kind)
 {
     using K = UsageAnalyticsClient::Kind;
     switch (kind) {
-    case K::Start: return "start";
-    case K::AppVersion: return "appVersion";
-    case K::OnlineConfig: return "onlineConfig";
-    case K::Event: return "event";
-    case K::PageBegin: return "pageBegin";
-    case K::PageEnd: return "pageEnd";
+    case K::Start:
+        return "start";
+    case K::AppVersion:
+        return "appVersion";
+    case K::OnlineConfig:
+        return "onlineConfig";
+    case K::Event:
+        return "event";
+    case K::PageBegin:
+        return "pageBegin";
+    case K::PageEnd:
+        return "pageEnd";
     }
     return "unknown";
 }

@@ -15,7 +15,8 @@ class UsageAnalyticsClient final
 {
 public:
     enum class Kind { Start, AppVersion, OnlineConfig, Event, PageBegin, PageEnd };
-    struct Entry {
+    struct Entry
+    {
         Kind kind;
         QString name; // event identifier, page name, version or app key, by kind
         QDateTime time;

@@ -4,6 +4,7 @@
 #include "service/records/router/WirelessParamModel.h"
 
 #include <QJsonValue>
+
 #include <memory>
 #include <optional>
 

@@ -4,9 +4,8 @@
 
 #include <QStringDecoder>
 
-#include <openssl/evp.h>
-
 #include <memory>
+#include <openssl/evp.h>
 
 namespace {
 
@@ -23,7 +22,8 @@ std::optional<QByteArray> run(Direction direction, const QByteArray& input, cons
         return std::nullopt;
     const auto* keyBytes = reinterpret_cast<const unsigned char*>(key.constData());
     if (EVP_CipherInit_ex(ctx.get(), EVP_aes_128_ecb(), nullptr, keyBytes, nullptr,
-                          direction == Direction::Encrypt ? 1 : 0) != 1)
+                          direction == Direction::Encrypt ? 1 : 0)
+        != 1)
         return std::nullopt;
     // PKCS#7 padding is EVP's default.
     QByteArray output(input.size() + kBlock, Qt::Uninitialized);
@@ -31,7 +31,8 @@ std::optional<QByteArray> run(Direction direction, const QByteArray& input, cons
     int written = 0;
     int last = 0;
     if (EVP_CipherUpdate(ctx.get(), out, &written, reinterpret_cast<const unsigned char*>(input.constData()),
-                         int(input.size())) != 1)
+                         int(input.size()))
+        != 1)
         return std::nullopt;
     if (EVP_CipherFinal_ex(ctx.get(), out + written, &last) != 1)
         return std::nullopt;

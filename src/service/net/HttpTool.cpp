@@ -305,8 +305,8 @@ QString HttpTool::describeDictionary(const QueryParams& params)
     QString text;
     bool first = true;
     for (const auto& [key, value] : params.pairs()) {
-        qCInfo(lcQuery).noquote() << QStringLiteral("Key: %1 for value: %2")
-                                         .arg(key, isSecretKey(key) ? QStringLiteral("******") : value);
+        qCInfo(lcQuery).noquote()
+            << QStringLiteral("Key: %1 for value: %2").arg(key, isSecretKey(key) ? QStringLiteral("******") : value);
         if (!first)
             text += QLatin1Char('&');
         first = false;
@@ -318,7 +318,8 @@ QString HttpTool::describeDictionary(const QueryParams& params)
 QString HttpTool::getQuestByUrl(const QString& url, const std::optional<QString>& query, bool isEncrypt)
 {
     if (isEncrypt)
-        return url + QStringLiteral("content=") + AESTool::AES128EncryptWithContent(query.value_or(QString())).value_or(QString());
+        return url + QStringLiteral("content=")
+            + AESTool::AES128EncryptWithContent(query.value_or(QString())).value_or(QString());
     return url + query.value_or(QString());
 }
 

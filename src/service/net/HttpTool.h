@@ -16,8 +16,9 @@ class HttpTool final
 {
 public:
     // What a failed transfer reports. The text never carries the query (it may hold credentials).
-    struct Error {
-        int code = 0;       // QNetworkReply::NetworkError
+    struct Error
+    {
+        int code = 0; // QNetworkReply::NetworkError
         int httpStatus = 0; // 0 when no HTTP answer came
         QString message;
     };
@@ -72,7 +73,8 @@ public:
 
     // What one request handed to the network, as seen just before it goes out. Tests watch it for what
     // the wire does not show, such as the transfer time-out a caller asked for.
-    struct Sent {
+    struct Sent
+    {
         QString method; // "GET" or "POST"
         QString url;
         qint64 transferTimeoutMs = 0;

@@ -82,8 +82,7 @@ void NetWorkManage::RouterVisitorNetworkInfoGetHttpWithParams(const Params& para
     routerRequest(QStringLiteral("GuestNetwork.asp?"), "action=get", params, std::move(success), std::move(failure));
 }
 
-void NetWorkManage::SettingVisitorNetworkInfoGetHttpWithParams(const Params& params, Success success,
-                                                               Failure failure)
+void NetWorkManage::SettingVisitorNetworkInfoGetHttpWithParams(const Params& params, Success success, Failure failure)
 {
     routerRequest(QStringLiteral("GuestNetwork.asp?"), "action=set", params, std::move(success), std::move(failure));
 }
@@ -127,8 +126,8 @@ void NetWorkManage::RouterNetWorkTypeGetHttpWithParams(const Params& params, Suc
 
 void NetWorkManage::RouterAutoNetWorkTypeGetHttpWithParams(const Params&, Success success, Failure failure)
 {
-    routerGet(QStringLiteral("WanDetection.asp?"), QStringLiteral("action=get"), encryptRouterRequests(),
-              std::nullopt, std::move(success), std::move(failure));
+    routerGet(QStringLiteral("WanDetection.asp?"), QStringLiteral("action=get"), encryptRouterRequests(), std::nullopt,
+              std::move(success), std::move(failure));
 }
 
 void NetWorkManage::RouterQuickStartByPostHttpWithParams(const Params& params, Success success, Failure failure)
@@ -258,9 +257,8 @@ void NetWorkManage::RouterPwdGetHttpWithParams(const Params& params, Success suc
 void NetWorkManage::RouterClientListGetHttpWithParams(const Params& params, Success success, Failure failure)
 {
     // Read at every call: a probe of another router may have changed the answer since the last one.
-    const QString page = Defaults::shared().boolValue(DefaultsKeys::KNewDevicelist)
-        ? QStringLiteral("devicelist.asp?")
-        : QStringLiteral("clientlist.asp?");
+    const QString page = Defaults::shared().boolValue(DefaultsKeys::KNewDevicelist) ? QStringLiteral("devicelist.asp?")
+                                                                                    : QStringLiteral("clientlist.asp?");
     routerRequest(page, "action=get", params, std::move(success), std::move(failure), ClientListTimeOut);
 }
 

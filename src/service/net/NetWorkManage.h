@@ -24,8 +24,8 @@ public:
 
     // Router pages whose queries have a fixed order. Only the named keys are sent, in this order
     // whatever the parameters' order; a missing one is written as "(null)", and nothing is logged.
-    static QString addPowerSaveQuery(const QueryParams& params);     // "powersave.asp?" add
-    static QString editPowerSaveQuery(const QueryParams& params);    // "powersave.asp?" set
+    static QString addPowerSaveQuery(const QueryParams& params); // "powersave.asp?" add
+    static QString editPowerSaveQuery(const QueryParams& params); // "powersave.asp?" set
     static QString setWirelessChannelQuery(const QueryParams& params); // "wirelesschannelsetup.asp?" set
 
     // Router pages. Each is a GET of "<router>/<page>" with the action and the caller's pairs, in the
@@ -130,9 +130,8 @@ private:
     // the given time-out in seconds or the default one.
     static void routerGet(const QString& page, const std::optional<QString>& query, bool encrypt,
                           std::optional<qint64> timeOut, HttpTool::Success success, HttpTool::Failure failure);
-    static void routerRequest(const QString& page, const char* action, const Params& params,
-                              HttpTool::Success success, HttpTool::Failure failure,
-                              std::optional<qint64> timeOut = std::nullopt);
+    static void routerRequest(const QString& page, const char* action, const Params& params, HttpTool::Success success,
+                              HttpTool::Failure failure, std::optional<qint64> timeOut = std::nullopt);
     void appServiceGet(const QString& path, const std::optional<QueryParams>& params, HttpTool::Success success,
                        HttpTool::Failure failure);
 };

@@ -8,6 +8,7 @@
 #include <QJsonValue>
 #include <QLatin1String>
 #include <QString>
+
 #include <functional>
 #include <optional>
 #include <type_traits>

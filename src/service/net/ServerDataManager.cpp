@@ -48,7 +48,7 @@ void ServerDataManager::saveJsonDataForUrl(const QString& url, const std::option
 }
 
 std::optional<QByteArray> ServerDataManager::jsonDataForUrl(const QString& url,
-                                                             const std::optional<QueryParams>& params) const
+                                                            const std::optional<QueryParams>& params) const
 {
     QFile file(pathForUrl(url, params));
     if (!file.open(QIODevice::ReadOnly))

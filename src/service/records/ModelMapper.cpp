@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QLatin1String>
 #include <QVarLengthArray>
+
 #include <limits>
 
 namespace {

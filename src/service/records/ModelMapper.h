@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QStringList>
+
 #include <optional>
 
 // Fills reply records from decoded JSON by each record class's table: a reply key named by the key

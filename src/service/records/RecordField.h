@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+
 #include <optional>
 #include <type_traits>
 #include <utility>

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QVariant>
+
 #include <cmath>
 #include <limits>
 

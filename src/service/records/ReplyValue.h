@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QString>
+
 #include <optional>
 
 // A record field that keeps a reply value as it arrived: router and cloud replies put numbers where

@@ -6,8 +6,8 @@
 
 // How the managed router is reached.
 enum RouterRequestType : unsigned int {
-    RouterRequestLocal = 0,       // on the phone's own network, not taken from the cloud list
-    RouterRequestRemote = 1,      // through the cloud: public address and port, or the relay
+    RouterRequestLocal = 0, // on the phone's own network, not taken from the cloud list
+    RouterRequestRemote = 1, // through the cloud: public address and port, or the relay
     RouterRequestLocalListed = 2, // from the cloud list, and also the router of the phone's network
 };
 
@@ -20,28 +20,28 @@ public:
     RouterRequestType routerRequsetType = RouterRequestLocal;
 
     // Capability flags, from the router's wireless-settings reply.
-    bool isSuportEncrypt = false;      // requests go in the content envelope
-    bool isSuportCross = false;        // signal-enhancement mode
+    bool isSuportEncrypt = false; // requests go in the content envelope
+    bool isSuportCross = false; // signal-enhancement mode
     bool isSuportRemoteUpdate = false; // firmware can be updated through the cloud
     bool isHave5GNetWork = false;
     bool isSuportLanIP = false;
     bool isSuportChannel = false;
-    bool isVisitorNetWork = false;     // guest network
+    bool isVisitorNetWork = false; // guest network
 
     // State flags.
-    bool isRemote = false;            // reached through the cloud at routerRemoteIp
-    bool isRouterLogin = false;       // signed in as admin in this run
-    bool isFristLogin = false;        // router in its factory first-login state
+    bool isRemote = false; // reached through the cloud at routerRemoteIp
+    bool isRouterLogin = false; // signed in as admin in this run
+    bool isFristLogin = false; // router in its factory first-login state
     bool isGetLoginInterface = false; // the sign-in status request is outstanding
     bool isWifiEnvironment = false;
-    bool isMonetEnvironment = false;  // mobile data
+    bool isMonetEnvironment = false; // mobile data
 
     // Remote-management port: 0 not reported, 1 open, 2 closed.
     int openProts = 0;
 
-    std::optional<QString> routerCrossOpen;  // "ON" or "OFF"
-    std::optional<QString> routerCPUInfo;    // present: the one-key check is possible
-    std::optional<QString> routerLinkSSID;   // Wi-Fi name when the router was last probed
+    std::optional<QString> routerCrossOpen; // "ON" or "OFF"
+    std::optional<QString> routerCPUInfo; // present: the one-key check is possible
+    std::optional<QString> routerLinkSSID; // Wi-Fi name when the router was last probed
     std::optional<QString> routerMac;
     std::optional<QString> routerLastLinkMac;
     std::optional<QString> routerUserName;

@@ -10,14 +10,14 @@
 class UserModel final
 {
 public:
-    std::optional<qint64> userId;        // nothing gives it a value
-    std::optional<QString> userName;     // cloud account name of the last login
-    std::optional<QString> userPwd;      // as typed; requests send it Base64-encoded
+    std::optional<qint64> userId; // nothing gives it a value
+    std::optional<QString> userName; // cloud account name of the last login
+    std::optional<QString> userPwd; // as typed; requests send it Base64-encoded
     bool isLogin = false;
     bool isAutoLogin = false;
-    std::optional<QString> iphoneMac;    // this phone's MAC as the router reports it ("APPMAC")
+    std::optional<QString> iphoneMac; // this phone's MAC as the router reports it ("APPMAC")
     std::optional<QString> userNickName; // not archived
-    bool isFirstReLoginPopup = false;    // not archived
+    bool isFirstReLoginPopup = false; // not archived
 
     // The six archived keys. "userPwd" is kept as a key but holds no value: the password is in the
     // keychain. Reading ignores any password text an archive might carry.

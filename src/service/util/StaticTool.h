@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+
 #include <optional>
 
 // Input checks for the forms and small conversions for the service layer. Class operations only.

@@ -12,7 +12,8 @@
 
 namespace {
 
-struct Click {
+struct Click
+{
     qint64 tag;
     int index;
 };

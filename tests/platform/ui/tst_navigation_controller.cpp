@@ -90,8 +90,8 @@ private Q_SLOTS:
             QVERIFY(m_nav->isTransitioning());
             Scheduler::shared().advance(SlideTransition::DurationMs);
         }
-        QCOMPARE(m_log, QStringList({ "B.didLoad", "A.willDisappear", "B.willAppear", "A.didDisappear",
-                                      "B.didAppear" }));
+        QCOMPARE(m_log,
+                 QStringList({ "B.didLoad", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear" }));
         QCOMPARE(b->view()->pos(), QPoint(0, 0));
         QVERIFY(!m_a->view()->isVisible());
         m_log.clear();
@@ -110,8 +110,8 @@ private Q_SLOTS:
         auto c = std::make_shared<Recorder>("C", &m_log);
         m_a->presentViewController(c, true);
         Scheduler::shared().advance(SlideTransition::DurationMs);
-        QCOMPARE(m_log, QStringList({ "C.didLoad", "A.willDisappear", "C.willAppear", "A.didDisappear",
-                                      "C.didAppear" }));
+        QCOMPARE(m_log,
+                 QStringList({ "C.didLoad", "A.willDisappear", "C.willAppear", "A.didDisappear", "C.didAppear" }));
         QCOMPARE(m_a->presentedViewController(), c.get());
         QCOMPARE(c->presentingViewController(), m_a.get());
         QCOMPARE(c->view()->geometry(), m_window->rect());
@@ -150,10 +150,10 @@ private Q_SLOTS:
         m_a->presentViewController(c, false);
         c->dismissViewControllerAnimated(false);
         m_log.removeAll("C.didLoad");
-        QCOMPARE(m_log.mid(3), QStringList({ "B.didLoad", "A.willDisappear", "B.willAppear", "A.didDisappear",
-                                             "B.didAppear", "B.willDisappear", "C.willAppear", "B.didDisappear",
-                                             "C.didAppear", "C.willDisappear", "B.willAppear", "C.didDisappear",
-                                             "B.didAppear" }));
+        QCOMPARE(m_log.mid(3),
+                 QStringList({ "B.didLoad", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear",
+                               "B.willDisappear", "C.willAppear", "B.didDisappear", "C.didAppear", "C.willDisappear",
+                               "B.willAppear", "C.didDisappear", "B.didAppear" }));
         QVERIFY(b->isVisible());
     }
 

@@ -84,8 +84,8 @@ private Q_SLOTS:
     void everyPictureTheScreensNameIsThere_data()
     {
         QTest::addColumn<QString>("name");
-        QStringList names { "navbar_bg", "nav_bar_white", "nav_back_orange", "navbar_btn_back", "loading_fail",
-                            "no_cloudrouter" };
+        QStringList names { "navbar_bg",       "nav_bar_white", "nav_back_orange",
+                            "navbar_btn_back", "loading_fail",  "no_cloudrouter" };
         for (int i = 1; i <= 12; ++i)
             names << QStringLiteral("loading_%1").arg(i);
         for (const QString& name : names)

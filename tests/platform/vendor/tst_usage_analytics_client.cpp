@@ -49,9 +49,10 @@ private Q_SLOTS:
             QVERIFY(!object.value("time").toString().isEmpty());
             seen << object.value("type").toString() + QLatin1Char(' ') + object.value("name").toString();
         }
-        QCOMPARE(seen, QStringList({ "pageBegin CloudLoginViewController", "appVersion 1.0.2",
-                                     "start 57a1c9e3f2b84d0c9e6a7b31", "event WIFI_MODIFY_START",
-                                     "pageEnd CloudLoginViewController" }));
+        QCOMPARE(
+            seen,
+            QStringList({ "pageBegin CloudLoginViewController", "appVersion 1.0.2", "start 57a1c9e3f2b84d0c9e6a7b31",
+                          "event WIFI_MODIFY_START", "pageEnd CloudLoginViewController" }));
     }
 
     void theAppKeyIsASetting()

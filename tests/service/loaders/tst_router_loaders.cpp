@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QtTest>
+
 #include <atomic>
 #include <functional>
 #include <future>

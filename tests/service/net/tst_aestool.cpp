@@ -17,11 +17,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("plain");
         QTest::addColumn<QString>("hex");
         QTest::newRow("empty: one block of padding") << QString() << "9764FD910D34C983F263EA984F195A4C";
-        QTest::newRow("15 bytes") << "action=get&SSID" << "496069E2EB863167B183F1C111020156";
+        QTest::newRow("15 bytes") << "action=get&SSID"
+                                  << "496069E2EB863167B183F1C111020156";
         QTest::newRow("16 bytes: a whole padding block follows")
-            << "action=get&SSID=" << "51F2C4DCE0C773F3E7CBED6AAEAD82C39764FD910D34C983F263EA984F195A4C";
-        QTest::newRow("17 bytes")
-            << "action=get&SSID=a" << "51F2C4DCE0C773F3E7CBED6AAEAD82C392C6C089C7FEA958BB5A36FF29CB2BC7";
+            << "action=get&SSID="
+            << "51F2C4DCE0C773F3E7CBED6AAEAD82C39764FD910D34C983F263EA984F195A4C";
+        QTest::newRow("17 bytes") << "action=get&SSID=a"
+                                  << "51F2C4DCE0C773F3E7CBED6AAEAD82C392C6C089C7FEA958BB5A36FF29CB2BC7";
         QTest::newRow("non-ASCII as UTF-8") << QString::fromUtf8("SSID=路由器&PASSWORD=密码")
                                             << "1B6AD26D6D8140A3FB2B6F025DD6C4728DEE9C127F8CC9A0081CCFC6BF75BB12";
     }
@@ -78,7 +80,9 @@ private Q_SLOTS:
         m_env->setEnv("VESTARO_CIPHER_KEY", "000102030405060708090A0B0C0D0E0F");
         const auto hex = AESTool::AES128EncryptWithContent("action=get");
         QVERIFY(hex);
-        QVERIFY(*hex != AESTool::AES128EncryptWithContent("action=get", QByteArray::fromHex("5665737461726F526F75746572417070")));
+        QVERIFY(*hex
+                != AESTool::AES128EncryptWithContent("action=get",
+                                                     QByteArray::fromHex("5665737461726F526F75746572417070")));
         QCOMPARE(AESTool::AES128DecryptWithContent(*hex), std::optional<QString>("action=get"));
         QCOMPARE(AESTool::AES128EncryptWithContent("x", QByteArray("short")), std::nullopt);
     }

@@ -79,7 +79,8 @@ private Q_SLOTS:
     void aPortalPageDoesNotReplaceAGoodCopy()
     {
         QCOMPARE(checkUpdate().order, QStringList { "success" });
-        m_env->emulator().setFault("Service/App/checkupdate", { 0, 0, QByteArray("<html>Wi-Fi sign in</html>"), false });
+        m_env->emulator().setFault("Service/App/checkupdate",
+                                   { 0, 0, QByteArray("<html>Wi-Fi sign in</html>"), false });
         RequestOutcome portal = checkUpdate();
         QCOMPARE(portal.order, QStringList { "failure" });
         QVERIFY(!portal.errors.first().has_value());
@@ -121,10 +122,10 @@ private Q_SLOTS:
     }
 
 private:
-
     QString updateURL() const
     {
-        return "http://" + m_env->emulatorAddress() + "/Service/App/checkupdate?appid=7529077508&vercode=22&0ASE=AppleStore";
+        return "http://" + m_env->emulatorAddress()
+            + "/Service/App/checkupdate?appid=7529077508&vercode=22&0ASE=AppleStore";
     }
     static QString cacheFileFor(const QString& url)
     {
@@ -146,7 +147,6 @@ private:
                 QueryParams { { "appid", "7529077508" }, { "version", "2.2.0" }, { "postion", position } }, ok, fail);
         });
     }
-
 
     std::unique_ptr<TestEnvironment> m_env;
 };

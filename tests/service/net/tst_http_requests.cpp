@@ -1,9 +1,9 @@
 #include "RequestOutcome.h"
 #include "TestEnvironment.h"
+#include "platform/NetworkInfo.h"
 #include "service/net/AESTool.h"
 #include "service/net/HttpTool.h"
 #include "service/net/NetWorkManage.h"
-#include "platform/NetworkInfo.h"
 #include "service/records/AppState.h"
 
 #include <QJsonDocument>
@@ -35,12 +35,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("untimed");
         QTest::addColumn<QString>("timed");
         // "success" / "nothing" (success with an undecodable reply) / "failure" (failure with no error)
-        QTest::newRow("plain object") << QByteArray(R"({"retX":{"A":1}})") << "success" << "success";
-        QTest::newRow("error 1") << QByteArray(R"({"error":1})") << "failure" << "success";
-        QTest::newRow("error text 1") << QByteArray(R"({"error":"1"})") << "failure" << "success";
-        QTest::newRow("error 0") << QByteArray(R"({"error":0})") << "success" << "success";
-        QTest::newRow("bare number 1") << QByteArray("1") << "success" << "success";
-        QTest::newRow("not decodable") << QByteArray("<html>portal</html>") << "failure" << "nothing";
+        QTest::newRow("plain object") << QByteArray(R"({"retX":{"A":1}})") << "success"
+                                      << "success";
+        QTest::newRow("error 1") << QByteArray(R"({"error":1})") << "failure"
+                                 << "success";
+        QTest::newRow("error text 1") << QByteArray(R"({"error":"1"})") << "failure"
+                                      << "success";
+        QTest::newRow("error 0") << QByteArray(R"({"error":0})") << "success"
+                                 << "success";
+        QTest::newRow("bare number 1") << QByteArray("1") << "success"
+                                       << "success";
+        QTest::newRow("not decodable") << QByteArray("<html>portal</html>") << "failure"
+                                       << "nothing";
     }
     void replyOutcomes()
     {
@@ -68,7 +74,8 @@ private Q_SLOTS:
     void envelopedReplyIsOpened()
     {
         m_env->emulator().setEnvelopedReplies("wirelesssetup.asp", true);
-        const QString url = HttpTool::getQuestByUrl(HttpTool::getRouteURL("wirelesssetup.asp?"), QString("action=get"), true);
+        const QString url
+            = HttpTool::getQuestByUrl(HttpTool::getRouteURL("wirelesssetup.asp?"), QString("action=get"), true);
         RequestOutcome r = recordRequest([&](auto ok, auto fail) { HttpTool::getWithURL(url, false, ok, fail); });
         QCOMPARE(r.kinds(), QStringList { "success" });
         QVERIFY(!r.values.first()["retWlanInfo"]["SSID"].toString().isEmpty());
@@ -91,7 +98,8 @@ private Q_SLOTS:
         const QString password = "p%20a&ss=word#";
         const QString url = HttpTool::getQuestByUrl(
             HttpTool::getRouteURL("wirelesssetup.asp?"),
-            NetWorkManage::appAction("action=set", QueryParams { { "SSID", ssid }, { "PASSWORD", password } }), encrypt);
+            NetWorkManage::appAction("action=set", QueryParams { { "SSID", ssid }, { "PASSWORD", password } }),
+            encrypt);
         RequestOutcome r = recordRequest([&](auto ok, auto fail) { HttpTool::getWithURL(url, false, ok, fail); });
         QCOMPARE(r.kinds(), QStringList { "success" }); // refused for want of an admin sign-in, but answered
         const auto log = m_env->emulator().requestsFor("wirelesssetup.asp");
@@ -103,9 +111,10 @@ private Q_SLOTS:
 
     void postBodyIsTheEnvelopeAlone()
     {
-        m_env->emulator().setHandler("VT_Cloud_Encryption/login/modifyAccountDetails", [](const EmulatorServer::Request&) {
-            return EmulatorServer::Reply { 200, R"({"retLogin":{"status":0}})", "text/html" };
-        });
+        m_env->emulator().setHandler(
+            "VT_Cloud_Encryption/login/modifyAccountDetails", [](const EmulatorServer::Request&) {
+                return EmulatorServer::Reply { 200, R"({"retLogin":{"status":0}})", "text/html" };
+            });
         const QueryParams params { { "loginAccount", "13800000000" }, { "username", QString::fromUtf8("小明 & co") } };
         const QString url = "http://" + m_env->emulatorAddress() + "/VT_Cloud_Encryption/login/modifyAccountDetails?";
         RequestOutcome r = recordRequest([&](auto ok, auto fail) { HttpTool::postWithURL(url, params, ok, fail); });
@@ -127,7 +136,8 @@ private Q_SLOTS:
             return EmulatorServer::Reply { 200, "Service Unavailable", "text/html" };
         });
         RequestOutcome r = recordRequest([&](auto ok, auto fail) {
-            HttpTool::postWithURL("http://" + m_env->emulatorAddress() + "/login/logout", { { "ownMac", "x" } }, ok, fail);
+            HttpTool::postWithURL("http://" + m_env->emulatorAddress() + "/login/logout", { { "ownMac", "x" } }, ok,
+                                  fail);
         });
         QCOMPARE(r.kinds(), QStringList { "success" });
         QVERIFY(r.values.first().isUndefined());
@@ -139,10 +149,13 @@ private Q_SLOTS:
         QTest::addColumn<EmulatorServer::Fault>("fault");
         QTest::addColumn<int>("httpStatus");
         for (const char* call : { "get", "timed", "post" }) {
-            QTest::addRow("%s: HTTP 500", call) << call << EmulatorServer::Fault { 0, 500, QByteArray("{}"), false } << 500;
-            QTest::addRow("%s: closed connection", call) << call << EmulatorServer::Fault { 0, 0, std::nullopt, true } << 200;
+            QTest::addRow("%s: HTTP 500", call)
+                << call << EmulatorServer::Fault { 0, 500, QByteArray("{}"), false } << 500;
+            QTest::addRow("%s: closed connection", call)
+                << call << EmulatorServer::Fault { 0, 0, std::nullopt, true } << 200;
         }
-        QTest::addRow("timed: slower than its time-out") << "timed" << EmulatorServer::Fault { 3000, 0, std::nullopt, false } << 0;
+        QTest::addRow("timed: slower than its time-out")
+            << "timed" << EmulatorServer::Fault { 3000, 0, std::nullopt, false } << 0;
     }
     void transportFailures()
     {
@@ -181,7 +194,6 @@ private Q_SLOTS:
     }
 
 private:
-
     std::unique_ptr<TestEnvironment> m_env;
 };
 

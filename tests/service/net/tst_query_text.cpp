@@ -20,13 +20,13 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("expected");
         const std::optional<QString> get = QStringLiteral("action=get");
         QTest::newRow("action alone") << get << std::optional<QueryParams>() << get;
-        QTest::newRow("empty dictionary: lone &") << get << std::optional(QueryParams {})
-                                                  << std::optional<QString>("action=get&");
+        QTest::newRow("empty dictionary: lone &")
+            << get << std::optional(QueryParams {}) << std::optional<QString>("action=get&");
         QTest::newRow("nothing at all") << std::optional<QString>() << std::optional<QueryParams>()
                                         << std::optional<QString>();
-        QTest::newRow("one pair, no action") << std::optional<QString>()
-                                             << std::optional(QueryParams { { "username", "admin" } })
-                                             << std::optional<QString>("username=admin");
+        QTest::newRow("one pair, no action")
+            << std::optional<QString>() << std::optional(QueryParams { { "username", "admin" } })
+            << std::optional<QString>("username=admin");
         QTest::newRow("insertion order, no trailing &")
             << std::optional<QString>("action=set")
             << std::optional(QueryParams { { "STATUS", "ON" }, { "SSID", "Home" }, { "PASSWORD", "12345678" } })
@@ -69,16 +69,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("channels, parameters in another order, extra key dropped")
             << "channel"
-            << QueryParams { { "INIC_CHANNEL", "36" }, { "extra", "x" }, { "STATUS_5G", "ON" }, { "CHANNEL", "6" },
+            << QueryParams { { "INIC_CHANNEL", "36" },
+                             { "extra", "x" },
+                             { "STATUS_5G", "ON" },
+                             { "CHANNEL", "6" },
                              { "STATUS", "ON" } }
             << "action=set&STATUS=ON&CHANNEL=6&STATUS_5G=ON&INIC_CHANNEL=36";
-        QTest::newRow("channels, 5 GHz radio off") << "channel" << QueryParams { { "STATUS", "ON" }, { "CHANNEL", "0" } }
-                                                   << "action=set&STATUS=ON&CHANNEL=0&STATUS_5G=(null)&INIC_CHANNEL=(null)";
-        QTest::newRow("power-save add")
-            << "add" << QueryParams { { "Wlanstatus", "OFF" }, { "EndTime", "0700" }, { "StartTime", "2300" }, { "Day", "1111100" } }
-            << "action=add&Day=1111100&StartTime=2300&EndTime=0700&Wlanstatus=OFF";
+        QTest::newRow("channels, 5 GHz radio off")
+            << "channel" << QueryParams { { "STATUS", "ON" }, { "CHANNEL", "0" } }
+            << "action=set&STATUS=ON&CHANNEL=0&STATUS_5G=(null)&INIC_CHANNEL=(null)";
+        QTest::newRow("power-save add") << "add"
+                                        << QueryParams { { "Wlanstatus", "OFF" },
+                                                         { "EndTime", "0700" },
+                                                         { "StartTime", "2300" },
+                                                         { "Day", "1111100" } }
+                                        << "action=add&Day=1111100&StartTime=2300&EndTime=0700&Wlanstatus=OFF";
         QTest::newRow("power-save edit, value escaped")
-            << "edit" << QueryParams { { "Num", "1,2" }, { "Day", "0000011" }, { "StartTime", "0000" }, { "EndTime", "2359" } }
+            << "edit"
+            << QueryParams { { "Num", "1,2" }, { "Day", "0000011" }, { "StartTime", "0000" }, { "EndTime", "2359" } }
             << "action=set&Num=1%2C2&Day=0000011&StartTime=0000&EndTime=2359&Wlanstatus=(null)";
     }
     void fixedOrderQueries()
@@ -129,15 +137,18 @@ private Q_SLOTS:
         TestEnvironment::Options options { true, false };
         m_env = std::make_unique<TestEnvironment>(options);
         const QString base = "http://" + m_env->emulatorAddress() + "/";
-        const QueryParams params { { "PASSWORD", "Wifi-Secret-1" }, { "loginPsw", "Q2xvdWQtU2VjcmV0" }, { "SSID", "Home" } };
+        const QueryParams params { { "PASSWORD", "Wifi-Secret-1" },
+                                   { "loginPsw", "Q2xvdWQtU2VjcmV0" },
+                                   { "SSID", "Home" } };
         int done = 0;
         const QStringList log = captureLog([&] {
-            HttpTool::postWithURL(base + "login/login", params, [&](const QJsonValue&) { ++done; },
-                                  [&](const std::optional<HttpTool::Error>&) { ++done; });
-            HttpTool::getWithURL(HttpTool::getQuestByUrl(base + "wirelesssetup.asp?",
-                                                         NetWorkManage::appAction("action=set", params), true),
-                                 false, [&](const QJsonValue&) { ++done; },
-                                 [&](const std::optional<HttpTool::Error>&) { ++done; });
+            HttpTool::postWithURL(
+                base + "login/login", params, [&](const QJsonValue&) { ++done; },
+                [&](const std::optional<HttpTool::Error>&) { ++done; });
+            HttpTool::getWithURL(
+                HttpTool::getQuestByUrl(base + "wirelesssetup.asp?", NetWorkManage::appAction("action=set", params),
+                                        true),
+                false, [&](const QJsonValue&) { ++done; }, [&](const std::optional<HttpTool::Error>&) { ++done; });
             QTRY_COMPARE_WITH_TIMEOUT(done, 2, 10000);
         });
         QVERIFY(!log.isEmpty());
@@ -153,8 +164,7 @@ private:
         static QStringList lines;
         return lines;
     }
-    template <typename Fn>
-    QStringList captureLog(Fn fn)
+    template<typename Fn> QStringList captureLog(Fn fn)
     {
         captured().clear();
         const QtMessageHandler previous = qInstallMessageHandler(

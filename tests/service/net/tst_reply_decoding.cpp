@@ -1,7 +1,7 @@
 #include "TestEnvironment.h"
+#include "platform/NetworkInfo.h"
 #include "service/net/AESTool.h"
 #include "service/net/HttpTool.h"
-#include "platform/NetworkInfo.h"
 #include "service/records/AppState.h"
 
 #include <QJsonArray>
@@ -42,17 +42,18 @@ private Q_SLOTS:
         QTest::newRow("plain object") << plain << false << object;
         QTest::newRow("upper-case hex") << hex << false << object;
         QTest::newRow("lower-case hex") << hex.toLower() << false << object;
-        QTest::newRow("hex with blanks and line breaks")
-            << hex.left(16) + " " + hex.mid(16, 32) + "\r\n" + hex.mid(48) + "\n" << false << object;
-        QTest::newRow("hex of a partial block falls back to plain: a number") << QByteArray("12") << false
-                                                                               << QJsonValue(12);
+        QTest::newRow("hex with blanks and line breaks") << hex.left(16) + " " + hex.mid(16, 32) + "\r\n" + hex.mid(48)
+                + "\n" << false << object;
+        QTest::newRow("hex of a partial block falls back to plain: a number")
+            << QByteArray("12") << false << QJsonValue(12);
         QTest::newRow("hex with bad padding falls back to plain, which fails")
             << QByteArray("00112233445566778899AABBCCDDEEFF") << false << nothing;
         // printf '%s' 'not json' | openssl enc ... (as above)
-        QTest::newRow("hex that opens to non-JSON") << QByteArray("F507ED6614E30C624103023B3A7E9117") << false << nothing;
+        QTest::newRow("hex that opens to non-JSON")
+            << QByteArray("F507ED6614E30C624103023B3A7E9117") << false << nothing;
         // printf '%s' '1' | openssl enc ...: a bare number inside the envelope is not an object
-        QTest::newRow("hex that opens to a bare number") << QByteArray("4BC12A62D7B66D9D54812F07A3E67862") << false
-                                                         << nothing;
+        QTest::newRow("hex that opens to a bare number")
+            << QByteArray("4BC12A62D7B66D9D54812F07A3E67862") << false << nothing;
         QTest::newRow("bare number 1 on the plain road") << QByteArray("1") << false << QJsonValue(1);
         QTest::newRow("bare text on the plain road") << QByteArray(" \"OK\" ") << false << QJsonValue("OK");
         QTest::newRow("array") << QByteArray("[1,\"a\"]") << false << QJsonValue(QJsonArray { 1, "a" });
@@ -112,24 +113,28 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("remoteIp");
         QTest::addColumn<QString>("expected");
         const std::optional<QString> none;
-        QTest::newRow("192.168 gateway kept") << "192.168.1.1" << "" << false << none
-                                              << "http://192.168.1.1/wirelesssetup.asp?";
-        QTest::newRow("other gateway replaced") << "10.0.0.138" << "" << false << none
-                                                << "http://192.168.2.1/wirelesssetup.asp?";
-        QTest::newRow("containment, not prefix") << "10.192.168.1" << "" << false << none
-                                                 << "http://10.192.168.1/wirelesssetup.asp?";
-        QTest::newRow("no gateway") << "" << "" << false << none << "http://192.168.2.1/wirelesssetup.asp?";
+        QTest::newRow("192.168 gateway kept") << "192.168.1.1"
+                                              << "" << false << none << "http://192.168.1.1/wirelesssetup.asp?";
+        QTest::newRow("other gateway replaced") << "10.0.0.138"
+                                                << "" << false << none << "http://192.168.2.1/wirelesssetup.asp?";
+        QTest::newRow("containment, not prefix") << "10.192.168.1"
+                                                 << "" << false << none << "http://10.192.168.1/wirelesssetup.asp?";
+        QTest::newRow("no gateway") << ""
+                                    << "" << false << none << "http://192.168.2.1/wirelesssetup.asp?";
         QTest::newRow("configured router address wins over the gateway")
-            << "192.168.1.1" << "127.0.0.1:8080" << false << none << "http://127.0.0.1:8080/wirelesssetup.asp?";
-        QTest::newRow("remote address with port") << "192.168.1.1" << "127.0.0.1:8080" << true
-                                                  << std::optional<QString>("203.0.113.7:8181")
-                                                  << "http://203.0.113.7:8181/wirelesssetup.asp?";
+            << "192.168.1.1"
+            << "127.0.0.1:8080" << false << none << "http://127.0.0.1:8080/wirelesssetup.asp?";
+        QTest::newRow("remote address with port")
+            << "192.168.1.1"
+            << "127.0.0.1:8080" << true << std::optional<QString>("203.0.113.7:8181")
+            << "http://203.0.113.7:8181/wirelesssetup.asp?";
         QTest::newRow("relay prefix: page right behind url=")
-            << "192.168.1.1" << "" << true
+            << "192.168.1.1"
+            << "" << true
             << std::optional<QString>("relay.example:8800/VestaroAppServer/router/app/transfer?mac=C8:3A&url=")
             << "http://relay.example:8800/VestaroAppServer/router/app/transfer?mac=C8:3A&url=wirelesssetup.asp?";
-        QTest::newRow("remote without an address") << "192.168.1.1" << "" << true << none
-                                                   << "http:///wirelesssetup.asp?";
+        QTest::newRow("remote without an address") << "192.168.1.1"
+                                                   << "" << true << none << "http:///wirelesssetup.asp?";
     }
     void routeURL()
     {
@@ -161,7 +166,8 @@ private Q_SLOTS:
         QCOMPARE(HttpTool::objectToJsonString(QJsonValue("text")), std::nullopt);
         const auto hex = HttpTool::postQuestByParam(QJsonObject { { "a", 1 } });
         QVERIFY(hex);
-        QCOMPARE(HttpTool::nsstringToObject(AESTool::AES128DecryptWithContent(*hex)), QJsonValue(QJsonObject { { "a", 1 } }));
+        QCOMPARE(HttpTool::nsstringToObject(AESTool::AES128DecryptWithContent(*hex)),
+                 QJsonValue(QJsonObject { { "a", 1 } }));
     }
 
     void integerValue_data()

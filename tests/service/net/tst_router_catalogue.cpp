@@ -18,6 +18,7 @@
 
 #include <QJsonObject>
 #include <QtTest>
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -459,8 +460,9 @@ private Q_SLOTS:
                    QueryParams {
                        { "Wlanstatus", "OFF" }, { "EndTime", "0600" }, { "StartTime", "0200" }, { "Day", "0000011" } });
         QCOMPARE(RouterReply::record<PowerSaveAddResultModel>(added.reply())->PowerSaveAddresult.intValue(), 1);
-        const auto list = RouterReply::wrapper(
-            send(&NetWorkManage::RouterPowerSaveGetHttpWithParams, std::nullopt).reply(), PowerSaveListModel::wrapperKey);
+        const auto list
+            = RouterReply::wrapper(send(&NetWorkManage::RouterPowerSaveGetHttpWithParams, std::nullopt).reply(),
+                                   PowerSaveListModel::wrapperKey);
         QVERIFY(list);
         const auto rules
             = ModelMapper::mutableArrayOfClass<PowerSaveListModel>(list->value(PowerSaveListModel::listKey));
@@ -491,8 +493,8 @@ private Q_SLOTS:
         QCOMPARE(m_router->state().wifi24.ssid, before);
 
         // The pages read before sign-in answer all the same, with the sign-in state left out.
-        const auto probe = RouterReply::wrapper(send(&NetWorkManage::RoutergCheckWirelessParameter, std::nullopt).reply(),
-                                                WirelessParamModel::wrapperKey);
+        const auto probe = RouterReply::wrapper(
+            send(&NetWorkManage::RoutergCheckWirelessParameter, std::nullopt).reply(), WirelessParamModel::wrapperKey);
         QVERIFY(probe);
         QCOMPARE(probe->value("SSID").toString(), before);
         QVERIFY(!RouterReply::hasSignInMember(*probe));
@@ -501,8 +503,7 @@ private Q_SLOTS:
 private:
     RequestOutcome send(Method method, const NetWorkManage::Params& params)
     {
-        return recordRequest(
-            [&](auto ok, auto fail) { (NetWorkManage::sharedClient().*method)(params, ok, fail); });
+        return recordRequest([&](auto ok, auto fail) { (NetWorkManage::sharedClient().*method)(params, ok, fail); });
     }
 
     std::unique_ptr<TestEnvironment> m_env;

@@ -38,10 +38,10 @@ private Q_SLOTS:
                            s.isSuportLanIP, s.isSuportChannel, s.isVisitorNetWork, s.isRemote, s.isRouterLogin,
                            s.isFristLogin, s.isGetLoginInterface, s.isWifiEnvironment, s.isMonetEnvironment })
             QVERIFY(!flag);
-        for (const auto& text : { s.routerCrossOpen, s.routerCPUInfo, s.routerLinkSSID, s.routerMac, s.routerLastLinkMac,
-                                  s.routerUserName, s.routerPwd, s.routerModel, s.routerHwver, s.routerSwver, s.routerSSID,
-                                  s.routerLanIP, s.routerLinkStauts, s.routerUpTime, s.routerCPULoad, s.routerRAMLoad,
-                                  s.routerRemoteIp })
+        for (const auto& text :
+             { s.routerCrossOpen, s.routerCPUInfo, s.routerLinkSSID, s.routerMac, s.routerLastLinkMac, s.routerUserName,
+               s.routerPwd, s.routerModel, s.routerHwver, s.routerSwver, s.routerSSID, s.routerLanIP,
+               s.routerLinkStauts, s.routerUpTime, s.routerCPULoad, s.routerRAMLoad, s.routerRemoteIp })
             QVERIFY(!text.has_value());
         QCOMPARE(int(RouterRequestRemote), 1);
         QCOMPARE(int(RouterRequestLocalListed), 2);
@@ -52,8 +52,8 @@ private Q_SLOTS:
         UserModel user = signedIn();
         user.archive();
 
-        const QJsonObject archive =
-            QJsonDocument::fromJson(Defaults::shared().stringValue("userInfoModel").toUtf8()).object();
+        const QJsonObject archive
+            = QJsonDocument::fromJson(Defaults::shared().stringValue("userInfoModel").toUtf8()).object();
         QCOMPARE(archive.keys(),
                  (QStringList { "iphoneMac", "isAutoLogin", "isLogin", "userId", "userName", "userPwd" }));
         QVERIFY(archive["isLogin"].isBool());

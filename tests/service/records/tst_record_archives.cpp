@@ -1,6 +1,6 @@
+#include "service/records/ModelMapper.h"
 #include "service/records/router/ClientListModel.h"
 #include "service/records/router/LoginInfoModel.h"
-#include "service/records/ModelMapper.h"
 #include "service/records/router/NetworkTypeInfoModel.h"
 #include "service/records/router/WirelessParamModel.h"
 
