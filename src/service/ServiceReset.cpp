@@ -3,6 +3,7 @@
 #include "service/loaders/RemoteRouterManage.h"
 #include "service/loaders/RouterAdvanceLoadManage.h"
 #include "service/loaders/RouterBackupManage.h"
+#include "service/loaders/RouterInfoManage.h"
 #include "service/loaders/RouterNoclipManage.h"
 #include "service/loaders/RouterWirelessManage.h"
 #include "service/net/HttpTool.h"
@@ -17,6 +18,7 @@ void resetService()
     RemoteRouterManage::reset();
     RouterAdvanceLoadManage::reset();
     RouterBackupManage::reset();
+    RouterInfoManage::reset();
     RouterNoclipManage::reset();
     RouterWirelessManage::reset();
     // ServerDataManager keeps its entries as files in the data folder, nothing in memory.

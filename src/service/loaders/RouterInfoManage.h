@@ -1,0 +1,71 @@
+#pragma once
+
+#include "RouterInfoManageDelegate.h"
+#include "platform/WeakDelegate.h"
+#include "service/records/router/RouterModel.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// Reads the router's system information ("parameterlist.asp?" get) for the home screen, keeps the
+// record and copies identity, versions, addresses, uptime and load into routerStatus.
+// clang-format off
+//
+// | step                  | what happens                                                          |
+// |-----------------------|-----------------------------------------------------------------------|
+// | start                 | finished NO, success NO; the request, no parameters                   |
+// | reply with retSysInfo | routerInfo = the record; applySystemInfo; fitOldRouter(SWVER);        |
+// |                       | event "<MODEL>_<SWVER with . as _>"; finished YES, success YES;       |
+// |                       | RouterInfoResultBySuccess                                             |
+// | reply without it      | finished YES, success NO; routerInfo and routerStatus untouched;      |
+// |                       | RouterInfoResultByFailure                                             |
+// | request fails         | the same as a reply without retSysInfo                                |
+//
+// clang-format on
+//
+// A reply without "retSysInfo" is a failure rather than an empty record: storing one would wipe the
+// managed router's MAC and model, which the store, the binding and the settings screens key on.
+// No retry and no message here: the home screen decides. Overlapping loads each handle their own
+// reply as it arrives; an instance that is gone by then (tests reset it) applies nothing.
+class RouterInfoManage final : public std::enable_shared_from_this<RouterInfoManage>
+{
+public:
+    static RouterInfoManage& sharedClient();
+    // A fresh instance: no record, both flags NO, no delegate.
+    static void reset();
+
+    void requestForRouterInfoStatus();
+
+    // The record of the last reply that carried one; nothing before.
+    const std::optional<RouterModel>& routerInfo() const { return m_routerInfo; }
+    // The last load has ended.
+    bool isLoadingRequestFinish() const { return m_isLoadingRequestFinish; }
+    // It ended with system information.
+    bool isLoadingRequestSuccess() const { return m_isLoadingRequestSuccess; }
+
+    // Whoever set it last receives the callbacks of every reply still to come.
+    RouterInfoManageDelegate* delegate() const { return m_delegate.get(); }
+    void setDelegate(RouterInfoManageDelegate* delegate) { m_delegate.reset(delegate); }
+
+    // A few old firmware versions can change the LAN address although their probe reply does not say
+    // so: those set isSuportLanIP. Nothing here clears it.
+    static void fitOldRouter(const QString& swver);
+
+    // The system information into routerStatus: MAC (as sent), model, versions, Wi-Fi name, LAN
+    // address, uptime text, CPU and RAM load texts ("(null)" when absent) and the WAN link text.
+    // Shared with the router information screen, which reads the same page.
+    static void applySystemInfo(const RouterModel& record);
+
+private:
+    RouterInfoManage() = default;
+
+    void loaded(const RouterModel& record);
+    void failed();
+
+    std::optional<RouterModel> m_routerInfo;
+    bool m_isLoadingRequestFinish = false;
+    bool m_isLoadingRequestSuccess = false;
+    WeakDelegate<RouterInfoManageDelegate> m_delegate;
+};
