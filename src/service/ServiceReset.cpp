@@ -8,6 +8,7 @@
 #include "service/net/HttpTool.h"
 #include "service/net/NetWorkManage.h"
 #include "service/records/AppState.h"
+#include "service/store/SQliteManage.h"
 
 void resetService()
 {
@@ -19,5 +20,6 @@ void resetService()
     RouterBackupManage::reset();
     RouterNoclipManage::reset();
     RouterWirelessManage::reset();
+    SQliteManage::reset();
     // ServerDataManager keeps its entries as files in the data folder, nothing in memory.
 }
