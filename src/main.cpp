@@ -5,6 +5,7 @@
 #include "devices/DevicesScreens.h"
 #include "diagnostics/DiagnosticsScreens.h"
 #include "platform/AppConfig.h"
+#include "platform/SecretStore.h"
 #include "platform/ui/Window.h"
 #include "settings/SettingsScreens.h"
 #include "shell/ShellScreens.h"
@@ -24,6 +25,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "vestaro: %s\n", qPrintable(*problem));
         return 2;
     }
+    // Before anything reads a secret: the local store takes its key from here when it opens.
+    SecretStore::shared().useBackend(*AppConfig::shared().secretStoreBackend());
 
     shell::registerScreens();
     settings::registerScreens();

@@ -36,6 +36,8 @@ const QList<AppConfig::Setting>& table()
         { K::NetworkInterface, "network-interface", "VESTARO_NETWORK_INTERFACE", "",
           "Interface whose IPv4 address is reported as the phone's (default: the default route's)." },
         { K::WindowSize, "window-size", "VESTARO_WINDOW_SIZE", "375x667", "Window size in logical pixels, WxH." },
+        { K::SecretStore, "secret-store", "VESTARO_SECRET_STORE", "system",
+          "Where secrets are kept: system (the desktop keychain) or memory (this run only, nothing on disk)." },
     };
     return settings;
 }
@@ -145,6 +147,11 @@ std::optional<QString> AppConfig::problem() const
         return QStringLiteral("the setting %1 (%2) must be 32 hexadecimal digits")
             .arg(QLatin1String(s.name), QLatin1String(s.envVar));
     }
+    if (!secretStoreBackend()) {
+        const Setting& s = setting(Key::SecretStore);
+        return QStringLiteral("the setting %1 (%2) must be \"system\" or \"memory\"")
+            .arg(QLatin1String(s.name), QLatin1String(s.envVar));
+    }
     return std::nullopt;
 }
 
@@ -159,4 +166,14 @@ QSize AppConfig::windowSize() const
             return QSize(w, h);
     }
     return QSize(375, 667);
+}
+
+std::optional<SecretStore::Backend> AppConfig::secretStoreBackend() const
+{
+    const QString name = value(Key::SecretStore).trimmed();
+    if (name == QLatin1String("system"))
+        return SecretStore::Backend::System;
+    if (name == QLatin1String("memory"))
+        return SecretStore::Backend::Memory;
+    return std::nullopt;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SecretStore.h"
+
 #include <QHash>
 #include <QSize>
 #include <QString>
@@ -29,6 +31,7 @@ public:
         AnalyticsAppKey,
         NetworkInterface, // interface whose IPv4 address is "the phone's"; empty: the default route's
         WindowSize, // "375x667"
+        SecretStore, // "system" (the desktop keychain) or "memory" (this run only)
     };
 
     struct Setting
@@ -62,6 +65,9 @@ public:
     QString routerAddress() const { return value(Key::RouterAddress); }
     QByteArray cipherKey() const; // 16 raw bytes; empty when malformed (see problem())
     QSize windowSize() const;
+    // The keychain the app keeps its secrets in; nothing for a value other than "system" or "memory"
+    // (see problem()).
+    std::optional<SecretStore::Backend> secretStoreBackend() const;
 
 private:
     AppConfig() = default;

@@ -9,6 +9,7 @@
 #include "service/net/HttpTool.h"
 #include "service/net/NetWorkManage.h"
 #include "service/records/AppState.h"
+#include "service/store/SQliteManage.h"
 
 void resetService()
 {
@@ -21,5 +22,6 @@ void resetService()
     RouterInfoManage::reset();
     RouterNoclipManage::reset();
     RouterWirelessManage::reset();
+    SQliteManage::reset();
     // ServerDataManager keeps its entries as files in the data folder, nothing in memory.
 }

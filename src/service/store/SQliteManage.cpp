@@ -1,0 +1,546 @@
+#include "SQliteManage.h"
+
+#include "service/net/ServerDataManager.h"
+
+#include <QDir>
+#include <QMutexLocker>
+#include <QSqlError>
+
+namespace {
+
+// The password column's text: the format tag, then Base64 of the sealed bytes.
+const QString kSealedTextTag = QStringLiteral("v1:");
+
+const QString kNull = QStringLiteral("(null)");
+
+// "" that stays text when bound: a null QString would be stored as NULL.
+QString nonNull(const QString& text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+QVariant textOrNull(const std::optional<QString>& text)
+{
+    return text ? QVariant(nonNull(*text)) : QVariant();
+}
+
+void logError(const QSqlError& error)
+{
+    qWarning("SQliteManage: %s", qPrintable(error.text()));
+}
+
+} // namespace
+
+quint64 SQliteManage::s_generation = 0;
+
+// One database file and its connection, with the statements prepared on it so far.
+struct SQliteManage::Connection
+{
+    Connection(const QString& name, const QString& fileName, const QStringList& schema)
+        : name(name)
+        , fileName(fileName)
+        , schema(schema)
+    { }
+
+    QString name; // the connection's name in QSqlDatabase's list
+    QString fileName;
+    QStringList schema; // run in one transaction at every open
+    QSqlDatabase db;
+    // No statement runs inside another's row walk, so a pointer into this stays valid for one run.
+    QHash<QString, QSqlQuery> statements;
+    bool open = false;
+
+    void close()
+    {
+        // Every query and handle must go before the connection can be removed.
+        statements.clear();
+        const bool had = db.isValid();
+        db.close();
+        db = QSqlDatabase();
+        if (had)
+            QSqlDatabase::removeDatabase(name);
+        open = false;
+    }
+};
+
+namespace {
+
+std::unique_ptr<SQliteManage>& instance()
+{
+    static std::unique_ptr<SQliteManage> store;
+    return store;
+}
+
+} // namespace
+
+SQliteManage& SQliteManage::sharedInstance()
+{
+    auto& store = instance();
+    if (!store)
+        store.reset(new SQliteManage);
+    return *store;
+}
+
+void SQliteManage::reset()
+{
+    instance().reset();
+}
+
+SQliteManage::SQliteManage()
+    : m_routerInfoDB(new Connection(
+          QStringLiteral("routerInfoDB"),
+          QStringLiteral("RouterInfo.db"),
+          { QStringLiteral("CREATE TABLE IF NOT EXISTS RouterInfo (routerMac text, routerNickName text,routerName "
+                           "text,routerPassWord text,Binding text)"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS RouterInfo_routerMac ON RouterInfo (routerMac)") }))
+    , m_routerMemerDB(new Connection(
+          QStringLiteral("routerMemerDB"),
+          QStringLiteral("RouterMember.db"),
+          { QStringLiteral("CREATE TABLE IF NOT EXISTS RouterMember (mac text, deviceRename text,family text,model "
+                           "blob)"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS RouterMember_mac ON RouterMember (mac)") }))
+    , m_routerBackupData(new Connection(
+          QStringLiteral("routerBackupData"),
+          QStringLiteral("RouterBackupData.db"),
+          { QStringLiteral("CREATE TABLE IF NOT EXISTS RouterBackupData (RouterMac text, Account blob,NetWork "
+                           "blob,WiFi blob)"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS RouterBackupData_RouterMac ON RouterBackupData (RouterMac)") }))
+{ }
+
+SQliteManage::~SQliteManage()
+{
+    ++s_generation;
+    m_routerInfoDB->close();
+    m_routerMemerDB->close();
+    m_routerBackupData->close();
+}
+
+// --- Opening.
+
+void SQliteManage::createRouterInfoDB()
+{
+    loadKey();
+    create(*m_routerInfoDB);
+}
+
+void SQliteManage::createRouterMemberDB()
+{
+    // A batch open on the old connection ends with it.
+    ++s_generation;
+    m_batchDepth = 0;
+    create(*m_routerMemerDB);
+}
+
+void SQliteManage::createRouterBackupDataDB()
+{
+    loadKey();
+    create(*m_routerBackupData);
+}
+
+void SQliteManage::loadKey()
+{
+    if (m_keyLoaded)
+        return;
+    m_keyLoaded = true;
+    QString error;
+    m_box = SecretBox::fromKeychain(&error);
+    if (!m_box)
+        m_keyError = error.isEmpty() ? QStringLiteral("no keychain available") : error;
+}
+
+void SQliteManage::create(Connection& connection)
+{
+    connection.close();
+    const QString folder = ServerDataManager::pathForDocuments();
+    QDir().mkpath(folder);
+    connection.db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection.name);
+    connection.db.setDatabaseName(QDir(folder).filePath(connection.fileName));
+
+    bool ready = connection.db.open() && connection.db.transaction();
+    if (ready) {
+        for (const QString& sql : std::as_const(connection.schema))
+            ready = ready && exec(connection, sql, {});
+        // Version 1 is this layout; later upgrades step on from the number they find.
+        int version = -1;
+        ready = ready && select(connection, QStringLiteral("PRAGMA user_version"), {}, [&](const QSqlQuery& row) {
+            version = row.value(0).toInt();
+            return false;
+        });
+        if (ready && version == 0)
+            ready = exec(connection, QStringLiteral("PRAGMA user_version = 1"), {});
+        ready = ready && connection.db.commit();
+        if (!ready)
+            connection.db.rollback();
+    }
+    if (!ready) {
+        qWarning("Could not open routerInfoDB.");
+        connection.close();
+        return;
+    }
+    connection.open = true;
+}
+
+// --- Statements.
+
+QSqlQuery* SQliteManage::statement(Connection& connection, const QString& sql)
+{
+    if (auto it = connection.statements.find(sql); it != connection.statements.end())
+        return &*it;
+    QSqlQuery query(connection.db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) {
+        logError(query.lastError());
+        return nullptr;
+    }
+    return &*connection.statements.insert(sql, std::move(query));
+}
+
+bool SQliteManage::run(Connection& connection, const QString& sql, const QVariantList& values,
+                       const std::function<bool(const QSqlQuery&)>& onRow)
+{
+    QSqlQuery* query = statement(connection, sql);
+    if (!query)
+        return false;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query->bindValue(int(i), values[i]);
+    bool ok = query->exec();
+    if (ok && onRow) {
+        while (query->next() && onRow(*query)) { }
+        // A step that failed part-way ends the loop like the last row; tell them apart.
+        ok = !query->lastError().isValid();
+    }
+    if (!ok)
+        logError(query->lastError());
+    // Resets the statement, so that it holds no lock until its next use.
+    query->finish();
+    return ok;
+}
+
+bool SQliteManage::exec(Connection& connection, const QString& sql, const QVariantList& values)
+{
+    return run(connection, sql, values, {});
+}
+
+bool SQliteManage::select(Connection& connection, const QString& sql, const QVariantList& values,
+                          const std::function<bool(const QSqlQuery&)>& onRow)
+{
+    return run(connection, sql, values, onRow);
+}
+
+bool SQliteManage::hasRow(Connection& connection, const QString& sql, const QString& mac)
+{
+    bool found = false;
+    select(connection, sql, { mac }, [&](const QSqlQuery&) {
+        found = true;
+        return false;
+    });
+    return found;
+}
+
+QVariant SQliteManage::column(const QSqlQuery& row, int index)
+{
+    return row.isNull(index) ? QVariant() : row.value(index);
+}
+
+// --- Sealing.
+
+std::optional<QString> SQliteManage::sealText(const QString& text) const
+{
+    if (!m_box)
+        return std::nullopt;
+    const std::optional<QByteArray> sealed = m_box->seal(text.toUtf8());
+    if (!sealed)
+        return std::nullopt;
+    return kSealedTextTag + QString::fromLatin1(sealed->toBase64());
+}
+
+QString SQliteManage::whyNotSealed() const
+{
+    return m_box ? QStringLiteral("sealing failed") : QStringLiteral("no key from the keychain (%1)").arg(m_keyError);
+}
+
+QVariant SQliteManage::openText(const QVariant& stored) const
+{
+    const QString text = stored.toString();
+    if (!m_box || stored.isNull() || !text.startsWith(kSealedTextTag))
+        return {};
+    const auto decoded = QByteArray::fromBase64Encoding(text.mid(kSealedTextTag.size()).toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return {};
+    const std::optional<QByteArray> plain = m_box->open(decoded.decoded);
+    return plain ? QVariant(nonNull(QString::fromUtf8(*plain))) : QVariant();
+}
+
+QVariant SQliteManage::openBytes(const QVariant& stored) const
+{
+    if (!m_box || stored.isNull())
+        return {};
+    const std::optional<QByteArray> plain = m_box->open(stored.toByteArray());
+    return plain ? QVariant(*plain) : QVariant();
+}
+
+// --- Routers.
+
+bool SQliteManage::inserRouterInfoToSqilte(const QString& mac, const std::optional<QString>& nickName,
+                                           const std::optional<QString>& name, const std::optional<QString>& password)
+{
+    Connection& db = *m_routerInfoDB;
+    if (mac.isEmpty() || !db.open)
+        return false;
+    QVariant sealedPassword; // NULL: none given, or it cannot be kept
+    if (password) {
+        if (const std::optional<QString> sealed = sealText(*password))
+            sealedPassword = *sealed;
+        else
+            qWarning("SQliteManage: the router's admin password is not kept: %s", qPrintable(whyNotSealed()));
+    }
+    if (isExistByRouterMac(mac)) {
+        return exec(db,
+                    QStringLiteral("UPDATE RouterInfo SET routerNickName = ?, routerName = COALESCE(?, routerName), "
+                                   "routerPassWord = COALESCE(?, routerPassWord) WHERE routerMac = ?"),
+                    { textOrNull(nickName), textOrNull(name), sealedPassword, mac });
+    }
+    return exec(db,
+                QStringLiteral("INSERT INTO RouterInfo (routerMac, routerNickName, routerName, routerPassWord) "
+                               "VALUES (?, ?, ?, ?)"),
+                { mac, textOrNull(nickName), textOrNull(name), sealedPassword });
+}
+
+bool SQliteManage::updateRouterBindingStatusToSqilte(const QString& mac, const QString& status)
+{
+    Connection& db = *m_routerInfoDB;
+    if (mac.isEmpty() || !db.open)
+        return false;
+    const QVariant mark = status.isNull() ? QVariant() : QVariant(status);
+    if (isExistByRouterMac(mac))
+        return exec(db, QStringLiteral("UPDATE RouterInfo SET Binding = ? WHERE routerMac = ?"), { mark, mac });
+    return exec(db, QStringLiteral("INSERT INTO RouterInfo (routerMac, Binding) VALUES (?, ?)"), { mac, mark });
+}
+
+std::optional<QVariantMap> SQliteManage::selectRouterMac(const QString& mac)
+{
+    Connection& db = *m_routerInfoDB;
+    if (mac.isEmpty() || !db.open)
+        return std::nullopt;
+    std::optional<QVariantMap> first;
+    select(db,
+           QStringLiteral("SELECT routerMac, routerNickName, routerName, routerPassWord, Binding FROM RouterInfo "
+                          "WHERE routerMac = ? ORDER BY rowid LIMIT 1"),
+           { mac }, [&](const QSqlQuery& row) {
+               first = QVariantMap {
+                   { QStringLiteral("routerMac"), column(row, 0) },
+                   { QStringLiteral("routerNickName"), column(row, 1) },
+                   { QStringLiteral("routerName"), column(row, 2) },
+                   { QStringLiteral("routerPassWord"), openText(column(row, 3)) },
+                   { QStringLiteral("Binding"), column(row, 4) },
+               };
+               return false;
+           });
+    return first;
+}
+
+bool SQliteManage::isBindingByRouterMac(const QString& mac)
+{
+    Connection& db = *m_routerInfoDB;
+    if (mac.isEmpty() || !db.open)
+        return false;
+    bool notBound = false;
+    select(db, QStringLiteral("SELECT Binding FROM RouterInfo WHERE routerMac = ? ORDER BY rowid"), { mac },
+           [&](const QSqlQuery& row) {
+               if (row.isNull(0))
+                   return false;
+               if (row.value(0).toString().trimmed().toInt() == -1) {
+                   notBound = true;
+                   return false;
+               }
+               return true;
+           });
+    return notBound;
+}
+
+bool SQliteManage::isExistMacByRouterDB(const QString& mac)
+{
+    const std::optional<QVariantMap> row = selectRouterMac(mac);
+    return row && !row->value(QStringLiteral("routerName")).isNull()
+        && !row->value(QStringLiteral("routerPassWord")).isNull();
+}
+
+bool SQliteManage::isExistByRouterMac(const QString& mac)
+{
+    Connection& db = *m_routerInfoDB;
+    if (mac.isEmpty() || !db.open)
+        return false;
+    return hasRow(db, QStringLiteral("SELECT 1 FROM RouterInfo WHERE routerMac = ? LIMIT 1"), mac);
+}
+
+// --- Devices.
+
+bool SQliteManage::insertToFamilySqilte(const QString& mac, bool on, const QByteArray& archive)
+{
+    Connection& db = *m_routerMemerDB;
+    if (mac.isEmpty() || !db.open)
+        return false;
+    const QString family = on ? QStringLiteral("1") : QStringLiteral("0");
+    const QVariant model = archive.isNull() ? QVariant() : QVariant(archive);
+    if (isExistMacByMemberDB(mac)) {
+        return exec(db, QStringLiteral("UPDATE RouterMember SET family = ?, model = ? WHERE mac = ?"),
+                    { family, model, mac });
+    }
+    return exec(db, QStringLiteral("INSERT INTO RouterMember (mac, family, model) VALUES (?, ?, ?)"),
+                { mac, family, model });
+}
+
+bool SQliteManage::insertToSqilteByLinkRouterDevice(const QString& mac, const std::optional<QString>& name)
+{
+    Connection& db = *m_routerMemerDB;
+    if (mac.isEmpty() || !db.open)
+        return false;
+    if (isExistMacByMemberDB(mac))
+        return exec(db, QStringLiteral("UPDATE RouterMember SET deviceRename = ? WHERE mac = ?"),
+                    { textOrNull(name), mac });
+    return exec(db, QStringLiteral("INSERT INTO RouterMember (mac, deviceRename) VALUES (?, ?)"),
+                { mac, textOrNull(name) });
+}
+
+bool SQliteManage::isExistMacByMemberDB(const QString& mac)
+{
+    Connection& db = *m_routerMemerDB;
+    if (mac.isEmpty() || !db.open)
+        return false;
+    return hasRow(db, QStringLiteral("SELECT 1 FROM RouterMember WHERE mac = ? LIMIT 1"), mac);
+}
+
+bool SQliteManage::isFamilyByMemberDB(const QString& mac)
+{
+    Connection& db = *m_routerMemerDB;
+    if (mac.isEmpty() || !db.open)
+        return false;
+    bool family = false;
+    select(db, QStringLiteral("SELECT family FROM RouterMember WHERE mac = ? ORDER BY rowid"), { mac },
+           [&](const QSqlQuery& row) {
+               if (row.isNull(0))
+                   return false;
+               if (row.value(0).toString().trimmed().toInt() == 1) {
+                   family = true;
+                   return false;
+               }
+               return true;
+           });
+    return family;
+}
+
+QString SQliteManage::devceNameByMemberDB(const QString& mac)
+{
+    Connection& db = *m_routerMemerDB;
+    QString name = QStringLiteral("");
+    if (mac.isEmpty() || !db.open)
+        return name;
+    select(db, QStringLiteral("SELECT deviceRename FROM RouterMember WHERE mac = ? ORDER BY rowid LIMIT 1"), { mac },
+           [&](const QSqlQuery& row) {
+               if (!row.isNull(0) && row.value(0).toString() != kNull)
+                   name = nonNull(row.value(0).toString());
+               return false;
+           });
+    return name;
+}
+
+// --- Backups.
+
+bool SQliteManage::isExistRouterMacByDataDB(const QString& mac)
+{
+    Connection& db = *m_routerBackupData;
+    if (mac.isEmpty() || !db.open)
+        return false;
+    return hasRow(db, QStringLiteral("SELECT 1 FROM RouterBackupData WHERE RouterMac = ? LIMIT 1"), mac);
+}
+
+bool SQliteManage::saveRouterBackUpDataDB(const QString& mac, const QByteArray& account, const QByteArray& network,
+                                          const QByteArray& wifi)
+{
+    Connection& db = *m_routerBackupData;
+    if (mac.isEmpty() || !db.open)
+        return false;
+    QVariantList sealed;
+    for (const QByteArray* archive : { &account, &network, &wifi }) {
+        if (archive->isNull()) {
+            sealed.append(QVariant());
+            continue;
+        }
+        const std::optional<QByteArray> bytes = m_box ? m_box->seal(*archive) : std::nullopt;
+        if (!bytes) {
+            qWarning("SQliteManage: the settings backup is not saved: %s", qPrintable(whyNotSealed()));
+            return false;
+        }
+        sealed.append(*bytes);
+    }
+    // The old backup goes only together with the new one's arrival.
+    if (!db.db.transaction()) {
+        logError(db.db.lastError());
+        return false;
+    }
+    bool saved = exec(db, QStringLiteral("DELETE FROM RouterBackupData WHERE RouterMac = ?"), { mac })
+        && exec(db,
+                QStringLiteral("INSERT INTO RouterBackupData (RouterMac, Account, NetWork, WiFi) VALUES (?, ?, ?, ?)"),
+                { mac, sealed[0], sealed[1], sealed[2] });
+    if (saved && !db.db.commit()) {
+        logError(db.db.lastError());
+        saved = false;
+    }
+    if (!saved)
+        db.db.rollback();
+    return saved;
+}
+
+std::optional<QVariantMap> SQliteManage::selectBackUpDataMac(const QString& mac)
+{
+    QMutexLocker locker(&m_lock);
+    Connection& db = *m_routerBackupData;
+    if (mac.isEmpty() || !db.open)
+        return std::nullopt;
+    std::optional<QVariantMap> first;
+    select(db,
+           QStringLiteral("SELECT RouterMac, Account, NetWork, WiFi FROM RouterBackupData WHERE RouterMac = ? "
+                          "ORDER BY rowid LIMIT 1"),
+           { mac }, [&](const QSqlQuery& row) {
+               first = QVariantMap {
+                   { QStringLiteral("RouterMac"), column(row, 0) },
+                   { QStringLiteral("Account"), openBytes(column(row, 1)) },
+                   { QStringLiteral("NetWork"), openBytes(column(row, 2)) },
+                   { QStringLiteral("WiFi"), openBytes(column(row, 3)) },
+               };
+               return false;
+           });
+    return first;
+}
+
+// --- Batch.
+
+SQliteManage::Batch::Batch(SQliteManage& store)
+    : m_store(&store)
+    , m_generation(s_generation)
+{
+    Connection& db = *store.m_routerMemerDB;
+    if (!db.open)
+        return;
+    if (store.m_batchDepth == 0 && !db.db.transaction()) {
+        logError(db.db.lastError());
+        return;
+    }
+    ++store.m_batchDepth;
+    m_began = true;
+}
+
+SQliteManage::Batch::~Batch()
+{
+    // After reset() or a reopen the store (or its connection) is gone, and the transaction with it.
+    if (!m_began || m_generation != s_generation)
+        return;
+    if (--m_store->m_batchDepth > 0)
+        return;
+    QSqlDatabase& db = m_store->m_routerMemerDB->db;
+    if (!db.commit()) {
+        logError(db.lastError());
+        db.rollback();
+    }
+}

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "platform/SecretBox.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QMutex>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The app's own small database, kept across launches in three SQLite files beside "ServerData":
+//
+//   "RouterInfo.db"        RouterInfo (routerMac, routerNickName, routerName, routerPassWord, Binding)
+//   "RouterMember.db"      RouterMember (mac, deviceRename, family, model)
+//   "RouterBackupData.db"  RouterBackupData (RouterMac, Account, NetWork, WiFi)
+//
+// Binding is "1" for a router bound to the signed-in cloud account and "-1" for one known not to be;
+// family is "1" for a device marked as family, "0" for one unmarked; model and the backup columns
+// hold keyed archives of records.
+//
+// The tables and columns are the ones these files have always had, so a file of any version opens;
+// only plain indexes are added, and PRAGMA user_version numbers the layout for later upgrades. Rows
+// are upserted by MAC: one row per MAC is written, but an older file may hold several, and reads take
+// the first (lowest rowid).
+//
+// Secrets are sealed with SecretBox before they reach a file: routerPassWord holds "v1:" + Base64 of
+// the sealed password, the three backup columns the sealed archives. A value that does not open (no
+// keychain, another key, altered bytes) reads as NULL, so callers take their "no credentials" or "no
+// backup" path. The key is read from the keychain once, by the first create operation at launch.
+//
+// GUI thread only. Until its create operation has opened a file, every operation on it answers NO,
+// nothing or "", as for a missing row; a nil or empty MAC makes a write answer NO with the store
+// untouched. A failed statement answers NO and logs the database's error, never a value.
+class SQliteManage final
+{
+public:
+    static SQliteManage& sharedInstance();
+    // Closes every connection and forgets the key; the next sharedInstance() starts unopened.
+    static void reset();
+    ~SQliteManage();
+
+    // Each opens (or reopens) its file and makes sure its table is there; "Could not open
+    // routerInfoDB." in the log when the file does not open, whichever file it is. The router and
+    // backup ones read the key (once) through SecretStore, which runs a nested event loop: call them
+    // at launch, never from inside a reply callback.
+    void createRouterInfoDB();
+    void createRouterMemberDB();
+    void createRouterBackupDataDB();
+
+    // --- Routers: nickname, admin credentials, binding mark.
+
+    // Upserts the router's row. An absent nickname is stored as NULL; on an existing row an absent
+    // name or password keeps the stored one (a caller writing back what it read must not erase a
+    // password that did not open). Without a keychain the row is written without the password.
+    bool inserRouterInfoToSqilte(const QString& mac, const std::optional<QString>& nickName,
+                                 const std::optional<QString>& name, const std::optional<QString>& password);
+    // Upserts the Binding mark ("1" or "-1") of the router's row.
+    bool updateRouterBindingStatusToSqilte(const QString& mac, const QString& status);
+    // The router's first row by column name ("routerMac", "routerNickName", "routerName",
+    // "routerPassWord", "Binding"), the password opened; a NULL column is a null QVariant.
+    std::optional<QVariantMap> selectRouterMac(const QString& mac);
+    // YES means "known NOT bound": a row marked "-1" before any row without a mark. The home screen
+    // offers its bind button on YES.
+    bool isBindingByRouterMac(const QString& mac);
+    // YES when the first row holds an admin name and a password that opens: the stored credentials.
+    bool isExistMacByRouterDB(const QString& mac);
+    // YES when any row exists for the router.
+    bool isExistByRouterMac(const QString& mac);
+
+    // --- Connected devices: family mark and display name.
+
+    // family "1" for on, "0" for off; the archive is the device's record, kept as it is.
+    bool insertToFamilySqilte(const QString& mac, bool on, const QByteArray& archive);
+    bool insertToSqilteByLinkRouterDevice(const QString& mac, const std::optional<QString>& name);
+    bool isExistMacByMemberDB(const QString& mac);
+    // YES when a row marked "1" comes before any row without a mark.
+    bool isFamilyByMemberDB(const QString& mac);
+    // The first row's name; "" when there is none, it is NULL or the text "(null)".
+    QString devceNameByMemberDB(const QString& mac);
+
+    // --- Settings backups: one per router.
+
+    bool isExistRouterMacByDataDB(const QString& mac);
+    // Replaces the router's backup in one transaction: on any failure the earlier one stays. Answers
+    // NO without a keychain. A null archive is stored as NULL.
+    bool saveRouterBackUpDataDB(const QString& mac, const QByteArray& account, const QByteArray& network,
+                                const QByteArray& wifi);
+    // "RouterMac", "Account", "NetWork", "WiFi" of the router's backup, the archives opened (null
+    // when they do not open). Read under the store's lock.
+    std::optional<QVariantMap> selectBackUpDataMac(const QString& mac);
+
+    // Holds one transaction on "RouterMember.db" for its lifetime, so a device list writes its marks
+    // and names in one commit. Reads inside it share the transaction: a list's lookups then cost
+    // about what one reused prepared query does, against several times that for calls made alone
+    // (each its own read transaction; see bench/store.cpp). Nested batches join the outer one; a
+    // batch outliving reset() does nothing.
+    class Batch final
+    {
+    public:
+        explicit Batch(SQliteManage& store = SQliteManage::sharedInstance());
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        SQliteManage* m_store = nullptr;
+        quint64 m_generation = 0;
+        bool m_began = false;
+    };
+
+private:
+    struct Connection;
+
+    SQliteManage();
+    void create(Connection& connection);
+    void loadKey();
+    // Statements are prepared once per connection and kept; each use binds, steps and resets.
+    QSqlQuery* statement(Connection& connection, const QString& sql);
+    // onRow sees each row in turn and answers whether it wants the next.
+    bool run(Connection& connection, const QString& sql, const QVariantList& values,
+             const std::function<bool(const QSqlQuery&)>& onRow);
+    bool exec(Connection& connection, const QString& sql, const QVariantList& values);
+    bool select(Connection& connection, const QString& sql, const QVariantList& values,
+                const std::function<bool(const QSqlQuery&)>& onRow);
+    bool hasRow(Connection& connection, const QString& sql, const QString& mac);
+    static QVariant column(const QSqlQuery& row, int index);
+
+    std::optional<QString> sealText(const QString& text) const;
+    QString whyNotSealed() const;
+    QVariant openText(const QVariant& stored) const;
+    QVariant openBytes(const QVariant& stored) const;
+
+    std::unique_ptr<Connection> m_routerInfoDB;
+    std::unique_ptr<Connection> m_routerMemerDB;
+    std::unique_ptr<Connection> m_routerBackupData;
+
+    bool m_keyLoaded = false;
+    std::optional<SecretBox> m_box;
+    QString m_keyError; // why there is no box
+
+    int m_batchDepth = 0;
+    QMutex m_lock;
+
+    // Moves on whenever the member file's connection goes, so that a Batch never commits on another.
+    static quint64 s_generation;
+};
