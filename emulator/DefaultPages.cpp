@@ -1,5 +1,6 @@
 #include "DefaultPages.h"
 
+#include "EmulatedCloud.h"
 #include "EmulatedRouter.h"
 #include "EmulatorServer.h"
 
@@ -74,4 +75,6 @@ void installDefaultPages(EmulatorServer& server)
     server.setHandler(QStringLiteral("Service/App/getAdvList?"), advList);
     // Every router page, answered by the demo router; the handlers keep it alive.
     EmulatedRouter(EmulatedRouter::demoState()).install(server);
+    // Every cloud path, answered by the demo cloud.
+    EmulatedCloud(EmulatedCloud::demoState()).install(server);
 }

@@ -1,136 +1,16 @@
 #include "EmulatedRouterState.h"
 
+#include "EmulatorStateReader.h"
+
 #include <QJsonArray>
 
-#include <cmath>
-#include <limits>
-
 namespace {
+
+using Reader = EmulatorStateReader;
 
 const QStringList kWanTypes { QStringLiteral("DHCP"), QStringLiteral("PPPOE"), QStringLiteral("STATIC") };
 const QStringList kWlanStates { QStringLiteral("75"), QStringLiteral("50"), QStringLiteral("25"),
                                 QStringLiteral("OFF") };
-
-// Reads members of one JSON object into fields, remembering the first member that does not fit.
-class Reader
-{
-public:
-    Reader(const QJsonObject& object, QString path, QString* error)
-        : m_object(object)
-        , m_path(std::move(path))
-        , m_error(error)
-    { }
-
-    void text(const char* key, QString& out)
-    {
-        const QJsonValue v = m_object.value(QLatin1String(key));
-        if (v.isUndefined())
-            return;
-        if (!v.isString())
-            return fail(key, "text");
-        out = v.toString();
-    }
-    void oneOf(const char* key, QString& out, const QStringList& allowed)
-    {
-        if (!m_object.contains(QLatin1String(key)))
-            return;
-        QString value;
-        text(key, value);
-        if (!m_failed && !allowed.contains(value))
-            return fail(key, qPrintable(QStringLiteral("one of ") + allowed.join(QLatin1Char(','))));
-        out = value;
-    }
-    void flag(const char* key, bool& out)
-    {
-        const QJsonValue v = m_object.value(QLatin1String(key));
-        if (v.isUndefined())
-            return;
-        if (!v.isBool())
-            return fail(key, "true or false");
-        out = v.toBool();
-    }
-    template<typename Int> void integer(const char* key, Int& out)
-    {
-        const QJsonValue v = m_object.value(QLatin1String(key));
-        if (v.isUndefined())
-            return;
-        const double d = v.toDouble(std::nan(""));
-        // The upper bound is exclusive: max() itself is not a double for 64-bit types.
-        const double lowest = double(std::numeric_limits<Int>::min());
-        if (!v.isDouble() || d != std::floor(d) || d < lowest || d >= -lowest)
-            return fail(key, "a whole number");
-        out = Int(d);
-    }
-    std::optional<QJsonObject> object(const char* key)
-    {
-        const QJsonValue v = m_object.value(QLatin1String(key));
-        if (v.isUndefined())
-            return std::nullopt;
-        if (!v.isObject()) {
-            fail(key, "an object");
-            return std::nullopt;
-        }
-        return v.toObject();
-    }
-    // Each element must be an object; read stops at the first that is not.
-    template<typename T, typename Fill> void list(const char* key, QList<T>& out, Fill fill)
-    {
-        const QJsonValue v = m_object.value(QLatin1String(key));
-        if (v.isUndefined())
-            return;
-        if (!v.isArray())
-            return fail(key, "a list");
-        QList<T> items;
-        const QJsonArray array = v.toArray();
-        for (qsizetype i = 0; i < array.size(); ++i) {
-            if (!array.at(i).isObject())
-                return fail(key, "a list of objects");
-            T item;
-            Reader inner(array.at(i).toObject(), child(key) + QStringLiteral("[%1]").arg(i), m_error);
-            fill(inner, item);
-            if (inner.failed())
-                return setFailed();
-            items.append(item);
-        }
-        out = items;
-    }
-    void texts(const char* key, QStringList& out)
-    {
-        const QJsonValue v = m_object.value(QLatin1String(key));
-        if (v.isUndefined())
-            return;
-        if (!v.isArray())
-            return fail(key, "a list");
-        QStringList items;
-        for (const QJsonValue& item : v.toArray()) {
-            if (!item.isString())
-                return fail(key, "a list of texts");
-            items.append(item.toString());
-        }
-        out = items;
-    }
-    QString child(const char* key) const
-    {
-        return m_path.isEmpty() ? QString::fromLatin1(key) : m_path + QLatin1Char('.') + QLatin1String(key);
-    }
-    bool failed() const { return m_failed; }
-    void setFailed() { m_failed = true; }
-
-private:
-    void fail(const char* key, const char* expected)
-    {
-        if (m_failed)
-            return;
-        m_failed = true;
-        if (m_error)
-            *m_error = QStringLiteral("%1: expected %2").arg(child(key), QString::fromUtf8(expected));
-    }
-
-    QJsonObject m_object;
-    QString m_path;
-    QString* m_error;
-    bool m_failed = false;
-};
 
 void readRadio(Reader& r, EmulatedRouterState::Radio& radio)
 {
@@ -169,20 +49,6 @@ QJsonArray scannedJson(const QList<EmulatedRouterState::ScannedNetwork>& list)
                                  { "safeMode", n.safeMode },
                                  { "encryptionType", n.encryptionType } });
     return out;
-}
-
-// Reads a nested object member with its own reader; a failure inside fails the whole read.
-template<typename Fill> void nested(Reader& parent, const char* key, QString* error, Fill fill)
-{
-    if (parent.failed())
-        return;
-    const auto object = parent.object(key);
-    if (!object)
-        return;
-    Reader inner(*object, parent.child(key), error);
-    fill(inner);
-    if (inner.failed())
-        parent.setFailed();
 }
 
 } // namespace
@@ -325,7 +191,7 @@ std::optional<EmulatedRouterState> EmulatedRouterState::fromJson(const QJsonObje
     r.integer("ramLoad", s.ramLoad);
     r.integer("upRate", s.upRate);
     r.integer("downRate", s.downRate);
-    nested(r, "admin", error, [&](Reader& a) {
+    readNested(r, "admin", error, [&](Reader& a) {
         a.text("name", s.adminName);
         a.text("password", s.adminPassword);
         a.text("factoryPassword", s.factoryAdminPassword);
@@ -334,7 +200,7 @@ std::optional<EmulatedRouterState> EmulatedRouterState::fromJson(const QJsonObje
         a.flag("firstLogin", s.firstLogin);
     });
     r.flag("encryption", s.encryption);
-    nested(r, "capabilities", error, [&](Reader& c) {
+    readNested(r, "capabilities", error, [&](Reader& c) {
         for (const QString& key : capabilityKeys()) {
             if (key == QLatin1String("Encryption"))
                 continue;
@@ -343,14 +209,14 @@ std::optional<EmulatedRouterState> EmulatedRouterState::fromJson(const QJsonObje
             s.setCapability(key, present);
         }
     });
-    nested(r, "wifi24", error, [&](Reader& w) { readRadio(w, s.wifi24); });
-    nested(r, "wifi5", error, [&](Reader& w) { readRadio(w, s.wifi5); });
-    nested(r, "guest", error, [&](Reader& g) {
+    readNested(r, "wifi24", error, [&](Reader& w) { readRadio(w, s.wifi24); });
+    readNested(r, "wifi5", error, [&](Reader& w) { readRadio(w, s.wifi5); });
+    readNested(r, "guest", error, [&](Reader& g) {
         g.flag("enabled", s.guest.enabled);
         g.text("ssid", s.guest.ssid);
         g.text("password", s.guest.password);
     });
-    nested(r, "wan", error, [&](Reader& w) {
+    readNested(r, "wan", error, [&](Reader& w) {
         w.oneOf("type", s.wan.type, kWanTypes);
         w.text("pppoeUsername", s.wan.pppoeUsername);
         w.text("pppoePassword", s.wan.pppoePassword);
@@ -383,7 +249,7 @@ std::optional<EmulatedRouterState> EmulatedRouterState::fromJson(const QJsonObje
     r.texts("blacklist", s.blacklist);
     for (QString& m : s.blacklist)
         m = m.toUpper();
-    nested(r, "accessPolicy", error, [&](Reader& a) {
+    readNested(r, "accessPolicy", error, [&](Reader& a) {
         a.flag("enabled", s.accessPolicyEnabled);
         a.list("rules", s.accessRules, [](Reader& rule, AccessRule& out) {
             rule.integer("num", out.num);
@@ -401,7 +267,7 @@ std::optional<EmulatedRouterState> EmulatedRouterState::fromJson(const QJsonObje
         rule.text("endTime", out.endTime);
         rule.oneOf("wlanStatus", out.wlanStatus, kWlanStates);
     });
-    nested(r, "repeater", error, [&](Reader& p) {
+    readNested(r, "repeater", error, [&](Reader& p) {
         p.flag("enabled", s.repeater.enabled);
         p.text("ssid", s.repeater.ssid);
         p.text("password", s.repeater.password);
@@ -410,7 +276,7 @@ std::optional<EmulatedRouterState> EmulatedRouterState::fromJson(const QJsonObje
         p.text("encryptionType", s.repeater.encryptionType);
         p.text("mac", s.repeater.mac);
     });
-    nested(r, "scan", error, [&](Reader& sc) {
+    readNested(r, "scan", error, [&](Reader& sc) {
         sc.list("band24", s.scan24, readScanned);
         sc.list("band5", s.scan5, readScanned);
     });

@@ -13,6 +13,7 @@ EmulatorServer::Request toRequest(const httplib::Request& req)
     EmulatorServer::Request out;
     out.method = QString::fromStdString(req.method);
     out.path = QString::fromStdString(req.path);
+    out.target = QByteArray::fromStdString(req.target);
     const auto mark = req.target.find('?');
     if (mark != std::string::npos)
         out.query = QByteArray::fromStdString(req.target.substr(mark + 1));
@@ -23,21 +24,20 @@ EmulatorServer::Request toRequest(const httplib::Request& req)
     return out;
 }
 
-// A request whose query (GET) or form (POST) is the single pair "content=<hex>" carries its real
-// query inside; one that does not open stays as it came.
-void openEnvelope(EmulatorServer::Request& request, const QByteArray& key)
+} // namespace
+
+bool EmulatorServer::openEnvelope(Request& request, const QByteArray& key)
 {
     const QByteArray raw = request.method == QLatin1String("POST") ? request.body : request.query;
     if (!raw.startsWith("content=") || raw.contains('&'))
-        return;
+        return false;
     const auto plain = EmulatorEnvelope::open(QByteArray::fromPercentEncoding(raw.mid(8)), key);
     if (!plain)
-        return;
+        return false;
     request.plainQuery = *plain;
     request.enveloped = true;
+    return true;
 }
-
-} // namespace
 
 QList<QPair<QString, QString>> EmulatorServer::Request::pairs() const
 {

@@ -28,6 +28,7 @@ public:
     {
         QString method;
         QString path; // "/wirelesssetup.asp"
+        QByteArray target; // the request target as sent: "/device/add?" keeps its "?", an empty query too
         QByteArray query; // raw text after "?", as sent
         QByteArray body;
         QString remoteAddress; // the client's address, "127.0.0.1"
@@ -94,6 +95,11 @@ public:
     static constexpr std::size_t kNoLogLimit = std::numeric_limits<std::size_t>::max();
 
     static QString normalizePath(const QString& path);
+
+    // Opens a request whose query (GET) or form (POST) is the single pair "content=<hex>": plainQuery
+    // becomes the text inside and enveloped is set. A request that is not enveloped, or whose envelope
+    // does not open with key, stays as it came; returns whether it opened.
+    static bool openEnvelope(Request& request, const QByteArray& key);
 
 private:
     void serve(Request& request, Reply& reply, std::optional<Fault>& fault);

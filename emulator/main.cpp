@@ -1,4 +1,5 @@
 #include "DefaultPages.h"
+#include "EmulatedCloud.h"
 #include "EmulatedRouter.h"
 #include "EmulatorServer.h"
 #include "platform/AppConfig.h"
@@ -16,7 +17,15 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(VESTARO_VERSION));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Loopback emulator of a Vestaro router and its services."));
+    parser.setApplicationDescription(
+        QStringLiteral("Loopback emulator of a Vestaro router and its services.\n"
+                       "\n"
+                       "Demo cloud accounts (password vestaro2024 for both):\n"
+                       "  13800000001       phone account, host of the demo router, also bound to a router reached\n"
+                       "                    through the relay and to an offline router\n"
+                       "  demo@example.com  e-mail account without a phone, bound to the demo router\n"
+                       "SMS verification codes (\"SMS to <phone>: <code>\") and password-reset mails (\"mail to\n"
+                       "<address>\") are printed on stderr."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0: any free port)."),
@@ -26,6 +35,10 @@ int main(int argc, char* argv[])
                                          QStringLiteral("Router state to start from (JSON; default: the demo router)."),
                                          QStringLiteral("file.json"));
     parser.addOption(stateOption);
+    const QCommandLineOption cloudStateOption(
+        QStringLiteral("cloud-state"), QStringLiteral("Cloud state to start from (JSON; default: the demo cloud)."),
+        QStringLiteral("file.json"));
+    parser.addOption(cloudStateOption);
     parser.process(app);
     if (const auto problem = AppConfig::shared().problem()) {
         std::fprintf(stderr, "vestaro-emulator: %s\n", qPrintable(*problem));
@@ -55,11 +68,21 @@ int main(int argc, char* argv[])
         }
     }
 
+    EmulatedCloud cloud(EmulatedCloud::demoState());
+    if (parser.isSet(cloudStateOption)) {
+        QString error;
+        if (!cloud.loadFromFile(parser.value(cloudStateOption), &error)) {
+            std::fprintf(stderr, "vestaro-emulator: %s\n", qPrintable(error));
+            return 2;
+        }
+    }
+
     EmulatorServer server;
     // A demo session runs for hours and the log holds decoded queries, passwords too: keep the latest few.
     server.setLogLimit(256);
     installDefaultPages(server);
     router.install(server);
+    cloud.install(server);
     if (!server.start(quint16(port))) {
         std::fprintf(stderr, "vestaro-emulator: cannot listen on 127.0.0.1:%u\n", port);
         return 1;

@@ -20,5 +20,6 @@ void resetPlatform()
     SecretStore::shared().useBackend(SecretStore::shared().backend());
     UsageAnalyticsClient::reset();
     // Defaults: nothing kept in memory beyond its folder (see above).
+    // AdvertisingId: kept in the defaults store only, so a fresh store gives a fresh identifier.
     // GuardedNetworkAccessManager::shared(): keeps no state a caller can see.
 }

@@ -124,6 +124,38 @@ public:
     // "http://<app service host>/".
     static QString appServiceBaseURL();
 
+    // Cloud account service. Every request goes in the content envelope, whatever the managed router
+    // supports, to the cloud host (never to the router's address): a GET carries "content=<hex>" in
+    // its URL and reaches failure for a reply that does not decode or says "error": 1; a POST sends
+    // the form field "content" alone and hands every reply to success, one that does not decode as
+    // nothing. Read replies through RouterReply::record<T>() with the record's wrapper key.
+    // The comment after each method gives its path and verb; the path is requested exactly as written.
+    // One method a line, its path beside it:
+    // clang-format off
+    void CloudLoginByGetHttpWithParams(const Params&, Success, Failure); // "login/login?" GET
+    void CloudAccountInfoByGetHttpWithParams(const Params&, Success, Failure); // "login/accountInfo?" GET
+    void CloudExitByPostHttpWithParams(const Params&, Success, Failure); // "login/logout" POST
+    void CloudTestPhoneNumberGetHttpWithParams(const Params&, Success, Failure); // "login/checkPhoneStatus?" GET
+    void CloudSendVerificationCodeByPostHtppWithParams(const Params&, Success, Failure); // "login/sendVerificationCode" POST
+    void WebPhoneRegisterByPostHtppWithParams(const Params&, Success, Failure); // "login/registerByPhoneNb" POST
+    void WebResetPhonePswByPostHtppWithParams(const Params&, Success, Failure); // "login/resetPhonePsw" POST
+    void WebResetPwdByGetHttpWithParams(const Params&, Success, Failure); // "login/reset?" GET
+    // Binds a phone number to the signed-in account.
+    void CloudPhoneRegisterByPostHtppWithParams(const Params&, Success, Failure); // "login/bindPhoneNb" POST
+    void WebNamePwdChangeByPostHtppWithParams(const Params&, Success, Failure); // "login/modifyAccountDetails?" POST
+    void CloudCheckBindingByGetHttpWithParams(const Params&, Success, Failure); // "device/checkBind?" GET
+    void CloudAddBindingByPostHttpWithParams(const Params&, Success, Failure); // "device/add" POST
+    void CloudRoutListByGetHttpWithParams(const Params&, Success, Failure); // "device/devcList?" GET
+    void CloudRoutListDeleteByPostHttpWithParams(const Params&, Success, Failure); // "device/batchUnbindDevice?" POST
+    void CloudRoutUserListByGetHttpWithParams(const Params&, Success, Failure); // "device/accountList?" GET
+    void CloudRoutUserListDeleteByPostHttpWithParams(const Params&, Success, Failure); // "device/batchUnbindAccount?" POST
+    // The firmware question about the managed router.
+    void CloudRemoteUpdateByPostHttpWithParams(const Params&, Success, Failure); // "device/updateRouterSw" POST
+    // clang-format on
+
+    // "http://<cloud host>/VT_Cloud_Encryption/".
+    static QString cloudBaseURL();
+
 private:
     NetWorkManage() = default;
     // One router page request: the router URL of page, the query, the envelope when encrypt is set,
@@ -134,4 +166,6 @@ private:
                               HttpTool::Failure failure, std::optional<qint64> timeOut = std::nullopt);
     void appServiceGet(const QString& path, const std::optional<QueryParams>& params, HttpTool::Success success,
                        HttpTool::Failure failure);
+    static void cloudGet(const QString& path, const Params& params, Success success, Failure failure);
+    static void cloudPost(const QString& path, const Params& params, Success success, Failure failure);
 };

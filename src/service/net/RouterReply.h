@@ -17,6 +17,9 @@
 // "retWlansetresult", "wirelessaplientInfo"), which carries the page's data, its result member and the
 // sign-in state "ALREADYLOGIN". Every reader of a router reply goes through here, so that a reply that
 // is not an object, or lacks its wrapper, is "no record" the same way everywhere.
+// The cloud's replies have the same shape ("retLogin", "retAdd", "deviceList"...) without the sign-in
+// member, and are read here too, through record<T>() with the cloud record's wrapper key: a POST reply
+// that did not decode reaches its caller as nothing, which reads as no record.
 //
 // outcome() is the one reading a screen or flow needs: it sorts a reply into the ReplyKinds, checking in
 // this order:
