@@ -33,6 +33,11 @@ qint64 Scheduler::now() const
     return m_virtual ? m_virtualNow : m_realClock.elapsed();
 }
 
+qint64 Scheduler::nowNanoseconds() const
+{
+    return m_virtual ? m_virtualNow * 1000000 : m_realClock.nsecsElapsed();
+}
+
 void Scheduler::after(int ms, QObject* context, Task fn)
 {
     if (!fn)

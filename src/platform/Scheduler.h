@@ -27,6 +27,9 @@ public:
 
     // Milliseconds since the scheduler started (real) or since the virtual clock was set (virtual).
     qint64 now() const;
+    // The same clock in nanoseconds, for intervals shorter than a millisecond (echo round trips).
+    // Monotonic: a wall-clock step does not move it.
+    qint64 nowNanoseconds() const;
 
     // Runs fn once after ms on the GUI thread. With a context, fn does not run once the context is gone.
     // A null context means "no owner": fn always runs.

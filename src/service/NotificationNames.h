@@ -43,7 +43,8 @@ inline constexpr QLatin1StringView CountDown { "CountDown" };
 // Profile editing: a phone number was bound to the account.
 inline constexpr QLatin1StringView Notifi_Binding_Phone { "Notifi_Binding_Phone" };
 
-// Speed test: one echo reply; the object is {"time": round-trip milliseconds}.
+// Speed test: EchoProbe got a valid echo reply (only when its delegate takes replies); the object is
+// {"time": the whole milliseconds since the latest send, as a float}.
 inline constexpr QLatin1StringView Notifi_delay { "Notifi_delay" };
 
 } // namespace NotificationNames

@@ -6,6 +6,7 @@
 #include "service/loaders/RouterInfoManage.h"
 #include "service/loaders/RouterNoclipManage.h"
 #include "service/loaders/RouterWirelessManage.h"
+#include "service/net/EchoProbe.h"
 #include "service/net/HttpTool.h"
 #include "service/net/NetWorkManage.h"
 #include "service/records/AppState.h"
@@ -14,6 +15,8 @@
 void resetService()
 {
     AppState::reset();
+    EchoProbe::setResolver({});
+    EchoProbe::setSocketFactory({});
     HttpTool::setSendObserver({});
     NetWorkManage::reset();
     RemoteRouterManage::reset();

@@ -40,6 +40,21 @@ private Q_SLOTS:
         QCOMPARE(s.pendingCount(), 1);
     }
 
+    // Round trips are timed in nanoseconds on the scheduler's own clock, virtual or real.
+    void nanosecondsFollowTheSameClock()
+    {
+        Scheduler& s = Scheduler::shared();
+        s.advance(7);
+        QCOMPARE(s.nowNanoseconds(), qint64(7000000));
+
+        s.useVirtualClock(false);
+        const qint64 before = s.now();
+        const qint64 nanoseconds = s.nowNanoseconds();
+        const qint64 after = s.now();
+        QVERIFY(before <= nanoseconds / 1000000 && nanoseconds / 1000000 <= after);
+        QVERIFY(s.nowNanoseconds() >= nanoseconds);
+    }
+
     void callbackOfDestroyedContextDoesNotRun()
     {
         bool ran = false;
