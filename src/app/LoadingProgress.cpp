@@ -99,40 +99,43 @@ bool LoadingProgress::isAnimating() const
     return m_timer && m_timer->isActive();
 }
 
-void LoadingProgress::show()
-{
-    startLoaing();
-}
-
 void LoadingProgress::startLoaing()
 {
-    QWidget::show();
-    raise();
-    m_circleView->show();
-    m_status->show();
-    if (!m_timer)
-        m_timer = new RepeatingTimer(
-            FrameMs, [this] { tick(); }, this);
-    m_timer->stop();
-    m_num = 0;
-    m_timer->start();
+    setVisible(true);
+}
+
+void LoadingProgress::setVisible(bool visible)
+{
+    if (visible) {
+        if (m_leaving)
+            return; // off its host and about to go: shown now it would be a window of its own
+        QWidget::setVisible(true);
+        raise();
+        m_circleView->show();
+        m_status->show();
+        if (!m_timer)
+            m_timer = new RepeatingTimer(
+                FrameMs, [this] { tick(); }, this);
+        m_timer->stop();
+        m_num = 0;
+        m_timer->start();
+        return;
+    }
+    if (m_timer)
+        m_timer->stop();
+    QWidget::setVisible(false);
+    if (parentWidget() && !m_leaving) {
+        // Taking it off the host hides it again; once is enough.
+        m_leaving = true;
+        parentWidget()->removeEventFilter(this);
+        setParent(nullptr);
+        // Freed later: the caller may still be inside one of the host's handlers.
+        deleteLater();
+    }
 }
 
 void LoadingProgress::tick()
 {
     m_circleView->setImageNamed(QStringLiteral("loading_%1").arg(m_num + 1));
     m_num = (m_num + 1) % FrameCount;
-}
-
-void LoadingProgress::hide()
-{
-    if (m_timer)
-        m_timer->stop();
-    QWidget::hide();
-    if (parentWidget()) {
-        parentWidget()->removeEventFilter(this);
-        setParent(nullptr);
-        // Freed later: the caller may still be inside one of the host's handlers.
-        deleteLater();
-    }
 }

@@ -24,11 +24,11 @@ public:
     ImageView* circleView() const { return m_circleView; }
     bool isAnimating() const;
 
-    // Unhides the overlay and restarts the spinner from the first frame.
-    void show();
+    // Showing it (show(), setVisible(true), startLoaing()) unhides the overlay and restarts the spinner
+    // from the first frame. Hiding it, however it is hidden, stops the spinner and takes the overlay off
+    // its host; it is freed afterwards. A host that hides merely hides the overlay with it.
     void startLoaing();
-    // Stops the spinner and takes the overlay off its host; it is freed afterwards.
-    void hide();
+    void setVisible(bool visible) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -46,4 +46,5 @@ private:
     RepeatingTimer* m_timer = nullptr;
     int m_num = 0;
     QSize m_hostSize;
+    bool m_leaving = false;
 };

@@ -12,21 +12,30 @@ NotificationCenter::ObserverId NotificationCenter::addObserver(const QString& na
 {
     Q_ASSERT(context);
     const ObserverId id = m_nextId++;
-    m_observers.push_back(Observer { id, name, context, std::move(handler) });
     // One destroyed-connection per observer keeps removal exact even when a context subscribes often.
-    connect(context, &QObject::destroyed, this, [this, id] { removeObserver(id); });
+    const QMetaObject::Connection gone
+        = connect(context, &QObject::destroyed, this, [this, id] { removeObserver(id); });
+    m_observers.push_back(Observer { id, name, context, std::move(handler), gone });
     return id;
+}
+
+template<class Pred> void NotificationCenter::erase(Pred pred)
+{
+    const auto from
+        = std::stable_partition(m_observers.begin(), m_observers.end(), [&](const Observer& o) { return !pred(o); });
+    for (auto it = from; it != m_observers.end(); ++it)
+        disconnect(it->contextGone);
+    m_observers.erase(from, m_observers.end());
 }
 
 void NotificationCenter::removeObserver(ObserverId id)
 {
-    std::erase_if(m_observers, [id](const Observer& o) { return o.id == id; });
+    erase([id](const Observer& o) { return o.id == id; });
 }
 
 void NotificationCenter::removeObserver(QObject* context, const QString& name)
 {
-    std::erase_if(m_observers,
-                  [&](const Observer& o) { return o.context == context && (name.isEmpty() || o.name == name); });
+    erase([&](const Observer& o) { return o.context == context && (name.isEmpty() || o.name == name); });
 }
 
 void NotificationCenter::post(const QString& name, const QVariant& object)
@@ -54,5 +63,5 @@ int NotificationCenter::observerCount(const QString& name) const
 
 void NotificationCenter::reset()
 {
-    m_observers.clear();
+    erase([](const Observer&) { return true; });
 }

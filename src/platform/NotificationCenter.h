@@ -39,7 +39,12 @@ private:
         QString name;
         QPointer<QObject> context;
         Handler handler;
+        // Removes the observer when its context goes; cut on removal, or every add/remove cycle would
+        // leave one more connection on the context.
+        QMetaObject::Connection contextGone;
     };
+    // Erases the observers matching pred and cuts their connections.
+    template<class Pred> void erase(Pred pred);
     std::vector<Observer> m_observers;
     ObserverId m_nextId = 1;
 };

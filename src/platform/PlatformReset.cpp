@@ -18,6 +18,7 @@ void resetPlatform()
     NotificationCenter::shared().reset();
     Scheduler::shared().reset();
     SecretStore::shared().useBackend(SecretStore::shared().backend());
+    SecretStore::shared().setKeychainJob({});
     UsageAnalyticsClient::reset();
     // Defaults: nothing kept in memory beyond its folder (see above).
     // AdvertisingId: kept in the defaults store only, so a fresh store gives a fresh identifier.

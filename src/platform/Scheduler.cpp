@@ -83,7 +83,8 @@ void Scheduler::advance(qint64 ms)
             continue;
         entry.fn();
     }
-    m_virtualNow = target;
+    // A task may have advanced the clock itself, past our target: time never goes back.
+    m_virtualNow = qMax(m_virtualNow, target);
 }
 
 int Scheduler::pendingCount() const

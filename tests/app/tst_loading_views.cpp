@@ -173,6 +173,50 @@ private Q_SLOTS:
         QCOMPARE(m_window->childAt(m_home->view()->mapTo(m_window.get(), middle)), m_home->view());
     }
 
+    void everyWayOfHidingStopsTheSpinnerAndRemovesTheOverlay_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("removeLoadingView") << "remove";
+        QTest::newRow("hide through QWidget*") << "widget hide";
+        QTest::newRow("setVisible(false)") << "setVisible";
+    }
+    void everyWayOfHidingStopsTheSpinnerAndRemovesTheOverlay()
+    {
+        QFETCH(QString, way);
+        QWidget* host = m_nav->view();
+        QPointer<LoadingProgress> overlay = LoadingManager::showLoadingView(host, "加载中");
+        QVERIFY(overlay->isAnimating());
+        if (way == "remove")
+            LoadingManager::removeLoadingView(host);
+        else if (way == "widget hide")
+            static_cast<QWidget*>(overlay.data())->hide();
+        else
+            overlay->setVisible(false);
+        QCOMPARE(Scheduler::shared().pendingCount(), 0);
+        QVERIFY(host->findChildren<LoadingProgress*>().isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!overlay);
+        // The next one starts afresh.
+        LoadingProgress* next = LoadingManager::showLoadingView(host, "加载中");
+        QVERIFY(next->isVisible());
+        QVERIFY(next->isAnimating());
+    }
+
+    void aHostThatHidesKeepsItsOverlay()
+    {
+        // Covered by a pushed screen, say: the overlay hides with its host and is there when it returns.
+        auto* host = new QWidget(m_home->view());
+        host->setGeometry(m_home->view()->rect());
+        host->show();
+        LoadingProgress* overlay = LoadingManager::showLoadingView(host, "加载中");
+        host->hide();
+        QVERIFY(!overlay->isVisible());
+        host->show();
+        QCOMPARE(host->findChildren<LoadingProgress*>(), QList<LoadingProgress*>({ overlay }));
+        QVERIFY(overlay->isVisible());
+        QVERIFY(overlay->isAnimating());
+    }
+
     void removingWithNothingShownLeavesEverythingAlone()
     {
         QWidget* host = m_nav->view();

@@ -51,6 +51,17 @@ private:
     std::unique_ptr<TestEnvironment> m_env;
 };
 
+namespace {
+
+// A context that can tell how many connections its destroyed signal carries.
+class CountedContext : public QObject
+{
+public:
+    int destroyedConnections() const { return receivers(SIGNAL(destroyed(QObject*))); }
+};
+
+} // namespace
+
 class TestNotificationCenter : public QObject
 {
     Q_OBJECT
@@ -109,6 +120,45 @@ private Q_SLOTS:
         nc.post("b");
         QCOMPARE(a, 0);
         QCOMPARE(b, 1);
+    }
+
+    void removalLeavesNoConnectionOnTheContext_data()
+    {
+        QTest::addColumn<QString>("removal");
+        QTest::newRow("by id") << "id";
+        QTest::newRow("by context") << "context";
+        QTest::newRow("by context and name") << "name";
+        QTest::newRow("reset") << "reset";
+    }
+    void removalLeavesNoConnectionOnTheContext()
+    {
+        QFETCH(QString, removal);
+        NotificationCenter& nc = NotificationCenter::shared();
+        CountedContext context;
+        const int before = context.destroyedConnections();
+        int calls = 0;
+        for (int cycle = 0; cycle < 1000; ++cycle) {
+            const auto id = nc.addObserver("Notifi_ParenetList", &context, [&](const QVariant&) { ++calls; });
+            if (removal == "id")
+                nc.removeObserver(id);
+            else if (removal == "context")
+                nc.removeObserver(&context);
+            else if (removal == "name")
+                nc.removeObserver(&context, "Notifi_ParenetList");
+            else
+                nc.reset();
+        }
+        QCOMPARE(context.destroyedConnections(), before);
+        nc.post("Notifi_ParenetList");
+        QCOMPARE(calls, 0);
+
+        // The count does see the observer's connection while it is subscribed.
+        const auto kept = nc.addObserver("Notifi_ParenetList", &context, [&](const QVariant&) { ++calls; });
+        QCOMPARE(context.destroyedConnections(), before + 1);
+        nc.post("Notifi_ParenetList");
+        QCOMPARE(calls, 1);
+        nc.removeObserver(kept);
+        QCOMPARE(context.destroyedConnections(), before);
     }
 
 private:

@@ -55,6 +55,22 @@ private Q_SLOTS:
         QVERIFY(s.nowNanoseconds() >= nanoseconds);
     }
 
+    void aTaskThatAdvancesTheClockMovesTimeOnlyForward()
+    {
+        // A task that waits out a delay itself (as a flow under test may) runs an advance inside ours.
+        Scheduler& s = Scheduler::shared();
+        QList<qint64> times;
+        s.after(10, nullptr, [&] { s.advance(1000); });
+        s.after(50, nullptr, [&] { times << s.now(); });
+        s.after(1005, nullptr, [&] { times << s.now(); });
+        s.advance(100);
+        QCOMPARE(times, QList<qint64>({ 50, 1005 }));
+        QCOMPARE(s.now(), 1010);
+        s.after(0, nullptr, [&] { times << s.now(); });
+        s.advance(0);
+        QCOMPARE(times.last(), 1010);
+    }
+
     void callbackOfDestroyedContextDoesNotRun()
     {
         bool ran = false;

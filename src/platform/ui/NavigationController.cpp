@@ -17,10 +17,16 @@ NavigationController::NavigationController(std::shared_ptr<ViewController> rootV
 NavigationController::~NavigationController()
 {
     // The screens' views live in ours: hand them back before our view goes, so screens kept alive
-    // elsewhere keep their views.
-    m_running.reset();
+    // elsewhere keep their views, those on their way out included.
+    QList<std::shared_ptr<ViewController>> screens = m_stack;
+    if (m_sliding)
+        screens += m_sliding->leaving;
+    for (const Transition& step : std::as_const(m_queue))
+        screens += step.leaving;
+    m_queue.clear();
+    m_sliding.reset();
     SlideTransition::retire(m_slide);
-    for (const auto& controller : std::as_const(m_stack))
+    for (const auto& controller : std::as_const(screens))
         detach(controller);
 }
 
@@ -60,7 +66,7 @@ std::shared_ptr<ViewController> NavigationController::topViewController() const
 
 QList<ViewController*> NavigationController::childrenForAppearance() const
 {
-    if (m_running || m_stack.isEmpty())
+    if (m_changing || m_stack.isEmpty())
         return {};
     return { m_stack.last().get() };
 }
@@ -72,7 +78,8 @@ bool NavigationController::isTransitioning() const
 
 void NavigationController::finishTransition()
 {
-    if (m_slide)
+    // Finishing one slide may start the next queued transition.
+    while (m_slide && m_slide->isRunning())
         m_slide->finish();
 }
 
@@ -144,10 +151,10 @@ void NavigationController::pushViewController(std::shared_ptr<ViewController> co
         qWarning() << "NavigationController: " << controller->className() << "is already in a stack";
         return;
     }
-    Transition step { topViewController(), controller, {} };
+    Transition step { topViewController(), controller, {}, true, animated };
     controller->m_navigationController = this;
     m_stack.append(controller);
-    transition(std::move(step), true, animated);
+    enqueue(std::move(step));
 }
 
 std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(bool animated)
@@ -173,7 +180,7 @@ QList<std::shared_ptr<ViewController>> NavigationController::popToViewController
         return {};
     const QList<std::shared_ptr<ViewController>> popped = m_stack.mid(index + 1);
     m_stack.resize(index + 1);
-    transition(Transition { popped.last(), m_stack.last(), popped }, false, animated);
+    enqueue(Transition { popped.last(), m_stack.last(), popped, false, animated });
     return popped;
 }
 
@@ -185,51 +192,65 @@ QList<std::shared_ptr<ViewController>> NavigationController::popToRootViewContro
     return popToViewController(m_stack.first().get(), animated);
 }
 
-void NavigationController::transition(Transition step, bool push, bool animated)
+void NavigationController::enqueue(Transition step)
+{
+    m_queue.append(std::move(step));
+    runQueued();
+}
+
+void NavigationController::runQueued()
+{
+    while (!m_changing && !m_queue.isEmpty())
+        run(m_queue.takeFirst());
+}
+
+void NavigationController::run(Transition step)
 {
     if (!m_view) {
-        // Not shown yet: the stack changes, the views follow when it loads.
+        // Not shown yet: the stack has changed, the views follow when it loads.
         for (const auto& gone : std::as_const(step.leaving))
             detach(gone);
         return;
     }
+    m_changing = true;
+    // Held here, not in a member, until the hooks have returned: they may push or pop again.
+    auto running = std::make_unique<Transition>(std::move(step));
     const bool visible = isVisible();
-    adopt(step.to);
-    m_bar->setItem(step.to->navigationItem());
-    QWidget* toView = step.to->view();
-    QWidget* fromView = step.from ? step.from->view() : nullptr;
+    adopt(running->to);
+    m_bar->setItem(running->to->navigationItem());
+    QWidget* toView = running->to->view();
+    QWidget* fromView = running->from ? running->from->view() : nullptr;
     toView->show();
-    if (push || !fromView)
+    if (running->push || !fromView)
         toView->raise();
     else
         fromView->raise();
 
-    m_running = std::make_unique<Transition>(std::move(step));
     if (visible) {
-        if (m_running->from)
-            m_running->from->beginAppearanceTransition(false, animated);
-        m_running->to->beginAppearanceTransition(true, animated);
+        if (running->from)
+            running->from->beginAppearanceTransition(false, running->animated);
+        running->to->beginAppearanceTransition(true, running->animated);
     }
-    if (!animated || !fromView || !visible) {
-        completeTransition();
+    if (!running->animated || !fromView || !visible) {
+        completeTransition(std::move(running));
         return;
     }
     // The new screen slides in from the right on a push; on a pop the old one slides out to the right.
     // The screen underneath moves a third of the width, as on the phone.
     const int w = m_content->width();
     QList<SlideTransition::Move> moves;
-    if (push)
+    if (running->push)
         moves = { { toView, QPoint(w, 0), QPoint(0, 0) }, { fromView, QPoint(0, 0), QPoint(-w / 3, 0) } };
     else
         moves = { { fromView, QPoint(0, 0), QPoint(w, 0) }, { toView, QPoint(-w / 3, 0), QPoint(0, 0) } };
+    m_sliding = std::move(running);
     SlideTransition::retire(m_slide);
-    m_slide = std::make_unique<SlideTransition>(moves, [this] { completeTransition(); });
+    m_slide = std::make_unique<SlideTransition>(moves, [this] { completeTransition(std::move(m_sliding)); });
     m_slide->start();
 }
 
-void NavigationController::completeTransition()
+void NavigationController::completeTransition(std::unique_ptr<Transition> done)
 {
-    std::unique_ptr<Transition> done = std::move(m_running);
     if (!done)
         return;
     if (done->from && done->from != done->to && done->from->m_view)
@@ -247,6 +268,9 @@ void NavigationController::completeTransition()
     }
     for (const auto& gone : std::as_const(done->leaving))
         detach(gone);
+    m_changing = false;
     layoutViews();
-    // `done` lets go of the popped screens here, unless someone else still holds them.
+    // Lets go of the popped screens, unless someone else still holds them.
+    done.reset();
+    runQueued();
 }

@@ -11,7 +11,9 @@ class SlideTransition;
 
 // The navigation stack: one screen shown at a time under a navigation bar, push and pop with a short
 // slide. The stack owns its screens; a screen popped with animation stays alive until the slide ends.
-// A push or pop while a slide runs first completes that slide.
+// A push or pop changes the stack at once; on screen, the transitions run one at a time in the order
+// asked for. One asked for while a slide runs first completes that slide; one asked for from an
+// appearance hook waits until the running transition has completed.
 class NavigationController : public ViewController
 {
     Q_OBJECT
@@ -49,11 +51,15 @@ private:
         std::shared_ptr<ViewController> from;
         std::shared_ptr<ViewController> to;
         QList<std::shared_ptr<ViewController>> leaving; // popped: detached when the slide ends
+        bool push = false;
+        bool animated = false;
     };
 
     void adopt(const std::shared_ptr<ViewController>& controller);
-    void transition(Transition step, bool push, bool animated);
-    void completeTransition();
+    void enqueue(Transition step);
+    void runQueued();
+    void run(Transition step);
+    void completeTransition(std::unique_ptr<Transition> done);
     void detach(const std::shared_ptr<ViewController>& controller);
     QRect contentFrame() const;
     void layoutViews();
@@ -63,5 +69,9 @@ private:
     QWidget* m_content = nullptr;
     bool m_barHidden = false;
     std::unique_ptr<SlideTransition> m_slide;
-    std::unique_ptr<Transition> m_running;
+    QList<Transition> m_queue;
+    // From a transition's set-up until it has completed.
+    bool m_changing = false;
+    // The transition whose slide is running.
+    std::unique_ptr<Transition> m_sliding;
 };

@@ -47,9 +47,16 @@ Window::Window(const QSize& size)
 
 Window::~Window()
 {
-    m_change.reset();
+    // Screens kept alive elsewhere keep their views, those on their way out included.
+    QList<Presentation> screens = m_presentations;
+    if (m_sliding)
+        screens += m_sliding->leaving;
+    for (const Change& change : std::as_const(m_queue))
+        screens += change.leaving;
+    m_queue.clear();
+    m_sliding.reset();
     SlideTransition::retire(m_slide);
-    for (const Presentation& p : std::as_const(m_presentations))
+    for (const Presentation& p : std::as_const(screens))
         takeOutOfWindow(p.controller->m_view, this);
     if (m_root)
         takeOutOfWindow(m_root->m_view, this);
@@ -186,7 +193,8 @@ bool Window::isTransitioning() const
 
 void Window::finishTransition()
 {
-    if (m_slide)
+    // Finishing one slide may start the next queued change.
+    while (m_slide && m_slide->isRunning())
         m_slide->finish();
 }
 
@@ -202,14 +210,17 @@ void Window::present(ViewController* presenter, std::shared_ptr<ViewController> 
         qWarning() << "Window:" << presenter->className() << "already presents a screen";
         return;
     }
-    Change change { topViewController(), controller, {}, std::move(completion) };
+    Change change { topViewController(), controller, {}, std::move(completion), true, animated };
     presenter->m_presented = controller.get();
     controller->m_presenting = presenter;
     m_presentations.append(Presentation { presenter, controller });
-    placeInWindow(controller->view(), this);
-    controller->m_view->raise();
-    raiseOverlayLayers();
-    run(std::move(change), true, animated);
+    // In the window from now on, so that it can present and dismiss too; shown when its change runs.
+    QWidget* view = controller->view();
+    if (view->parentWidget() != this) {
+        view->setParent(this);
+        view->hide();
+    }
+    enqueue(std::move(change));
 }
 
 void Window::dismiss(ViewController* controller, bool animated, std::function<void()> completion)
@@ -221,43 +232,64 @@ void Window::dismiss(ViewController* controller, bool animated, std::function<vo
             index = i;
     }
     if (index < 0) {
-        if (completion)
-            completion();
+        // Nothing to take away: the completion still runs after the changes asked for before.
+        enqueue(Change { nullptr, nullptr, {}, std::move(completion), false, false });
         return;
     }
     // Dismissing a screen takes everything presented over it away too.
     const QList<Presentation> leaving = m_presentations.mid(index);
     m_presentations.resize(index);
-    run(Change { leaving.last().controller, topViewController(), leaving, std::move(completion) }, false, animated);
+    enqueue(Change { leaving.last().controller, topViewController(), leaving, std::move(completion), false, animated });
 }
 
-void Window::run(Change change, bool presenting, bool animated)
+void Window::enqueue(Change change)
 {
+    m_queue.append(std::move(change));
+    runQueued();
+}
+
+void Window::runQueued()
+{
+    while (!m_changing && !m_queue.isEmpty())
+        run(m_queue.takeFirst());
+}
+
+void Window::run(Change change)
+{
+    m_changing = true;
+    // Held here, not in a member, until the hooks have returned: they may ask for other changes.
+    auto running = std::make_unique<Change>(std::move(change));
     const bool shown = isVisible();
-    m_change = std::make_unique<Change>(std::move(change));
-    if (shown) {
-        if (m_change->from)
-            m_change->from->beginAppearanceTransition(false, animated);
-        if (m_change->to)
-            m_change->to->beginAppearanceTransition(true, animated);
+    if (running->presenting) {
+        placeInWindow(running->to->view(), this);
+        running->to->m_view->raise();
+        raiseOverlayLayers();
     }
-    QWidget* moving = presenting ? m_change->to->m_view.data() : m_change->from->m_view.data();
-    if (!animated || !shown || !moving) {
-        completeChange();
+    if (shown) {
+        if (running->from)
+            running->from->beginAppearanceTransition(false, running->animated);
+        if (running->to)
+            running->to->beginAppearanceTransition(true, running->animated);
+    }
+    const std::shared_ptr<ViewController>& mover = running->presenting ? running->to : running->from;
+    QWidget* moving = mover ? mover->m_view.data() : nullptr;
+    if (!running->animated || !shown || !moving) {
+        completeChange(std::move(running));
         return;
     }
     // Presented screens rise from the bottom edge and sink back into it.
     const QPoint below(0, height());
-    const QList<SlideTransition::Move> moves { presenting ? SlideTransition::Move { moving, below, QPoint(0, 0) }
-                                                          : SlideTransition::Move { moving, QPoint(0, 0), below } };
+    const QList<SlideTransition::Move> moves { running->presenting
+                                                   ? SlideTransition::Move { moving, below, QPoint(0, 0) }
+                                                   : SlideTransition::Move { moving, QPoint(0, 0), below } };
+    m_sliding = std::move(running);
     SlideTransition::retire(m_slide);
-    m_slide = std::make_unique<SlideTransition>(moves, [this] { completeChange(); });
+    m_slide = std::make_unique<SlideTransition>(moves, [this] { completeChange(std::move(m_sliding)); });
     m_slide->start();
 }
 
-void Window::completeChange()
+void Window::completeChange(std::unique_ptr<Change> done)
 {
-    std::unique_ptr<Change> done = std::move(m_change);
     if (!done)
         return;
     if (done->to && done->to->m_view)
@@ -274,6 +306,9 @@ void Window::completeChange()
             p.presenter->m_presented = nullptr;
         p.controller->m_presenting = nullptr;
     }
+    m_changing = false;
     if (done->completion)
         done->completion();
+    done.reset();
+    runQueued();
 }

@@ -65,22 +65,33 @@ private:
         QPointer<ViewController> presenter;
         std::shared_ptr<ViewController> controller;
     };
+    // What a present or dismiss does on screen. The presentations list changes at once; the changes
+    // run one at a time, in the order asked for, so one asked for from an appearance hook or while a
+    // change is being set up waits until the running one has completed.
     struct Change
     {
         std::shared_ptr<ViewController> from;
         std::shared_ptr<ViewController> to;
         QList<Presentation> leaving;
         std::function<void()> completion;
+        bool presenting = false;
+        bool animated = false;
     };
 
     void present(ViewController* presenter, std::shared_ptr<ViewController> controller, bool animated,
                  std::function<void()> completion);
     void dismiss(ViewController* controller, bool animated, std::function<void()> completion);
-    void run(Change change, bool presenting, bool animated);
-    void completeChange();
+    void enqueue(Change change);
+    void runQueued();
+    void run(Change change);
+    void completeChange(std::unique_ptr<Change> done);
 
     std::shared_ptr<ViewController> m_root;
     QList<Presentation> m_presentations;
     std::unique_ptr<SlideTransition> m_slide;
-    std::unique_ptr<Change> m_change;
+    QList<Change> m_queue;
+    // From a change's set-up to the return of its completion.
+    bool m_changing = false;
+    // The change whose slide is running.
+    std::unique_ptr<Change> m_sliding;
 };

@@ -69,7 +69,10 @@ void appendLine(const QJsonObject& line)
 void UsageAnalyticsClient::record(Kind kind, const QString& name, const QString& extraKey, const QString& extraValue)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    state().log.append(Entry { kind, name, now });
+    QList<UsageAnalyticsClient::Entry>& log = state().log;
+    log.append(Entry { kind, name, now });
+    if (log.size() > LogLimit)
+        log.removeFirst();
     QJsonObject line { { QStringLiteral("time"), now.toString(Qt::ISODateWithMs) },
                        { QStringLiteral("type"), QLatin1String(kindName(kind)) },
                        { QStringLiteral("name"), name } };

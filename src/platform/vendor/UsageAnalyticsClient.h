@@ -6,9 +6,9 @@
 #include <QString>
 
 // Stand-in for the vendor's usage analytics library, with the calls the app makes of it. Each call is
-// appended as one JSON line to usage-analytics.jsonl in the app's data folder and kept in an in-memory
-// log that tests read. Calls made before start are recorded too: the first screens appear before the
-// app starts the client.
+// appended as one JSON line to usage-analytics.jsonl in the app's data folder; the latest LogLimit calls
+// are also kept in memory, where tests read them. Calls made before start are recorded too: the first
+// screens appear before the app starts the client.
 //
 // The app key is a setting: the app passes AppConfig's AnalyticsAppKey to startWithAppkey().
 class UsageAnalyticsClient final
@@ -21,6 +21,10 @@ public:
         QString name; // event identifier, page name, version or app key, by kind
         QDateTime time;
     };
+
+    // How many of the latest calls log() keeps: every page view of a long session would otherwise stay
+    // in memory for good.
+    static constexpr int LogLimit = 512;
 
     // Posted through NotificationCenter once an online-parameter update has finished.
     static constexpr QLatin1StringView OnlineConfigDidFinishedNotification { "OnlineConfigDidFinishedNotification" };
@@ -37,6 +41,7 @@ public:
     static bool isStarted();
     static QString appKey();
     static int reportPolicy();
+    // The latest calls, oldest first.
     static QList<Entry> log();
     // "begin:<page>" and "end:<page>" for the page views of the log, in order.
     static QStringList pageViews();

@@ -22,11 +22,19 @@ QString fixedOrder(const char* action, std::initializer_list<const char*> keys, 
     return text;
 }
 
-// Sign-in status checks sent and not yet called back.
-int& outstandingSignInChecks()
+// Sign-in status checks sent and not yet called back, counted per generation: a generation starts when
+// a check finds the flag clear (the state was reset, or nothing was out). A late reply of an older
+// generation must not clear the flag that a newer check still needs.
+struct SignInChecks
 {
-    static int count = 0;
-    return count;
+    quint64 generation = 0;
+    int outstanding = 0;
+};
+
+SignInChecks& signInChecks()
+{
+    static SignInChecks checks;
+    return checks;
 }
 
 bool encryptRouterRequests()
@@ -44,7 +52,9 @@ NetWorkManage& NetWorkManage::sharedClient()
 
 void NetWorkManage::reset()
 {
-    outstandingSignInChecks() = 0;
+    SignInChecks& checks = signInChecks();
+    ++checks.generation;
+    checks.outstanding = 0;
 }
 
 void NetWorkManage::routerGet(const QString& page, const std::optional<QString>& query, bool encrypt,
@@ -155,19 +165,24 @@ void NetWorkManage::RouterAlreadyloginGetHttpWithParams(const Params& params, Ht
 {
     // The flag turns on the decoder's repair of this page's malformed replies. It stays set while the
     // caller's callback runs and is cleared after it on both paths, but not while another check is
-    // still on its way: that one's reply needs the repair as much. A flag found clear means nothing is
-    // outstanding any more (the state may have been reset), so the count starts over.
+    // still on its way: that one's reply needs the repair as much. A flag found clear means nothing
+    // counted is outstanding any more (the state may have been reset), so a new generation starts and
+    // checks of the older ones no longer move the flag.
     RouterStatusModel& status = AppState::shared().routerStatus;
-    int& outstanding = outstandingSignInChecks();
-    if (!status.isGetLoginInterface)
-        outstanding = 0;
-    ++outstanding;
+    SignInChecks& checks = signInChecks();
+    if (!status.isGetLoginInterface) {
+        ++checks.generation;
+        checks.outstanding = 0;
+    }
+    ++checks.outstanding;
     status.isGetLoginInterface = true;
 
-    const auto finished = [] {
-        int& count = outstandingSignInChecks();
-        count = qMax(0, count - 1);
-        AppState::shared().routerStatus.isGetLoginInterface = count > 0;
+    const auto finished = [generation = checks.generation] {
+        SignInChecks& now = signInChecks();
+        if (now.generation != generation)
+            return;
+        now.outstanding = qMax(0, now.outstanding - 1);
+        AppState::shared().routerStatus.isGetLoginInterface = now.outstanding > 0;
     };
     routerRequest(
         QStringLiteral("alreadylogin.asp?"), "action=get", params,

@@ -13,8 +13,8 @@ class NetWorkManage final
 {
 public:
     static NetWorkManage& sharedClient();
-    // Forgets the sign-in status checks still on their way (tests): their late replies no longer keep
-    // isGetLoginInterface set.
+    // Forgets the sign-in status checks still on their way (tests): their late replies no longer move
+    // isGetLoginInterface.
     static void reset();
 
     // The query text: the action, "&" and the pairs; the action alone without parameters; the pairs
@@ -66,7 +66,8 @@ public:
     // The pairs alone, no action.
     void RouterLoginByGetHttpWithParams(const Params&, Success, Failure); // "login.asp?" no action
     // Sign-in status. isGetLoginInterface is set before the request is built and stays set until the
-    // caller's callback has returned; with checks overlapping, until the last of them has.
+    // caller's callback has returned; with checks overlapping, until the last of them has. Checks sent
+    // before AppState was reset no longer count.
     void RouterAlreadyloginGetHttpWithParams(const Params&, Success, Failure); // "alreadylogin.asp?" get
     void setAdminAccount(const Params&, Success, Failure); // "routeradminsetup.asp?" set
 

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <utility>
+
 namespace {
 
 // Writes every appearance call into a shared log as "<name>.<call>".
@@ -25,6 +27,13 @@ public:
         setTitle(name);
     }
 
+    // Runs fn once, from the first call of the hook named ("willAppear", ...) after its entry in the log.
+    void onHook(const QString& hook, std::function<void()> fn)
+    {
+        m_hook = hook;
+        m_action = std::move(fn);
+    }
+
 protected:
     void viewDidLoad() override { note("didLoad"); }
     void viewWillAppear(bool) override { note("willAppear"); }
@@ -33,10 +42,23 @@ protected:
     void viewDidDisappear(bool) override { note("didDisappear"); }
 
 private:
-    void note(const char* call) { *m_log << m_name + QLatin1Char('.') + QLatin1String(call); }
+    void note(const char* call)
+    {
+        *m_log << m_name + QLatin1Char('.') + QLatin1String(call);
+        if (m_action && m_hook == QLatin1String(call))
+            std::exchange(m_action, nullptr)();
+    }
     QString m_name;
     QStringList* m_log;
+    QString m_hook;
+    std::function<void()> m_action;
 };
+
+// The calls of one transition between two screens, in the platform's order.
+QStringList transitionCalls(const QString& from, const QString& to)
+{
+    return { from + ".willDisappear", to + ".willAppear", from + ".didDisappear", to + ".didAppear" };
+}
 
 QStringList names(const QList<std::shared_ptr<ViewController>>& controllers)
 {
@@ -228,6 +250,123 @@ private Q_SLOTS:
         QVERIFY(!watch.expired());
         Scheduler::shared().advance(SlideTransition::DurationMs);
         QVERIFY(watch.expired());
+    }
+
+    // A transition asked for from an appearance hook of the screens of a running one: it waits for
+    // the running one to complete, then runs in full.
+    void reentrantTransitions_data()
+    {
+        QTest::addColumn<QString>("first"); // what the hook's screen is part of
+        QTest::addColumn<bool>("hookOnNewTop"); // else on the old top
+        QTest::addColumn<QString>("hook");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("finalScreens"); // presented screens, or the stack
+        QTest::addColumn<bool>("animated");
+        struct Case
+        {
+            const char* first;
+            const char* action;
+            QStringList finalScreens;
+        };
+        const QList<Case> cases {
+            { "present", "present", { "B", "C" } }, { "present", "dismiss", {} },
+            { "push", "push", { "A", "B", "C" } },  { "push", "pop", { "A" } },
+            { "pop", "push", { "A", "X", "C" } },   { "pop", "pop", { "A" } },
+        };
+        const QList<std::pair<bool, const char*>> hooks {
+            { false, "willDisappear" }, { false, "didDisappear" }, { true, "willAppear" }, { true, "didAppear" }
+        };
+        for (const Case& c : cases) {
+            for (const auto& [onNew, hook] : hooks) {
+                for (bool animated : { false, true }) {
+                    const QString name
+                        = QStringLiteral("%1, then %2 from the %3 top's %4, %5")
+                              .arg(c.first, c.action, onNew ? "new" : "old", hook, animated ? "animated" : "plain");
+                    QTest::newRow(qPrintable(name)) << QString(c.first) << onNew << QString(hook) << QString(c.action)
+                                                    << c.finalScreens << animated;
+                }
+            }
+        }
+    }
+    void reentrantTransitions()
+    {
+        QFETCH(QString, first);
+        QFETCH(bool, hookOnNewTop);
+        QFETCH(QString, hook);
+        QFETCH(QString, action);
+        QFETCH(QStringList, finalScreens);
+        QFETCH(bool, animated);
+        auto b = std::make_shared<Recorder>("B", &m_log);
+        auto c = std::make_shared<Recorder>("C", &m_log);
+        auto x = std::make_shared<Recorder>("X", &m_log);
+        // The first transition goes from oldTop to newTop.
+        std::shared_ptr<Recorder> oldTop = m_a;
+        std::shared_ptr<Recorder> newTop = b;
+        if (first == "pop") {
+            m_nav->pushViewController(x, false);
+            m_nav->pushViewController(b, false);
+            oldTop = b;
+            newTop = x;
+        }
+        (hookOnNewTop ? newTop : oldTop)->onHook(hook, [&] {
+            if (action == "present")
+                newTop->presentViewController(c, animated);
+            else if (action == "dismiss")
+                newTop->dismissViewControllerAnimated(animated);
+            else if (action == "push")
+                m_nav->pushViewController(c, animated);
+            else
+                m_nav->popViewControllerAnimated(animated);
+        });
+        m_log.clear();
+
+        if (first == "present")
+            m_a->presentViewController(b, animated);
+        else if (first == "push")
+            m_nav->pushViewController(b, animated);
+        else
+            m_nav->popViewControllerAnimated(animated);
+        Scheduler::shared().advance(4 * SlideTransition::DurationMs);
+
+        // The hook's transition ran once the first had completed, each with every call once.
+        const bool bringsC = action == "present" || action == "push";
+        const std::shared_ptr<Recorder> shown = bringsC ? c : m_a;
+        m_log.removeIf([](const QString& call) { return call.endsWith(".didLoad"); });
+        QCOMPARE(m_log,
+                 transitionCalls(oldTop->title(), newTop->title()) + transitionCalls(newTop->title(), shown->title()));
+        QVERIFY(!m_window->isTransitioning());
+        QVERIFY(!m_nav->isTransitioning());
+
+        QList<std::shared_ptr<ViewController>> left; // screens no longer in the window
+        if (first == "present") {
+            QStringList presented;
+            for (ViewController* p = m_a->presentedViewController(); p; p = p->presentedViewController())
+                presented << p->title();
+            QCOMPARE(presented, finalScreens);
+            QCOMPARE(m_window->topViewController(),
+                     bringsC ? std::static_pointer_cast<ViewController>(c)
+                             : std::static_pointer_cast<ViewController>(m_nav));
+            if (!bringsC)
+                left << b;
+        } else {
+            QCOMPARE(names(m_nav->viewControllers()), finalScreens);
+            QCOMPARE(m_nav->navigationBar()->titleLabel()->text(), shown->title());
+            for (const auto& screen : m_nav->viewControllers()) {
+                if (screen != shown)
+                    QVERIFY2(!screen->view()->isVisible(), qPrintable(screen->title()));
+            }
+            for (const auto& screen : { b, x }) {
+                if (!m_nav->viewControllers().contains(screen) && screen->isViewLoaded())
+                    left << screen;
+            }
+        }
+        QVERIFY(shown->view()->isVisible());
+        QCOMPARE(shown->view()->pos(), QPoint(0, 0));
+        for (const auto& screen : std::as_const(left)) {
+            QVERIFY2(!screen->view()->isVisible() && !screen->view()->parentWidget(), qPrintable(screen->title()));
+            QVERIFY(!screen->navigationController());
+            QVERIFY(!screen->presentingViewController());
+        }
     }
 
     void theBarShowsTheTopScreensItem()

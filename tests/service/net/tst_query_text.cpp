@@ -140,16 +140,18 @@ private Q_SLOTS:
         const QueryParams params { { "PASSWORD", "Wifi-Secret-1" },
                                    { "loginPsw", "Q2xvdWQtU2VjcmV0" },
                                    { "SSID", "Home" } };
-        int done = 0;
+        // Shared with the callbacks: after a failed wait they may still run once this function is gone.
+        auto done = std::make_shared<int>(0);
         const QStringList log = captureLog([&] {
             HttpTool::postWithURL(
-                base + "login/login", params, [&](const QJsonValue&) { ++done; },
-                [&](const std::optional<HttpTool::Error>&) { ++done; });
+                base + "login/login", params, [done](const QJsonValue&) { ++*done; },
+                [done](const std::optional<HttpTool::Error>&) { ++*done; });
             HttpTool::getWithURL(
                 HttpTool::getQuestByUrl(base + "wirelesssetup.asp?", NetWorkManage::appAction("action=set", params),
                                         true),
-                false, [&](const QJsonValue&) { ++done; }, [&](const std::optional<HttpTool::Error>&) { ++done; });
-            QTRY_COMPARE_WITH_TIMEOUT(done, 2, 10000);
+                false, [done](const QJsonValue&) { ++*done; },
+                [done](const std::optional<HttpTool::Error>&) { ++*done; });
+            QTRY_COMPARE_WITH_TIMEOUT(*done, 2, 10000);
         });
         QVERIFY(!log.isEmpty());
         for (const QString& line : log) {

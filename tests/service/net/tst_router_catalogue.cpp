@@ -375,34 +375,49 @@ private Q_SLOTS:
         QCOMPARE(m_env->emulator().requestsFor("alreadylogin.asp").size(), 1);
     }
 
+    void overlappingSignInChecksKeepTheRepair_data()
+    {
+        QTest::addColumn<bool>("resetBetween");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("newer answers first") << false << "B";
+        QTest::newRow("older answers first") << false << "A";
+        // Check A was sent before the app state was reset (another router chosen, say): its late reply
+        // must not clear the flag that B, sent afterwards, still needs.
+        QTest::newRow("state reset between, older answers first") << true << "A";
+    }
     void overlappingSignInChecksKeepTheRepair()
     {
+        QFETCH(bool, resetBetween);
+        QFETCH(QString, first);
         // Older firmware answers with tabs and bare member names, readable only through the repair that
-        // the flag turns on. Check A is held at the router while check B comes and goes: A's reply still
-        // needs the repair after B has finished.
+        // the flag turns on. Both checks are held at the router and answered one at a time.
         m_router->update([](EmulatedRouterState& state) { state.signInReplyUnquoted = true; });
         struct Gate
         {
             std::mutex mutex;
             std::condition_variable opened;
-            bool open = false;
+            QList<bool> open { false, false }; // by order of arrival
             std::atomic<int> arrived { 0 };
         };
         auto gate = std::make_shared<Gate>();
         EmulatedRouter* router = m_router.get();
         m_env->emulator().setHandler("alreadylogin.asp", [gate, router](const EmulatorServer::Request& request) {
-            if (gate->arrived++ == 0) {
+            const int index = gate->arrived++;
+            if (index < gate->open.size()) {
                 std::unique_lock lock(gate->mutex);
-                gate->opened.wait_for(lock, std::chrono::seconds(10), [&] { return gate->open; });
+                gate->opened.wait_for(lock, std::chrono::seconds(10), [&] { return gate->open.at(index); });
             }
             return router->reply(request);
         });
-        auto release = [gate] {
+        auto release = [gate](qsizetype index) {
             std::lock_guard lock(gate->mutex);
-            gate->open = true;
+            gate->open[index] = true;
             gate->opened.notify_all();
         };
-        const auto releaseOnExit = qScopeGuard(release);
+        const auto releaseOnExit = qScopeGuard([release] {
+            release(0);
+            release(1);
+        });
 
         auto events = std::make_shared<QStringList>();
         auto check = [events](const QString& name) {
@@ -417,11 +432,17 @@ private Q_SLOTS:
         };
         check("A");
         QTRY_COMPARE_WITH_TIMEOUT(gate->arrived.load(), 1, 15000);
+        if (resetBetween)
+            AppState::reset();
         check("B");
-        QTRY_COMPARE_WITH_TIMEOUT(*events, QStringList { "B read flagged" }, 15000);
-        QVERIFY(AppState::shared().routerStatus.isGetLoginInterface); // A is still out
-        release();
-        QTRY_COMPARE_WITH_TIMEOUT(*events, (QStringList { "B read flagged", "A read flagged" }), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(gate->arrived.load(), 2, 15000);
+
+        const QString second = first == "A" ? "B" : "A";
+        release(first == "A" ? 0 : 1);
+        QTRY_COMPARE_WITH_TIMEOUT(*events, QStringList { first + " read flagged" }, 15000);
+        QVERIFY(AppState::shared().routerStatus.isGetLoginInterface); // the other one is still out
+        release(first == "A" ? 1 : 0);
+        QTRY_COMPARE_WITH_TIMEOUT(*events, (QStringList { first + " read flagged", second + " read flagged" }), 15000);
         QVERIFY(!AppState::shared().routerStatus.isGetLoginInterface);
     }
 
