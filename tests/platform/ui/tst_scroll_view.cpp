@@ -157,14 +157,24 @@ private Q_SLOTS:
         QVERIFY(!m_scroll->isDecelerating());
         Scheduler::shared().advance(ScrollView::DecelerationMs);
         QCOMPARE(m_scroll->contentOffset(), caught);
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(100, 100));
         QVERIFY(!m_recorder->calls.contains("rest"));
+        QCOMPARE(m_recorder->calls.join(','), "begin,scroll,end(decelerate),scroll");
 
-        // Pressed, dragged back a little and let go: it settles again, and says so once.
-        QTest::mouseMove(surface, QPoint(130, 100));
-        QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(130, 100));
+        // Caught again and flicked back within one turn of the loop: the new settling runs on while
+        // the old one hears that it was stopped, and only the new one reports its end.
+        QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(100, 100));
+        QTest::mouseMove(surface, QPoint(250, 100));
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(250, 100));
+        QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(250, 100));
+        QTest::mouseMove(surface, QPoint(270, 100));
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(270, 100));
+        Scheduler::shared().advance(0);
+        QVERIFY(m_scroll->isDecelerating());
         Scheduler::shared().advance(ScrollView::DecelerationMs);
-        QCOMPARE(m_scroll->contentOffset(), QPoint(kPage, 0));
+        QCOMPARE(m_scroll->contentOffset(), QPoint(0, 0));
         QCOMPARE(m_recorder->calls.count("rest"), 1);
+        QVERIFY(!m_scroll->isDecelerating());
     }
 
     // Screens read these to tell a pager from a list and to place things on the screen.
