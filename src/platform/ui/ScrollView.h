@@ -17,7 +17,9 @@
 // an edge it moves at half speed when the view bounces and stops at the edge when it does not. On
 // release, a paging view settles on the page (a view's width or height) nearest to where the content
 // was let go, and content pulled past an edge comes back, both in an animation on the Scheduler;
-// otherwise the content stays where it was let go. A press stops content that is still settling.
+// otherwise the content stays where it was let go (there is no flick momentum). A press stops content
+// that is still settling. A drag that starts on a subview taking the mouse itself (a button, a list)
+// belongs to that subview; only presses that reach the scroll view move the content.
 class ScrollView final : public QAbstractScrollArea
 {
     Q_OBJECT

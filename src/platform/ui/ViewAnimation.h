@@ -13,9 +13,10 @@ class RepeatingTimer;
 
 // The platform's view animations, run on the Scheduler so tests step them with the virtual clock.
 //
-// An animation belongs to a target object and a property key ("frame", "opacity", ...). Each frame it
-// hands the apply function the curve's value for the time gone: 0 at the start, exactly 1 at the end
-// (a spring passes 1 on the way). A newer animation of the same target and key interrupts the older
+// An animation is a child of its target object and runs under a property key (the helpers below use
+// "frame", "opacity" and "rotation"; ScrollView uses "contentOffset"). Each frame it hands the apply
+// function the curve's value for the time gone: 0 at the start, exactly 1 at the end (a spring
+// passes 1 on the way). A newer animation of the same target and key interrupts the older
 // one, which stays where it is. The completion hears `finished` true when the animation ran to its
 // end, and false when it was interrupted, stopped, or its target was destroyed; in those cases it runs
 // on the next turn of the loop, possibly after the target is gone, so completions hold their views in
