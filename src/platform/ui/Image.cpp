@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QSet>
+#include <QStringList>
 #include <QSvgRenderer>
 
 #include <memory>
@@ -45,10 +46,25 @@ QString Image::path(const QString& name)
     initImageResources();
     if (name.isEmpty())
         return {};
-    for (const char* suffix : { ".svg", ".png" }) {
-        const QString candidate = QStringLiteral(":/images/") + name + QLatin1String(suffix);
-        if (QFile::exists(candidate))
-            return candidate;
+    // Screens name pictures the way they were first made: bare ("navbar_bg"), with a file extension
+    // ("arrow_down_icon.png") or inside a bundle folder ("Some.bundle/dot.png"). Folders are folders
+    // under resources/images; a drawing of ours stands in for a bitmap of the same name.
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    QString base = name;
+    if (dot > slash) {
+        const QString extension = name.mid(dot + 1).toLower();
+        static const QSet<QString> pictureExtensions { "png", "jpg", "jpeg", "gif", "svg" };
+        if (pictureExtensions.contains(extension))
+            base = name.left(dot);
+    }
+    QStringList candidates { base + QLatin1String(".svg"), base + QLatin1String(".png") };
+    if (base != name)
+        candidates << name;
+    for (const QString& candidate : std::as_const(candidates)) {
+        const QString file = QStringLiteral(":/images/") + candidate;
+        if (QFile::exists(file))
+            return file;
     }
     static QSet<QString> warned;
     if (!warned.contains(name)) {

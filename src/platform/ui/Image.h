@@ -8,7 +8,9 @@
 class QPainter;
 
 // Pictures of the app's resources by name ("navbar_bg", "loading_3"): resources/images/<name>.svg or
-// .png. Drawings are SVG where possible, so they stay sharp at any size.
+// .png. Drawings are SVG where possible, so they stay sharp at any size. A name may carry a file
+// extension or a folder ("LJTabCategaryLine.png", "Some.bundle/dot.png"); the drawing of the same name
+// answers for it.
 class Image final
 {
 public:

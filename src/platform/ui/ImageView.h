@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QString>
 #include <QWidget>
 
@@ -17,9 +18,22 @@ public:
     // Resizes the view to the picture's natural size.
     void sizeToFit();
 
+    // Turned by this many degrees, clockwise, about the view's centre (arrows that flip open).
+    void setRotation(qreal degrees);
+    qreal rotation() const { return m_rotation; }
+
+    // A stretchable picture: the margins (in the picture's own size) keep their size and only the
+    // middle stretches, so a bubble's corners and tail stay round at any size. None by default.
+    void setCapInsets(const QMargins& insets);
+    QMargins capInsets() const { return m_capInsets; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void drawStretchable(QPainter& painter);
+
     QString m_name;
+    qreal m_rotation = 0;
+    QMargins m_capInsets;
 };

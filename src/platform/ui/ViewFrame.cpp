@@ -2,9 +2,14 @@
 
 #include <QAbstractScrollArea>
 #include <QScrollBar>
+#include <QVariant>
 #include <QWidget>
 
 namespace {
+
+// The exact frame and the geometry it was given, so frame() can tell whether it still holds.
+constexpr const char* kExactFrame = "vestaroExactFrame";
+constexpr const char* kAppliedGeometry = "vestaroAppliedGeometry";
 
 // The scroll area whose viewport is this widget, if any.
 const QAbstractScrollArea* scrollAreaOfViewport(const QWidget* widget)
@@ -107,6 +112,37 @@ QSize ViewFrame::size(const QWidget* view)
 void ViewFrame::setSize(QWidget* view, const QSize& size)
 {
     view->resize(size);
+}
+
+QRectF ViewFrame::frame(const QWidget* view)
+{
+    const QVariant exact = view->property(kExactFrame);
+    if (exact.isValid() && view->property(kAppliedGeometry).toRect() == view->geometry())
+        return exact.toRectF();
+    return QRectF(view->geometry());
+}
+
+void ViewFrame::setFrame(QWidget* view, const QRectF& frame)
+{
+    const QRect geometry = frame.toAlignedRect();
+    view->setGeometry(geometry);
+    view->setProperty(kExactFrame, frame);
+    view->setProperty(kAppliedGeometry, geometry);
+}
+
+void ViewFrame::showSubviewsOutside(QWidget* view)
+{
+    const QRectF exact = frame(view);
+    QRect covered = exact.toAlignedRect();
+    const QList<QWidget*> subviews = view->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (const QWidget* subview : subviews) {
+        const QRect reach = subview->geometry().translated(covered.topLeft());
+        covered.setRight(qMax(covered.right(), reach.right()));
+        covered.setBottom(qMax(covered.bottom(), reach.bottom()));
+    }
+    view->setGeometry(covered);
+    view->setProperty(kExactFrame, exact);
+    view->setProperty(kAppliedGeometry, covered);
 }
 
 int ViewFrame::screenX(const QWidget* view)

@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QRectF>
 #include <QSize>
 
 class QWidget;
@@ -31,6 +32,16 @@ public:
     static void setOrigin(QWidget* view, const QPoint& origin);
     static QSize size(const QWidget* view);
     static void setSize(QWidget* view, const QSize& size);
+
+    // Frames with fractional edges, as screens lay them out ("x -0.5, 160.5 wide"). A widget sits on
+    // whole pixels, so it covers the smallest whole rectangle around the frame and remembers the exact
+    // one; frame() gives that back for as long as nothing else has moved or resized the widget.
+    static QRectF frame(const QWidget* view);
+    static void setFrame(QWidget* view, const QRectF& frame);
+    // Lets the subviews show where they reach past the frame's right or bottom edge, as the phone's
+    // views do that do not clip: widgets always clip, so the widget grows to cover its subviews while
+    // frame() keeps the frame it was given. Call again after adding or moving subviews.
+    static void showSubviewsOutside(QWidget* view);
 
     // Where the view sits in its window. Qt moves scrolled content, so the summed positions already are
     // what the user sees (screenView*); screenX/Y add the scroll offsets back, giving the position as

@@ -85,7 +85,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QStringList names { "navbar_bg",       "nav_bar_white", "nav_back_orange",
-                            "navbar_btn_back", "loading_fail",  "no_cloudrouter" };
+                            "navbar_btn_back", "loading_fail",  "no_cloudrouter",
+                            "leftBubble",      "rightBubble",   "LJTabCategaryLine.png" };
         for (int i = 1; i <= 12; ++i)
             names << QStringLiteral("loading_%1").arg(i);
         for (const QString& name : names)
@@ -105,6 +106,98 @@ private Q_SLOTS:
             for (int x = 0; x < image.width() && !painted; ++x)
                 painted = qAlpha(image.pixel(x, y)) > 0;
         QVERIFY(painted);
+    }
+
+    // Names as screens write them, and the file each finds.
+    void picturesByTheirWrittenNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("bare") << "leftBubble"
+                              << ":/images/leftBubble.svg";
+        QTest::newRow("with a bitmap extension") << "LJTabCategaryLine.png"
+                                                 << ":/images/LJTabCategaryLine.svg";
+        QTest::newRow("with its own extension") << "LJTabCategaryLine.svg"
+                                                << ":/images/LJTabCategaryLine.svg";
+        QTest::newRow("extension in capitals") << "leftBubble.PNG"
+                                               << ":/images/leftBubble.svg";
+        QTest::newRow("in a bundle folder") << "Sample.bundle/dot.png"
+                                            << ":/images/Sample.bundle/dot.svg";
+        QTest::newRow("in a bundle folder, bare") << "Sample.bundle/dot"
+                                                  << ":/images/Sample.bundle/dot.svg";
+        QTest::newRow("the folder is part of the name") << "dot.png"
+                                                        << "";
+        QTest::newRow("a dot that is no extension") << "Sample.bundle"
+                                                    << "";
+    }
+    void picturesByTheirWrittenNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, path);
+        if (path.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no picture named"));
+        QCOMPARE(Image::path(name), path);
+        QCOMPARE(Image::naturalSize(name).isValid(), !path.isEmpty());
+    }
+
+    // Fractional frames survive on whole-pixel widgets until something else moves the widget.
+    void exactFramesOnWholePixels()
+    {
+        QWidget parent;
+        parent.resize(320, 100);
+        auto* tab = new QWidget(&parent);
+        ViewFrame::setFrame(tab, QRectF(159.5, 0, 160.5, 45.5));
+        QCOMPARE(tab->geometry(), QRect(159, 0, 161, 46)); // covers every point of the frame
+        QCOMPARE(ViewFrame::frame(tab), QRectF(159.5, 0, 160.5, 45.5));
+        auto* line = new QWidget(&parent);
+        ViewFrame::setFrame(line, QRectF(-1, 0, 0.5, 40));
+        QCOMPARE(line->geometry(), QRect(-1, 0, 1, 40)); // half a point still shows
+        tab->move(10, 10);
+        QCOMPARE(ViewFrame::frame(tab), QRectF(10, 10, 161, 46));
+
+        // A strip that shows what reaches below it, still reporting its own frame.
+        auto* strip = new QWidget(&parent);
+        ViewFrame::setFrame(strip, QRectF(0, 0, 320, 40));
+        auto* below = new QWidget(strip);
+        ViewFrame::setFrame(below, QRectF(0, 41, 320, 1));
+        ViewFrame::showSubviewsOutside(strip);
+        QCOMPARE(ViewFrame::frame(strip), QRectF(0, 0, 320, 40));
+        QCOMPARE(strip->geometry(), QRect(0, 0, 320, 42));
+    }
+
+    void aPictureTurnsAboutItsCentre()
+    {
+        ImageView view("leftBubble"); // 44 x 40, its tail pointing left near the top
+        const QImage upright = drawnAlone(view);
+        view.setRotation(180);
+        const QImage turned = drawnAlone(view);
+        // Turned about the centre, (x, y) shows what was at (43 - x, 39 - y).
+        QVERIFY(upright.pixelColor(4, 14).alpha() > 0); // the tail
+        QVERIFY(turned.pixelColor(39, 25).alpha() > 0);
+        QVERIFY(upright.pixelColor(42, 13).alpha() > 0); // the body, where the tail's side is empty
+        QCOMPARE(turned.pixelColor(42, 13).alpha(), 0);
+    }
+
+    // Stretched with caps, the corners keep their size and only the middle grows.
+    void stretchablePicturesKeepTheirCaps()
+    {
+        ImageView bubble("leftBubble");
+        bubble.setCapInsets(QMargins(18, 24, 12, 12));
+        bubble.resize(200, 120);
+        const QImage stretched = drawnAlone(bubble);
+        ImageView plain("leftBubble");
+        const QImage natural = drawnAlone(plain);
+        const auto near = [](const QColor& a, const QColor& b) {
+            return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 && qAbs(a.blue() - b.blue()) <= 2
+                && qAbs(a.alpha() - b.alpha()) <= 2;
+        };
+        const QPoint farCorner(200 - 44, 120 - 40);
+        for (const QPoint& p : { QPoint(1, 13), QPoint(4, 14), QPoint(10, 3), QPoint(16, 20) })
+            QVERIFY2(near(stretched.pixelColor(p), natural.pixelColor(p)), "top left cap");
+        for (const QPoint& p : { QPoint(42, 35), QPoint(43, 39), QPoint(35, 38) })
+            QVERIFY2(near(stretched.pixelColor(p + farCorner), natural.pixelColor(p)), "bottom right cap");
+        QVERIFY(near(stretched.pixelColor(100, 60), natural.pixelColor(25, 26))); // the body's fill
+        QCOMPARE(stretched.pixelColor(2, 110).alpha(), 0); // beside the tail's column, below it: empty
     }
 
     void aMissingPictureIsNullNotAnError()
@@ -132,6 +225,15 @@ private Q_SLOTS:
     }
 
 private:
+    // What the view paints, on a transparent ground (grab() lays the window colour under it).
+    static QImage drawnAlone(QWidget& view)
+    {
+        QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    }
+
     std::unique_ptr<TestEnvironment> m_env;
 };
 

@@ -1,0 +1,269 @@
+#include "ScrollView.h"
+
+#include "ViewAnimation.h"
+
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+
+constexpr const char* kOffsetKey = "contentOffset";
+
+// One axis of a drag: past either end, half the excess when bouncing, none otherwise.
+int dragAxis(int wanted, int maximum, bool bounces)
+{
+    if (wanted < 0)
+        return bounces ? wanted / 2 : 0;
+    if (wanted > maximum)
+        return bounces ? maximum + (wanted - maximum) / 2 : maximum;
+    return wanted;
+}
+
+// One axis of a release: on the nearest page when paging, always within the content.
+int restAxis(int offset, int maximum, int page, bool paging)
+{
+    if (paging && page > 0)
+        offset = int(std::lround(double(offset) / page)) * page;
+    return qBound(0, offset, maximum);
+}
+
+} // namespace
+
+ScrollView::ScrollView(QWidget* parent)
+    : QAbstractScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::NoFocus);
+    // Clear, like the phone's scroll view: what lies under it shows where there is no content.
+    viewport()->setAutoFillBackground(false);
+    m_content = new QWidget(viewport());
+    m_content->setObjectName(QStringLiteral("scrollContent"));
+    placeContent();
+}
+
+void ScrollView::addSubview(QWidget* view)
+{
+    view->setParent(m_content);
+    view->show();
+}
+
+void ScrollView::setContentSize(const QSize& size)
+{
+    m_contentSize = size;
+    syncScrollBars();
+    placeContent();
+}
+
+void ScrollView::setContentOffset(const QPoint& offset, bool animated)
+{
+    stopOffsetAnimation();
+    if (animated)
+        animateOffset(offset, ScrollAnimationMs, false);
+    else
+        applyOffset(offset);
+}
+
+void ScrollView::setScrollEnabled(bool enabled)
+{
+    m_scrollEnabled = enabled;
+    if (!enabled)
+        m_tracking = m_dragging = false;
+}
+
+QSize ScrollView::boundsSize() const
+{
+    // The viewport only takes its size once the view is shown; this is right from the start.
+    return contentsRect().size();
+}
+
+QPoint ScrollView::maxOffset() const
+{
+    const QSize bounds = boundsSize();
+    return QPoint(qMax(0, m_contentSize.width() - bounds.width()), qMax(0, m_contentSize.height() - bounds.height()));
+}
+
+bool ScrollView::scrollsHorizontally() const
+{
+    return m_contentSize.width() > boundsSize().width();
+}
+
+bool ScrollView::scrollsVertically() const
+{
+    return m_contentSize.height() > boundsSize().height();
+}
+
+QPoint ScrollView::draggedOffset(const QPoint& delta) const
+{
+    const QPoint maximum = maxOffset();
+    QPoint offset = m_offset;
+    if (scrollsHorizontally())
+        offset.setX(dragAxis(m_pressOffset.x() - delta.x(), maximum.x(), m_bounces));
+    if (scrollsVertically())
+        offset.setY(dragAxis(m_pressOffset.y() - delta.y(), maximum.y(), m_bounces));
+    return offset;
+}
+
+QPoint ScrollView::restingOffset() const
+{
+    const QPoint maximum = maxOffset();
+    const QSize page = boundsSize();
+    return QPoint(restAxis(m_offset.x(), maximum.x(), page.width(), m_pagingEnabled),
+                  restAxis(m_offset.y(), maximum.y(), page.height(), m_pagingEnabled));
+}
+
+void ScrollView::applyOffset(const QPoint& offset)
+{
+    const bool moved = offset != m_offset;
+    m_offset = offset;
+    syncScrollBars();
+    placeContent();
+    if (moved) {
+        if (ScrollViewDelegate* delegate = m_delegate.get())
+            delegate->scrollViewDidScroll(this);
+    }
+}
+
+void ScrollView::syncScrollBars()
+{
+    const QPoint maximum = maxOffset();
+    const QSize bounds = boundsSize();
+    m_syncing = true;
+    QScrollBar* horizontal = horizontalScrollBar();
+    horizontal->setRange(qMin(0, m_offset.x()), qMax(maximum.x(), m_offset.x()));
+    horizontal->setPageStep(bounds.width());
+    horizontal->setValue(m_offset.x());
+    QScrollBar* vertical = verticalScrollBar();
+    vertical->setRange(qMin(0, m_offset.y()), qMax(maximum.y(), m_offset.y()));
+    vertical->setPageStep(bounds.height());
+    vertical->setValue(m_offset.y());
+    m_syncing = false;
+}
+
+void ScrollView::placeContent()
+{
+    const QSize bounds = boundsSize();
+    m_content->setGeometry(-m_offset.x(), -m_offset.y(), qMax(m_contentSize.width(), bounds.width()),
+                           qMax(m_contentSize.height(), bounds.height()));
+}
+
+void ScrollView::scrollContentsBy(int, int)
+{
+    if (m_syncing)
+        return;
+    // The bars moved some other way (the wheel, or a range that shrank under the offset).
+    applyOffset(QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()));
+}
+
+void ScrollView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    syncScrollBars();
+    placeContent();
+}
+
+void ScrollView::animateOffset(const QPoint& to, int durationMs, bool settling)
+{
+    const QPoint from = m_offset;
+    ViewAnimation::Options options;
+    options.durationMs = durationMs;
+    options.curve = settling ? ViewAnimation::Curve::EaseOut : ViewAnimation::Curve::EaseInOut;
+    ViewAnimation::Completion completion;
+    if (settling) {
+        m_decelerating = true;
+        const quint64 generation = ++m_settleGeneration;
+        completion = [self = QPointer<ScrollView>(this), generation](bool finished) {
+            if (!self || self->m_settleGeneration != generation)
+                return;
+            self->m_decelerating = false;
+            if (finished) {
+                if (ScrollViewDelegate* delegate = self->m_delegate.get())
+                    delegate->scrollViewDidEndDecelerating(self);
+            }
+        };
+    }
+    ViewAnimation::animate(
+        this, kOffsetKey, options,
+        [this, from, to](qreal t) {
+            const QPointF at = QPointF(from) + QPointF(to - from) * t;
+            applyOffset(at.toPoint());
+        },
+        std::move(completion));
+}
+
+void ScrollView::stopOffsetAnimation()
+{
+    ++m_settleGeneration;
+    m_decelerating = false;
+    ViewAnimation::stop(this, kOffsetKey);
+}
+
+void ScrollView::mousePressEvent(QMouseEvent* event)
+{
+    if (!m_scrollEnabled || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    stopOffsetAnimation();
+    m_tracking = true;
+    m_dragging = false;
+    m_pressGlobal = event->globalPosition().toPoint();
+    m_pressOffset = m_offset;
+    event->accept();
+}
+
+void ScrollView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_tracking) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    const QPoint delta = event->globalPosition().toPoint() - m_pressGlobal;
+    if (!m_dragging) {
+        const bool along = (scrollsHorizontally() && delta.x() != 0) || (scrollsVertically() && delta.y() != 0);
+        if (!along)
+            return;
+        m_dragging = true;
+        if (ScrollViewDelegate* delegate = m_delegate.get())
+            delegate->scrollViewWillBeginDragging(this);
+        if (!m_dragging) // the delegate turned scrolling off
+            return;
+    }
+    applyOffset(draggedOffset(delta));
+}
+
+void ScrollView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_tracking) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    m_tracking = false;
+    if (!m_dragging)
+        return;
+    m_dragging = false;
+    const QPoint rest = restingOffset();
+    const bool willDecelerate = rest != m_offset;
+    QPointer<ScrollView> self(this);
+    if (ScrollViewDelegate* delegate = m_delegate.get())
+        delegate->scrollViewDidEndDragging(this, willDecelerate);
+    if (self && willDecelerate && !m_decelerating && !ViewAnimation::isAnimating(this, kOffsetKey))
+        animateOffset(rest, DecelerationMs, true);
+}
+
+void ScrollView::wheelEvent(QWheelEvent* event)
+{
+    // A wheel has no pages to settle on; it scrolls free content only.
+    if (!m_scrollEnabled || m_pagingEnabled) {
+        event->ignore();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
+}

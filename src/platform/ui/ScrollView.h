@@ -1,0 +1,104 @@
+#pragma once
+
+#include "ScrollViewDelegate.h"
+#include "platform/WeakDelegate.h"
+
+#include <QAbstractScrollArea>
+#include <QPoint>
+#include <QSize>
+
+// The phone's scroll view: content larger than the view, moved by dragging with the mouse.
+//
+// Subviews go into contentView() in content coordinates. The content offset is the scroll bars'
+// values, so ViewFrame::screenX/Y of a subview give its place as laid out; the bars themselves are
+// never shown. While content is pulled past an edge the bars' ranges widen to hold the offset.
+//
+// A drag moves the content with the mouse on the axes along which it is larger than the view; past
+// an edge it moves at half speed when the view bounces and stops at the edge when it does not. On
+// release, a paging view settles on the page (a view's width or height) nearest to where the content
+// was let go, and content pulled past an edge comes back, both in an animation on the Scheduler;
+// otherwise the content stays where it was let go (there is no flick momentum). A press stops content
+// that is still settling. A drag that starts on a subview taking the mouse itself (a button, a list)
+// belongs to that subview; only presses that reach the scroll view move the content.
+class ScrollView final : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    // How long content takes to settle after a release, and an animated setContentOffset.
+    static constexpr int DecelerationMs = 300;
+    static constexpr int ScrollAnimationMs = 300;
+
+    explicit ScrollView(QWidget* parent = nullptr);
+
+    // Holds the scrolled subviews; at least as large as the view, so subviews of content smaller than
+    // the view still show.
+    QWidget* contentView() const { return m_content; }
+    // Puts the view into contentView(), its geometry read in content coordinates.
+    void addSubview(QWidget* view);
+
+    // Exactly as set: screens tell a pager from a list by its content width.
+    QSize contentSize() const { return m_contentSize; }
+    void setContentSize(const QSize& size);
+
+    QPoint contentOffset() const { return m_offset; }
+    // Stops a drag's settling or an earlier animated move; animated, the content slides there and the
+    // delegate hears scrollViewDidScroll on the way (not scrollViewDidEndDecelerating).
+    void setContentOffset(const QPoint& offset, bool animated = false);
+
+    bool isPagingEnabled() const { return m_pagingEnabled; }
+    void setPagingEnabled(bool enabled) { m_pagingEnabled = enabled; }
+    // When off, drags and the wheel leave the content alone; setContentOffset still moves it.
+    bool isScrollEnabled() const { return m_scrollEnabled; }
+    void setScrollEnabled(bool enabled);
+    bool bounces() const { return m_bounces; }
+    void setBounces(bool bounces) { m_bounces = bounces; }
+
+    bool isDragging() const { return m_dragging; }
+    bool isDecelerating() const { return m_decelerating; }
+
+    ScrollViewDelegate* delegate() const { return m_delegate.get(); }
+    void setDelegate(ScrollViewDelegate* delegate) { m_delegate.reset(delegate); }
+
+protected:
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    QSize boundsSize() const;
+    QPoint maxOffset() const;
+    bool scrollsHorizontally() const;
+    bool scrollsVertically() const;
+    // Where a drag that began at m_pressOffset and has moved by delta puts the content.
+    QPoint draggedOffset(const QPoint& delta) const;
+    // Where released content comes to rest.
+    QPoint restingOffset() const;
+
+    // Moves the content and tells the delegate, leaving any animation running (it is the caller).
+    void applyOffset(const QPoint& offset);
+    void syncScrollBars();
+    void placeContent();
+    void animateOffset(const QPoint& to, int durationMs, bool settling);
+    void stopOffsetAnimation();
+
+    QWidget* m_content = nullptr;
+    QSize m_contentSize;
+    QPoint m_offset;
+    bool m_pagingEnabled = false;
+    bool m_scrollEnabled = true;
+    bool m_bounces = true;
+
+    bool m_tracking = false;
+    bool m_dragging = false;
+    bool m_decelerating = false;
+    // Tells the completion of a settling that was stopped from one that ended.
+    quint64 m_settleGeneration = 0;
+    QPoint m_pressGlobal;
+    QPoint m_pressOffset;
+    bool m_syncing = false;
+
+    WeakDelegate<ScrollViewDelegate> m_delegate;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+class ScrollView;
+
+// Hears a scroll view move. During a drag: scrollViewWillBeginDragging, scrollViewDidScroll for each
+// move, scrollViewDidEndDragging; when the release leaves the content to settle (a paging view going
+// to its page, content pulled past an edge coming back), scrollViewDidScroll for each frame of the
+// way and scrollViewDidEndDecelerating once it rests. Every operation is optional. Held without
+// ownership.
+class ScrollViewDelegate
+{
+public:
+    virtual ~ScrollViewDelegate() = default;
+    virtual void scrollViewDidScroll(ScrollView* scrollView) { (void)scrollView; }
+    virtual void scrollViewWillBeginDragging(ScrollView* scrollView) { (void)scrollView; }
+    virtual void scrollViewDidEndDragging(ScrollView* scrollView, bool willDecelerate)
+    {
+        (void)scrollView;
+        (void)willDecelerate;
+    }
+    virtual void scrollViewDidEndDecelerating(ScrollView* scrollView) { (void)scrollView; }
+};
