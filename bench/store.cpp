@@ -138,8 +138,10 @@ int main(int argc, char* argv[])
     };
 
     // Each call on its own, as a screen reading one device makes it: one read transaction per call.
-    compare("isFamilyByMemberDB x 2000", [&](int) { storeFamily(); }, bareFamily);
-    compare("devceNameByMemberDB x 2000", [&](int) { storeName(); }, bareName);
+    compare(
+        "isFamilyByMemberDB x 2000", [&](int) { storeFamily(); }, bareFamily);
+    compare(
+        "devceNameByMemberDB x 2000", [&](int) { storeName(); }, bareName);
     // The same calls inside one Batch, as a list screen makes them: one transaction for all.
     compare(
         "isFamilyByMemberDB x 2000, Batch",

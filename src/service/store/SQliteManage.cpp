@@ -88,20 +88,17 @@ void SQliteManage::reset()
 
 SQliteManage::SQliteManage()
     : m_routerInfoDB(new Connection(
-          QStringLiteral("routerInfoDB"),
-          QStringLiteral("RouterInfo.db"),
-          { QStringLiteral("CREATE TABLE IF NOT EXISTS RouterInfo (routerMac text, routerNickName text,routerName "
-                           "text,routerPassWord text,Binding text)"),
-            QStringLiteral("CREATE INDEX IF NOT EXISTS RouterInfo_routerMac ON RouterInfo (routerMac)") }))
+        QStringLiteral("routerInfoDB"), QStringLiteral("RouterInfo.db"),
+        { QStringLiteral("CREATE TABLE IF NOT EXISTS RouterInfo (routerMac text, routerNickName text,routerName "
+                         "text,routerPassWord text,Binding text)"),
+          QStringLiteral("CREATE INDEX IF NOT EXISTS RouterInfo_routerMac ON RouterInfo (routerMac)") }))
     , m_routerMemerDB(new Connection(
-          QStringLiteral("routerMemerDB"),
-          QStringLiteral("RouterMember.db"),
+          QStringLiteral("routerMemerDB"), QStringLiteral("RouterMember.db"),
           { QStringLiteral("CREATE TABLE IF NOT EXISTS RouterMember (mac text, deviceRename text,family text,model "
                            "blob)"),
             QStringLiteral("CREATE INDEX IF NOT EXISTS RouterMember_mac ON RouterMember (mac)") }))
     , m_routerBackupData(new Connection(
-          QStringLiteral("routerBackupData"),
-          QStringLiteral("RouterBackupData.db"),
+          QStringLiteral("routerBackupData"), QStringLiteral("RouterBackupData.db"),
           { QStringLiteral("CREATE TABLE IF NOT EXISTS RouterBackupData (RouterMac text, Account blob,NetWork "
                            "blob,WiFi blob)"),
             QStringLiteral("CREATE INDEX IF NOT EXISTS RouterBackupData_RouterMac ON RouterBackupData (RouterMac)") }))
@@ -163,9 +160,9 @@ void SQliteManage::create(Connection& connection)
         // Version 1 is this layout; later upgrades step on from the number they find.
         int version = -1;
         ready = ready && select(connection, QStringLiteral("PRAGMA user_version"), {}, [&](const QSqlQuery& row) {
-            version = row.value(0).toInt();
-            return false;
-        });
+                    version = row.value(0).toInt();
+                    return false;
+                });
         if (ready && version == 0)
             ready = exec(connection, QStringLiteral("PRAGMA user_version = 1"), {});
         ready = ready && connection.db.commit();

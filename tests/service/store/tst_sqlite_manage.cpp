@@ -233,14 +233,14 @@ private slots:
 
         const QVariant null;
         QTest::newRow("nothing stored") << RouterOps {} << QVariantList() << 0 << false << false << false;
-        QTest::newRow("-1 before any login") << RouterOps { bind("-1") } << QVariantList { null, null, null, "-1" }
-                                             << 1 << true << false << true;
+        QTest::newRow("-1 before any login")
+            << RouterOps { bind("-1") } << QVariantList { null, null, null, "-1" } << 1 << true << false << true;
         QTest::newRow("-1, then a login: one row, credentials found")
             << RouterOps { bind("-1"), login(std::nullopt, "admin", "pw1") }
             << QVariantList { null, "admin", "pw1", "-1" } << 1 << true << true << true;
-        QTest::newRow("login: no mark yet") << RouterOps { login("Home", "admin", "pw1") }
-                                            << QVariantList { "Home", "admin", "pw1", null } << 1 << false << true
-                                            << true;
+        QTest::newRow("login: no mark yet")
+            << RouterOps { login("Home", "admin", "pw1") } << QVariantList { "Home", "admin", "pw1", null } << 1
+            << false << true << true;
         QTest::newRow("login, then -1") << RouterOps { login("Home", "admin", "pw1"), bind("-1") }
                                         << QVariantList { "Home", "admin", "pw1", "-1" } << 1 << true << true << true;
         QTest::newRow("-1, then 1") << RouterOps { bind("-1"), bind("1") } << QVariantList { null, null, null, "1" }
@@ -253,11 +253,11 @@ private slots:
         QTest::newRow("rename, name and password absent: credentials kept")
             << RouterOps { login("Home", "admin", "pw1"), login("Office", std::nullopt, std::nullopt) }
             << QVariantList { "Office", "admin", "pw1", null } << 1 << false << true << true;
-        QTest::newRow("nil nickname stays NULL") << RouterOps { login(std::nullopt, "admin", "pw1") }
-                                                 << QVariantList { null, "admin", "pw1", null } << 1 << false << true
-                                                 << true;
-        QTest::newRow("empty texts stay empty") << RouterOps { login("", "", "") } << QVariantList { "", "", "", null }
-                                                << 1 << false << true << true;
+        QTest::newRow("nil nickname stays NULL")
+            << RouterOps { login(std::nullopt, "admin", "pw1") } << QVariantList { null, "admin", "pw1", null } << 1
+            << false << true << true;
+        QTest::newRow("empty texts stay empty")
+            << RouterOps { login("", "", "") } << QVariantList { "", "", "", null } << 1 << false << true << true;
     }
 
     void routerSequences()
@@ -352,12 +352,8 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("value");
 
-        const QStringList values { "'",
-                                   "'); DROP TABLE RouterInfo;--",
-                                   "%",
-                                   "_",
-                                   QString::fromUtf8("我的路由器"),
-                                   QString::fromUtf8("名'%_").repeated(125) };
+        const QStringList values { "'", "'); DROP TABLE RouterInfo;--",  "%",
+                                   "_", QString::fromUtf8("我的路由器"), QString::fromUtf8("名'%_").repeated(125) };
         for (const char* field : { "mac", "nickname", "name", "password", "device name" }) {
             for (const QString& value : values)
                 QTest::addRow("%s: %s", field, qPrintable(value.left(30))) << QString(field) << value;
@@ -443,14 +439,16 @@ private slots:
         LogCapture log;
         if (earlierFiles) {
             QDir().mkpath(dataFolder());
-            raw("RouterInfo.db", "CREATE TABLE RouterInfo (routerMac text, routerNickName text,routerName "
-                                 "text,routerPassWord text,Binding text)");
+            raw("RouterInfo.db",
+                "CREATE TABLE RouterInfo (routerMac text, routerNickName text,routerName "
+                "text,routerPassWord text,Binding text)");
             raw("RouterInfo.db", "INSERT INTO RouterInfo (routerMac, Binding) VALUES (?, ?)", { kOtherMac, "1" });
             raw("RouterMember.db", "CREATE TABLE RouterMember (mac text, deviceRename text,family text,model blob)");
             raw("RouterMember.db", "INSERT INTO RouterMember (mac, deviceRename) VALUES (?, ?)",
                 { kOtherMac, "old phone" });
-            raw("RouterBackupData.db", "CREATE TABLE RouterBackupData (RouterMac text, Account blob,NetWork blob,WiFi "
-                                       "blob)");
+            raw("RouterBackupData.db",
+                "CREATE TABLE RouterBackupData (RouterMac text, Account blob,NetWork blob,WiFi "
+                "blob)");
         }
         openAll();
         QVERIFY(store().inserRouterInfoToSqilte(kMac, "Home", "admin", "pw1"));
@@ -532,8 +530,8 @@ private slots:
         QVERIFY(!log.warnings().isEmpty());
         for (const QString& line : log.warnings()) {
             QVERIFY2(line.contains("no such table"), qPrintable(line));
-            for (const QString& value : { kMac, kOtherMac, QString("Nick-1"), QString("Name-1"),
-                                          QString("Password-1"), QString("Device-1"), QString("Model-1") })
+            for (const QString& value : { kMac, kOtherMac, QString("Nick-1"), QString("Name-1"), QString("Password-1"),
+                                          QString("Device-1"), QString("Model-1") })
                 QVERIFY2(!line.contains(value), qPrintable(line));
         }
     }
@@ -554,8 +552,8 @@ private slots:
         QTest::newRow("family") << DeviceOps { family(true) } << true << "" << QVariantList { null, "1", onModel };
         QTest::newRow("not family") << DeviceOps { family(false) } << false << ""
                                     << QVariantList { null, "0", offModel };
-        QTest::newRow("family, then not") << DeviceOps { family(true), family(false) } << false << ""
-                                          << QVariantList { null, "0", offModel };
+        QTest::newRow("family, then not")
+            << DeviceOps { family(true), family(false) } << false << "" << QVariantList { null, "0", offModel };
         QTest::newRow("name, then family") << DeviceOps { named("laptop"), family(true) } << true << "laptop"
                                            << QVariantList { "laptop", "1", onModel };
         QTest::newRow("family, then name") << DeviceOps { family(true), named("laptop") } << true << "laptop"
@@ -564,8 +562,8 @@ private slots:
                                  << QVariantList { "tablet", null, null };
         QTest::newRow("name stored as (null)")
             << DeviceOps { named("(null)") } << false << "" << QVariantList { "(null)", null, null };
-        QTest::newRow("absent name is NULL") << DeviceOps { named(std::nullopt) } << false << ""
-                                             << QVariantList { null, null, null };
+        QTest::newRow("absent name is NULL")
+            << DeviceOps { named(std::nullopt) } << false << "" << QVariantList { null, null, null };
     }
 
     void deviceMarks()
@@ -668,8 +666,9 @@ private slots:
             SecretStore::shared().useBackend(SecretStore::Backend::Unavailable);
             relaunch();
         } else {
-            raw("RouterBackupData.db", "CREATE TRIGGER refuse BEFORE INSERT ON RouterBackupData "
-                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+            raw("RouterBackupData.db",
+                "CREATE TRIGGER refuse BEFORE INSERT ON RouterBackupData "
+                "BEGIN SELECT RAISE(ABORT, 'refused'); END");
         }
         LogCapture log;
         QVERIFY(!store().saveRouterBackUpDataDB(kMac, "later", "later", "later"));
@@ -820,7 +819,8 @@ private slots:
         QCOMPARE(row.value("routerName"), QVariant("admin"));
         QCOMPARE(shown(row.value("routerPassWord")), shown(QVariant()));
         QVERIFY(!store().isExistMacByRouterDB(kMac));
-        QCOMPARE(raw("RouterInfo.db", "SELECT routerPassWord FROM RouterInfo"), (QList<QVariantList> { { QVariant() } }));
+        QCOMPARE(raw("RouterInfo.db", "SELECT routerPassWord FROM RouterInfo"),
+                 (QList<QVariantList> { { QVariant() } }));
     }
 
     void secretStoreSetting_data()
