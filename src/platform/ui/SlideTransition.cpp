@@ -22,7 +22,7 @@ void SlideTransition::start()
     apply(0.0);
     m_timer->start();
     // Frames need not land on the end; this does, so the slide ends exactly after its duration.
-    Scheduler::shared().after(DurationMs, this, [this] { finish(); });
+    Scheduler::shared().after(m_duration, this, [this] { finish(); });
 }
 
 void SlideTransition::finish()
@@ -51,11 +51,11 @@ void SlideTransition::retire(std::unique_ptr<SlideTransition>& transition)
 void SlideTransition::tick()
 {
     const qint64 elapsed = Scheduler::shared().now() - m_startedAt;
-    if (elapsed >= DurationMs) {
+    if (elapsed >= m_duration) {
         finish();
         return;
     }
-    apply(qreal(elapsed) / DurationMs);
+    apply(qreal(elapsed) / m_duration);
 }
 
 void SlideTransition::apply(qreal progress)

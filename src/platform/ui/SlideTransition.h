@@ -25,11 +25,15 @@ public:
         QPoint to;
     };
 
-    static constexpr int DurationMs = 300;
+    static constexpr int DurationMs = 300; // the default
     static constexpr int FrameMs = 16;
 
     SlideTransition(QList<Move> moves, std::function<void()> done, QObject* parent = nullptr);
     ~SlideTransition() override;
+
+    // Before start(); keyboard-paced moves take the keyboard's 250 ms.
+    void setDuration(int ms) { m_duration = qMax(0, ms); }
+    int duration() const { return m_duration; }
 
     void start();
     // Jumps to the end at once (and runs `done` once) when still running.
@@ -47,5 +51,6 @@ private:
     std::function<void()> m_done;
     RepeatingTimer* m_timer = nullptr;
     qint64 m_startedAt = 0;
+    int m_duration = DurationMs;
     bool m_running = false;
 };

@@ -18,8 +18,9 @@ class Window final : public QWidget
     Q_OBJECT
 public:
     enum class StatusBarStyle { Default, LightContent };
-    // Stacking order of the overlay layers, lowest first.
-    enum class OverlayLevel { Progress = 1, Alert = 2, Toast = 3 };
+    // Stacking order of the overlay layers, lowest first. Keyboard holds the editing field's input and
+    // accessory views.
+    enum class OverlayLevel { Keyboard = 0, Progress = 1, Alert = 2, Toast = 3 };
 
     // An empty size takes the WindowSize setting (375 x 667 by default).
     explicit Window(const QSize& size = {});
