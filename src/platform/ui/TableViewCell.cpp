@@ -39,12 +39,35 @@ QLabel* makeLabel(QWidget* parent, const QString& name, int fontSize, const QCol
 {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
+    // Rows show names from routers and accounts: never read them as markup.
+    label->setTextFormat(Qt::PlainText);
     label->setFont(SystemFont::ofSize(fontSize));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
     label->show();
     return label;
+}
+
+// A label's natural width and height. One plain line is measured by its font alone, which costs far
+// less than the label's own size hint (a full text layout) on every row that scrolls in.
+bool isOneLine(const QLabel* label)
+{
+    return !label->wordWrap() && !label->text().contains(QLatin1Char('\n'));
+}
+
+int naturalWidth(const QLabel* label)
+{
+    if (label->text().isEmpty())
+        return 0;
+    if (!isOneLine(label))
+        return label->sizeHint().width();
+    return label->fontMetrics().horizontalAdvance(label->text()) + 1;
+}
+
+int naturalHeight(const QLabel* label)
+{
+    return isOneLine(label) ? label->fontMetrics().height() : label->sizeHint().height();
 }
 
 } // namespace
@@ -58,6 +81,7 @@ TableViewCell::TableViewCell(Style style, const QString& reuseIdentifier, QWidge
     m_contentView->setObjectName(QStringLiteral("contentView"));
     // Label text changes ask the content view for a new layout.
     m_contentView->installEventFilter(this);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     resize(Window::screenSize().width(), DefaultHeight);
 }
 
@@ -129,6 +153,8 @@ void TableViewCell::setSelectionStyle(SelectionStyle style)
 void TableViewCell::setBackgroundColor(const QColor& color)
 {
     m_backgroundColor = color;
+    // An opaque row spares the table painting what lies under it.
+    setAttribute(Qt::WA_OpaquePaintEvent, color.alpha() == 255);
     layoutSubviews();
     update();
 }
@@ -249,14 +275,14 @@ void TableViewCell::layoutSubviews()
     if (m_detailTextLabel)
         m_detailTextLabel->setVisible(m_style != Style::Default);
     if (m_style == Style::Subtitle && showsDetail) {
-        const int titleHeight = m_textLabel ? m_textLabel->sizeHint().height() : 0;
-        const int detailHeight = m_detailTextLabel->sizeHint().height();
+        const int titleHeight = m_textLabel ? naturalHeight(m_textLabel) : 0;
+        const int detailHeight = naturalHeight(m_detailTextLabel);
         const int top = (h - titleHeight - detailHeight) / 2;
         if (m_textLabel)
             m_textLabel->setGeometry(left, top, available, titleHeight);
         m_detailTextLabel->setGeometry(left, top + titleHeight, available, detailHeight);
     } else if (m_style == Style::Value1 && showsDetail) {
-        const int titleWidth = m_textLabel ? qMin(m_textLabel->sizeHint().width(), available) : 0;
+        const int titleWidth = m_textLabel ? qMin(naturalWidth(m_textLabel), available) : 0;
         if (m_textLabel)
             m_textLabel->setGeometry(left, 0, titleWidth, h);
         const int detailLeft = m_textLabel ? left + titleWidth + kGap : left;

@@ -14,7 +14,9 @@ class TableView;
 // A table row. Its labels and picture sit in the content view, which the accessory narrows; rows of
 // their own add their views there and place them in layoutSubviews(), which runs after every resize
 // and every setter of this class. In edit mode a tick box shows at the left; the content view stays
-// where it is, so rows move their own labels.
+// where it is, so rows move their own labels. A row that paints calls the base paintEvent first:
+// it fills the whole row (an opaque row spares the table painting under it). Its labels show plain
+// text, never markup.
 class TableViewCell : public QWidget
 {
     Q_OBJECT
