@@ -330,7 +330,7 @@ private Q_SLOTS:
         }
         case Loader::Remote: {
             RemoteRouterManage& remote = RemoteRouterManage::sharedClient();
-            remote.checkRouterWireless();
+            remote.startRemoteCheckRouterNetWork();
             QTRY_VERIFY(remote.isLocalLoadingRequestFinish());
             QCOMPARE(remote.isLocalLoadingRequestSuccess(), signedIn);
             QVERIFY(!remote.isRemoteLoadingRequestFinish());
@@ -372,9 +372,9 @@ private Q_SLOTS:
         QTRY_VERIFY(advance.isLoadingRequestFinish());
 
         RemoteRouterManage& remote = RemoteRouterManage::sharedClient();
-        remote.checkRouterWireless();
+        remote.startRemoteCheckRouterNetWork();
         QTRY_VERIFY(remote.isLocalLoadingRequestSuccess());
-        remote.checkRouterWireless();
+        remote.startRemoteCheckRouterNetWork();
         QVERIFY(!remote.isLocalLoadingRequestFinish());
         QVERIFY(!remote.isLocalLoadingRequestSuccess());
         QTRY_VERIFY(remote.isLocalLoadingRequestFinish());
