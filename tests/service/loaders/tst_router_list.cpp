@@ -1,3 +1,4 @@
+#include "RequestOutcome.h"
 #include "TestEnvironment.h"
 #include "emulator/DefaultPages.h"
 #include "emulator/EmulatedCloud.h"
@@ -73,11 +74,9 @@ QStringList events()
     return out;
 }
 
-// Every request the app sent has been answered and its callbacks have run: the transport deletes a
-// reply only after them.
 bool settled()
 {
-    return GuardedNetworkAccessManager::shared().findChildren<QNetworkReply*>().isEmpty();
+    return allRequestsAnswered();
 }
 
 // The delegate's callbacks as text, in order.

@@ -1,3 +1,4 @@
+#include "RequestOutcome.h"
 #include "TestEnvironment.h"
 #include "emulator/EmulatedRouter.h"
 #include "platform/Defaults.h"
@@ -331,7 +332,8 @@ private Q_SLOTS:
         case Loader::Remote: {
             RemoteRouterManage& remote = RemoteRouterManage::sharedClient();
             remote.startRemoteCheckRouterNetWork();
-            QTRY_VERIFY(remote.isLocalLoadingRequestFinish());
+            QTRY_VERIFY(allRequestsAnswered());
+            QVERIFY(remote.isLocalLoadingRequestFinish());
             QCOMPARE(remote.isLocalLoadingRequestSuccess(), signedIn);
             QVERIFY(!remote.isRemoteLoadingRequestFinish());
             QCOMPARE(int(status.routerRequsetType), int(RouterRequestLocalListed));
@@ -378,6 +380,7 @@ private Q_SLOTS:
         QVERIFY(!remote.isLocalLoadingRequestFinish());
         QVERIFY(!remote.isLocalLoadingRequestSuccess());
         QTRY_VERIFY(remote.isLocalLoadingRequestFinish());
+        QTRY_VERIFY(allRequestsAnswered());
     }
 
     void lastDelegateSetReceivesCallbacks()
