@@ -41,8 +41,8 @@ private Q_SLOTS:
                                                 << "/a/transfer" << QByteArray("mac=02:5A&url=page.asp?action=get&x=1");
         QTest::newRow("empty query") << "/device/add?"
                                      << "/device/add" << QByteArray();
-        QTest::newRow("encoded path") << "/wireless%73etup.asp?SSID=a%26b"
-                                      << "/wirelesssetup.asp" << QByteArray("SSID=a%26b");
+        QTest::newRow("encoded path") << "/old%20pages/setup.asp?SSID=a%26b"
+                                      << "/old pages/setup.asp" << QByteArray("SSID=a%26b");
     }
     void keepsTheTargetAsSent()
     {
