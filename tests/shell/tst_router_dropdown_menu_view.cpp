@@ -171,10 +171,10 @@ private Q_SLOTS:
         QTest::newRow("several, none managed: still empty") << Entries { a, b } << MaybeMac("AA:00:00:00:00:09") << "";
         QTest::newRow("several, nothing managed yet") << Entries { a, b } << MaybeMac() << "";
         QTest::newRow("MAC compared as exact text") << Entries { a, b } << MaybeMac("aa:00:00:00:00:02") << "";
-        QTest::newRow("two matches: the last wins") << Entries { a, b, bAgain } << MaybeMac("AA:00:00:00:00:02")
-                                                    << "书房二";
-        QTest::newRow("no nickname: the model") << Entries { router("AA:00:00:00:00:01", "", "VR-1200") }
-                                                << MaybeMac() << "VR-1200";
+        QTest::newRow("two matches: the last wins")
+            << Entries { a, b, bAgain } << MaybeMac("AA:00:00:00:00:02") << "书房二";
+        QTest::newRow("no nickname: the model")
+            << Entries { router("AA:00:00:00:00:01", "", "VR-1200") } << MaybeMac() << "VR-1200";
         QTest::newRow("neither: empty") << Entries { router("AA:00:00:00:00:01", "", "", 2) } << MaybeMac() << "";
         QTest::newRow("no list") << Entries {} << MaybeMac("AA:00:00:00:00:01") << "";
     }
@@ -268,7 +268,8 @@ private Q_SLOTS:
             auto* cell = qobject_cast<RouterListTableViewCell*>(m_menu->tableView()->cellForRowAtIndexPath({ 0, row }));
             QVERIFY(cell);
             QCOMPARE(cell->selectView()->isVisibleTo(cell), row == 2);
-            QCOMPARE(cell->title()->palette().color(QPalette::WindowText) == BaseViewController::themeOrange(), row == 2);
+            QCOMPARE(cell->title()->palette().color(QPalette::WindowText) == BaseViewController::themeOrange(),
+                     row == 2);
         }
     }
 
@@ -484,13 +485,15 @@ private Q_SLOTS:
     void theListWidth()
     {
         pushSwitcher(threeRouters(), [](RouterDropdownMenuView* menu) {
-            QTest::ignoreMessage(QtDebugMsg, "width should be set larger than 80, otherwise it will be set to be "
-                                             "equal to window width");
+            QTest::ignoreMessage(QtDebugMsg,
+                                 "width should be set larger than 80, otherwise it will be set to be "
+                                 "equal to window width");
             menu->setWidth(50);
             QCOMPARE(menu->listWidth(), 0.0);
             menu->setWidth(120);
-            QTest::ignoreMessage(QtDebugMsg, "width should be set larger than 80, otherwise it will be set to be "
-                                             "equal to window width");
+            QTest::ignoreMessage(QtDebugMsg,
+                                 "width should be set larger than 80, otherwise it will be set to be "
+                                 "equal to window width");
             menu->setWidth(79.9);
             QCOMPARE(menu->listWidth(), 120.0);
         });
