@@ -235,11 +235,7 @@ void ActionSheet::slide(int fromY, int toY, std::function<void()> done)
     ViewAnimation::animate(
         this, "slide", { SlideMs, 0, ViewAnimation::Curve::EaseOutCubic },
         [this, fromY, toY](qreal t) { move(kMargin, fromY + int(std::lround((toY - fromY) * t))); },
-        [done = std::move(done)](bool finished) {
-            // An interrupted slide's `done` is dropped: the slide that replaced it brings its own.
-            if (finished && done)
-                done();
-        });
+        ViewAnimation::whenFinished(std::move(done)));
 }
 
 void ActionSheet::buttonTapped(int index)

@@ -115,10 +115,7 @@ void AttachedProgressHUD::hide(bool animated)
     m_fadingOut = true;
     ViewAnimation::animate(
         this, kFadeKey, { FadeMs, 0, ViewAnimation::Curve::Linear }, [this](qreal) { update(); },
-        [this](bool finished) {
-            if (finished)
-                finish();
-        });
+        ViewAnimation::whenFinished([this] { finish(); }));
 }
 
 void AttachedProgressHUD::hide(bool animated, int afterDelayMs)

@@ -216,10 +216,7 @@ void PickerView::moveFrom(int component, qreal from, int row, bool animated, boo
     // Each frame only repaints: position() reads the snap from the clock when painted.
     ViewAnimation::animate(
         this, snapKey(component), { SnapMs, 0, ViewAnimation::Curve::EaseOutCubic }, [this](qreal) { update(); },
-        [this, component](bool finished) {
-            if (finished)
-                settle(component);
-        });
+        ViewAnimation::whenFinished([this, component] { settle(component); }));
 }
 
 void PickerView::settle(int component)

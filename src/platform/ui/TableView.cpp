@@ -662,11 +662,7 @@ void TableView::animateOffset(int to, int durationMs, std::function<void()> done
     ViewAnimation::animate(
         this, kOffsetKey, { durationMs, 0, ViewAnimation::Curve::EaseOutCubic },
         [this, from, to](qreal progress) { applyOffset(from + qRound((to - from) * progress)); },
-        [done = std::move(done)](bool finished) {
-            // An interrupted move's `done` is dropped: whatever interrupted it takes over.
-            if (finished && done)
-                done();
-        });
+        ViewAnimation::whenFinished(std::move(done)));
 }
 
 void TableView::setContentOffset(const QPoint& offset, bool animated)

@@ -125,6 +125,16 @@ std::optional<qreal> ViewAnimation::currentValue(const QObject* target, const QB
     return valueAt(animation->m_options, qreal(elapsed) / animation->m_options.durationMs);
 }
 
+ViewAnimation::Completion ViewAnimation::whenFinished(std::function<void()> done)
+{
+    if (!done)
+        return {};
+    return [done = std::move(done)](bool finished) {
+        if (finished)
+            done();
+    };
+}
+
 void ViewAnimation::start()
 {
     if (m_options.delayMs > 0)

@@ -57,6 +57,9 @@ public:
     // last frame, so a view that paints from it is exact whenever it paints; 0 while the delay runs.
     // Nothing when no animation runs on that key (also while the last frame is being applied).
     static std::optional<qreal> currentValue(const QObject* target, const QByteArray& key);
+    // A completion that runs `done` only when the animation ran to its end, for owners whose interrupted
+    // move is taken over by whatever interrupted it; none at all without `done`.
+    static Completion whenFinished(std::function<void()> done);
 
     // From the view's frame (ViewFrame::frame, fractional edges kept) to `to`.
     static void animateFrame(QWidget* view, const QRectF& to, const Options& options, Completion completion = {});

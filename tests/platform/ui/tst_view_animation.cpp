@@ -308,6 +308,20 @@ private Q_SLOTS:
         QVERIFY(!readInLastFrame);
     }
 
+    // An owner's `done` runs once its move ends, and not for the move it interrupted.
+    void whenFinishedRunsOnlyAtTheEnd()
+    {
+        QWidget view;
+        QStringList done;
+        const ViewAnimation::Options options { 100 };
+        ViewAnimation::animate(&view, "x", options, {}, ViewAnimation::whenFinished([&] { done << "first"; }));
+        Scheduler::shared().advance(50);
+        ViewAnimation::animate(&view, "x", options, {}, ViewAnimation::whenFinished([&] { done << "second"; }));
+        Scheduler::shared().advance(1000);
+        QCOMPARE(done, QStringList { "second" });
+        QVERIFY(!ViewAnimation::whenFinished({})); // nothing to hear, nothing scheduled
+    }
+
     // A completion told "not finished" may start the next animation of the same key at once.
     void anInterruptedCompletionCanStartAgain()
     {
