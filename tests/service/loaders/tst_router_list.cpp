@@ -465,13 +465,13 @@ private Q_SLOTS:
                                 << ""
                                 << "-";
         QTest::newRow("IPv4 address") << "direct"
-                                      << "203.0.113.7"
+                                      << "127.0.0.7"
                                       << "8181"
-                                      << "203.0.113.7:8181";
+                                      << "127.0.0.7:8181";
         QTest::newRow("host name") << "direct"
-                                   << "router-1.example.net"
+                                   << "router-1.localhost"
                                    << "80"
-                                   << "router-1.example.net:80";
+                                   << "router-1.localhost:80";
         QTest::newRow("user part: another host") << "direct"
                                                  << "x@other.host"
                                                  << "80"
@@ -485,31 +485,31 @@ private Q_SLOTS:
                                     << "80"
                                     << "-";
         QTest::newRow("address out of range") << "direct"
-                                              << "203.0.113.256"
+                                              << "127.0.0.256"
                                               << "80"
                                               << "-";
         QTest::newRow("port 0") << "direct"
-                                << "203.0.113.7"
+                                << "127.0.0.7"
                                 << "0"
                                 << "-";
         QTest::newRow("port 1") << "direct"
-                                << "203.0.113.7"
+                                << "127.0.0.7"
                                 << "1"
-                                << "203.0.113.7:1";
+                                << "127.0.0.7:1";
         QTest::newRow("port 65535") << "direct"
-                                    << "203.0.113.7"
+                                    << "127.0.0.7"
                                     << "65535"
-                                    << "203.0.113.7:65535";
+                                    << "127.0.0.7:65535";
         QTest::newRow("port 65536") << "direct"
-                                    << "203.0.113.7"
+                                    << "127.0.0.7"
                                     << "65536"
                                     << "-";
         QTest::newRow("port with a path") << "direct"
-                                          << "203.0.113.7"
+                                          << "127.0.0.7"
                                           << "80/x"
                                           << "-";
         QTest::newRow("no port") << "direct"
-                                 << "203.0.113.7"
+                                 << "127.0.0.7"
                                  << ""
                                  << "-";
     }
@@ -541,14 +541,13 @@ private Q_SLOTS:
         QTest::newRow("own router, not listed")
             << 1 << "private" << kMacs["L"] << "" << false << "old" << local << true;
         QTest::newRow("own router, listed") << 2 << "public" << kMacs["L"] << "" << false << "old" << listed << true;
-        QTest::newRow("public") << 0 << "public" << kMacs["X"] << "203.0.113.7" << true << "203.0.113.7:8181" << remote
+        QTest::newRow("public") << 0 << "public" << kMacs["X"] << "127.0.0.7" << true << "127.0.0.7:8181" << remote
                                 << true;
-        QTest::newRow("upnp") << 0 << "upnp" << kMacs["X"] << "203.0.113.7" << true << "203.0.113.7:8181" << remote
-                              << true;
+        QTest::newRow("upnp") << 0 << "upnp" << kMacs["X"] << "127.0.0.7" << true << "127.0.0.7:8181" << remote << true;
         QTest::newRow("private") << 0 << "private" << kRelayOnlyMac << "" << true
                                  << "<relay>" + relay + kRelayOnlyMac + "&url=" << remote << true;
-        QTest::newRow("unsupport") << 0 << "unsupport" << kMacs["X"] << "203.0.113.7" << true << "-" << remote << false;
-        QTest::newRow("unknown netType") << 0 << "lan" << kMacs["X"] << "203.0.113.7" << true << "-" << remote << false;
+        QTest::newRow("unsupport") << 0 << "unsupport" << kMacs["X"] << "127.0.0.7" << true << "-" << remote << false;
+        QTest::newRow("unknown netType") << 0 << "lan" << kMacs["X"] << "127.0.0.7" << true << "-" << remote << false;
         QTest::newRow("private, MAC with a query") << 0 << "private"
                                                    << "a&url=http://x/"
                                                    << "" << true << "-" << remote << false;
