@@ -249,7 +249,8 @@ private Q_SLOTS:
         QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {},
                           start->mapTo(m_window.get(), start->rect().center()));
         QCOMPARE(m_relay->calls, QStringList { "finished 1" });
-        QVERIFY(!guide || (!guide->isVisible() && guide->parentWidget() != m_window.get()));
+        // Off the window at once; the click's own event processing may have destroyed it already.
+        QVERIFY(guide.isNull() || (!guide->isVisible() && !guide->parentWidget()));
         QVERIFY(m_window->findChildren<GuideView*>().isEmpty());
         QSettings onDisk(Defaults::shared().fileName(), QSettings::IniFormat);
         QCOMPARE(onDisk.value("KReadGuide").toBool(), true);
