@@ -5,6 +5,7 @@
 #include "platform/ui/ViewFrame.h"
 #include "platform/ui/ViewTag.h"
 
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
@@ -222,6 +223,66 @@ private Q_SLOTS:
         QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(50, 50));
         QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(150, 50)); // dragged out: no tap
         QCOMPARE(tapped.count(), 1);
+    }
+
+    // Pixels stretch over the frame or sit in its middle at their own size (in points: half their
+    // pixels at ratio 2); a picture of one kind drops the other.
+    void pixelsShowStretchedOrCentred()
+    {
+        QImage pixels(20, 12, QImage::Format_ARGB32);
+        pixels.fill(Qt::red);
+        pixels.setDevicePixelRatio(2);
+        ImageView view;
+        view.setImage(pixels);
+        view.sizeToFit();
+        QCOMPARE(view.size(), QSize(10, 6));
+
+        view.resize(40, 30);
+        QImage drawn = drawnAlone(view);
+        QCOMPARE(drawn.pixelColor(1, 1), QColor(Qt::red));
+        QCOMPARE(drawn.pixelColor(38, 28), QColor(Qt::red));
+        view.setContentMode(ImageView::ContentMode::Center);
+        drawn = drawnAlone(view);
+        QCOMPARE(drawn.pixelColor(20, 15), QColor(Qt::red));
+        QCOMPARE(drawn.pixelColor(16, 13), QColor(Qt::red));
+        QCOMPARE(drawn.pixelColor(13, 15).alpha(), 0);
+        QCOMPARE(drawn.pixelColor(20, 10).alpha(), 0);
+
+        view.setImageNamed("leftBubble");
+        QVERIFY(view.image().isNull());
+        view.sizeToFit();
+        QCOMPARE(view.size(), QSize(44, 40));
+        view.setImage(pixels);
+        QCOMPARE(view.imageName(), QString());
+    }
+
+    // Until asked, an image view and everything on it let presses through to what lies below.
+    void anImageViewTakesTouchesOnlyWhenAsked()
+    {
+        QWidget window;
+        window.resize(100, 100);
+        auto* picture = new ImageView(&window);
+        picture->setGeometry(0, 0, 100, 100);
+        auto* button = new QPushButton(picture);
+        button->setGeometry(50, 50, 40, 40);
+        auto* tap = new TapRecognizer(picture);
+        QSignalSpy tapped(tap, &TapRecognizer::tapped);
+        QSignalSpy clicked(button, &QPushButton::clicked);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWindow* handle = window.windowHandle();
+
+        QVERIFY(!picture->isUserInteractionEnabled());
+        QTest::mouseClick(handle, Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseClick(handle, Qt::LeftButton, {}, QPoint(70, 70));
+        QCOMPARE(tapped.count(), 0);
+        QCOMPARE(clicked.count(), 0);
+
+        picture->setUserInteractionEnabled(true);
+        QTest::mouseClick(handle, Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseClick(handle, Qt::LeftButton, {}, QPoint(70, 70));
+        QCOMPARE(tapped.count(), 1);
+        QCOMPARE(clicked.count(), 1);
     }
 
 private:
