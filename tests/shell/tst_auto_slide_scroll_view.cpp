@@ -30,23 +30,25 @@ public:
         : m_host(host)
     { }
 
+    // An image view of a colour of its own with a label on it, named after its page.
     QWidget* page(int index)
     {
         asked << index;
         if (missing.contains(index))
             return nullptr;
-        QLabel*& label = m_pages[index];
-        if (!label) {
-            label = new QLabel(QStringLiteral("page %1").arg(index), m_host);
-            label->setObjectName(QStringLiteral("page %1").arg(index));
+        ImageView*& page = m_pages[index];
+        if (!page) {
+            page = new ImageView(m_host);
+            page->setObjectName(QStringLiteral("page %1").arg(index));
+            QImage colour(kWidth, kHeight, QImage::Format_RGB32);
+            colour.fill(QColor::fromHsv((index * 70) % 360, 90, 235));
+            page->setImage(colour);
+            page->setGeometry(0, 0, kWidth, kHeight);
+            auto* label = new QLabel(QStringLiteral("page %1").arg(index), page);
             label->setAlignment(Qt::AlignCenter);
-            label->setAutoFillBackground(true);
-            QPalette colours = label->palette();
-            colours.setColor(QPalette::Window, QColor::fromHsv((index * 70) % 360, 90, 235));
-            label->setPalette(colours);
-            label->setGeometry(0, 0, kWidth, kHeight);
+            label->setGeometry(page->rect());
         }
-        return label;
+        return page;
     }
     int made() const { return int(m_pages.size()); }
 
@@ -56,7 +58,7 @@ public:
 
 private:
     QWidget* m_host;
-    QHash<int, QLabel*> m_pages;
+    QHash<int, ImageView*> m_pages;
 };
 
 class DotListener : public MyPageControlDelegate
@@ -102,7 +104,7 @@ private Q_SLOTS:
         QCOMPARE(ViewFrame::frame(dots), QRectF(140, 108, 40, 8));
         QCOMPARE(shownPage(), QString("page 0"));
         QCOMPARE(pageTitles(), QStringList({ "page 2", "page 0", "page 1" }));
-        saveScreenshot(m_host.get(), "AutoSlideScrollView-three-pages");
+        saveScreenshot(m_banner, "AutoSlideScrollView-three-pages");
 
         const qint64 countSetAt = Scheduler::shared().now();
         int step = 0;
