@@ -8,6 +8,7 @@
 #include "platform/ui/TapRecognizer.h"
 #include "platform/ui/ViewFrame.h"
 
+#include <QMouseEvent>
 #include <QPalette>
 
 #include <algorithm>
@@ -41,6 +42,7 @@ AutoSlideScrollView::AutoSlideScrollView(const QRect& frame, QWidget* parent)
     m_scrollView->setDelegate(this);
     // Nothing scrolls until there are two pages.
     m_scrollView->setScrollEnabled(false);
+    m_scrollView->viewport()->installEventFilter(this);
 
     m_bottomLine = new QWidget(this);
     m_bottomLine->setObjectName(QStringLiteral("bottomLine"));
@@ -335,6 +337,20 @@ void AutoSlideScrollView::scrollViewDidEndDragging(ScrollView*, bool)
 void AutoSlideScrollView::scrollViewDidEndDecelerating(ScrollView* scrollView)
 {
     scrollView->setContentOffset(QPoint(pageWidth(), 0), true);
+}
+
+bool AutoSlideScrollView::eventFilter(QObject* watched, QEvent* event)
+{
+    // A scroll view that scrolls keeps the presses it gets; one that does not (a single page) would
+    // hand them on to the banner. A press on a page is the page's.
+    if (watched != m_scrollView->viewport() || event->type() != QEvent::MouseButtonPress
+        || m_scrollView->isScrollEnabled())
+        return false;
+    const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+    QWidget* pressed = m_scrollView->viewport()->childAt(at);
+    return std::any_of(m_contentViews.cbegin(), m_contentViews.cend(), [pressed](const Slot& slot) {
+        return slot.view && pressed && (pressed == slot.view || slot.view->isAncestorOf(pressed));
+    });
 }
 
 void AutoSlideScrollView::resizeEvent(QResizeEvent* event)

@@ -34,7 +34,9 @@ class ScrollView;
 //
 // The banner is an image view: its own picture (the owner's placeholder) shows while there are no
 // pages. Like every image view it takes no touches until the owner turns them on
-// (setUserInteractionEnabled).
+// (setUserInteractionEnabled). A press on a page stays with the page (and the scroll view), so a tap
+// recogniser the owner puts on the banner itself hears only taps where no page is shown, as long as it
+// keeps to the banner's own presses (TapRecognizer's default mode).
 class AutoSlideScrollView final : public ImageView, public ScrollViewDelegate
 {
     Q_OBJECT
@@ -84,6 +86,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // A page view and the slot it sits in: 0 previous, 1 current, 2 next.

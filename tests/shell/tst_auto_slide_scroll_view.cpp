@@ -3,6 +3,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LongPressRecognizer.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TapRecognizer.h"
 #include "platform/ui/ViewFrame.h"
 #include "platform/ui/ViewTag.h"
 #include "shell/AutoSlideScrollView.h"
@@ -252,6 +253,26 @@ private Q_SLOTS:
         tap(lastDot->mapTo(m_banner, lastDot->rect().center()));
         QCOMPARE(listener.stoppedAt, (QList<int> { 0, 2 }));
         QCOMPARE(m_owner->taps, QList<int> { 2 });
+    }
+
+    // The owner's own recogniser on the banner hears a tap only where no page is shown: a page's
+    // recogniser takes the taps on the page, whether the pages scroll or not.
+    void aTapOnAPageIsThePagesAlone_data()
+    {
+        QTest::addColumn<int>("pages");
+        QTest::newRow("no page") << 0;
+        QTest::newRow("one page") << 1;
+        QTest::newRow("three pages") << 3;
+    }
+    void aTapOnAPageIsThePagesAlone()
+    {
+        QFETCH(int, pages);
+        auto* ownTap = new TapRecognizer(m_banner);
+        QSignalSpy bannerTapped(ownTap, &TapRecognizer::tapped);
+        showPages(pages);
+        tap(kMiddle);
+        QCOMPARE(bannerTapped.count(), pages == 0 ? 1 : 0);
+        QCOMPARE(m_owner->taps, pages == 0 ? QList<int>() : QList<int> { 0 });
     }
 
     // A page the owner has no view for leaves its slot empty; the others keep their places, so the
