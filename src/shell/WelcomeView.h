@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QWidget>
 
+class ImageView;
 class RepeatingTimer;
 
 // A theme orange view with two water waves rolling along its middle: two white shapes at one tenth
@@ -23,6 +24,8 @@ public:
     void setWaveAmplitude(double amplitude) { m_waveAmplitude = amplitude; }
     // Degrees the waves have moved.
     double phase() const { return m_phase; }
+    // A place for a picture over the waves; nothing fills it, so it stays null.
+    ImageView* fish() const { return m_fish; }
 
     void stop();
 
@@ -42,4 +45,5 @@ private:
     QPainterPath m_firstWave;
     QPainterPath m_secondWave;
     RepeatingTimer* m_displayLink = nullptr;
+    ImageView* m_fish = nullptr;
 };
