@@ -115,8 +115,8 @@ public:
     VerificationCodeFlow(Config config, Host* host);
     ~VerificationCodeFlow() override;
 
-    // The host tells when it comes on screen and when it goes (then the countdown stops). Not shown
-    // until told.
+    // The host tells when it comes on screen (viewWillAppear) and when it goes (viewWillDisappear,
+    // where it also dismisses its progress overlay); going stops the countdown. Not shown until told.
     void setHostShown(bool shown);
     bool isHostShown() const { return m_hostShown; }
 
