@@ -1,13 +1,12 @@
 #include "ActionSheet.h"
 
 #include "SystemFont.h"
-#include "Tween.h"
+#include "ViewAnimation.h"
 #include "ViewTag.h"
 #include "Window.h"
 
 #include <QAbstractButton>
 #include <QDebug>
-#include <QEasingCurve>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -169,7 +168,6 @@ ActionSheet::ActionSheet(const QString& title, ActionSheetDelegate* delegate, co
                        " min-height: 24px; }"
                        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
                        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
-    m_slide = new Tween(this);
 }
 
 ActionSheet::~ActionSheet() = default;
@@ -234,13 +232,10 @@ void ActionSheet::show()
 void ActionSheet::slide(int fromY, int toY, std::function<void()> done)
 {
     move(kMargin, fromY);
-    m_slide->start(
-        SlideMs,
-        [this, fromY, toY] {
-            static const QEasingCurve curve(QEasingCurve::OutCubic);
-            move(kMargin, fromY + int(std::lround((toY - fromY) * curve.valueForProgress(m_slide->progress()))));
-        },
-        std::move(done));
+    ViewAnimation::animate(
+        this, "slide", { SlideMs, 0, ViewAnimation::Curve::EaseOutCubic },
+        [this, fromY, toY](qreal t) { move(kMargin, fromY + int(std::lround((toY - fromY) * t))); },
+        ViewAnimation::whenFinished(std::move(done)));
 }
 
 void ActionSheet::buttonTapped(int index)

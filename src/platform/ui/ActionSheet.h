@@ -10,7 +10,6 @@
 class QAbstractButton;
 class QLabel;
 class QScrollArea;
-class Tween;
 
 // The phone's action sheet: a column of choices that slides up from the bottom of the key window over
 // a dimmed backdrop, on the alert level. An optional grey title heads it; the destructive button (red)
@@ -66,5 +65,4 @@ private:
     QWidget* m_group = nullptr;
     QScrollArea* m_scroll = nullptr;
     QLabel* m_titleLabel = nullptr;
-    Tween* m_slide = nullptr;
 };

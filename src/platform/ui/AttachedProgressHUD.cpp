@@ -1,7 +1,7 @@
 #include "AttachedProgressHUD.h"
 
 #include "SystemFont.h"
-#include "Tween.h"
+#include "ViewAnimation.h"
 #include "platform/Scheduler.h"
 
 #include <QChildEvent>
@@ -13,6 +13,7 @@
 #include <cmath>
 
 namespace {
+constexpr const char* kFadeKey = "fade";
 constexpr int kSpinnerSize = 37;
 constexpr int kSpokes = 12;
 constexpr int kMargin = 20;
@@ -35,7 +36,6 @@ AttachedProgressHUD::AttachedProgressHUD(QWidget* host)
 {
     setObjectName(QStringLiteral("attachedProgressHUD"));
     setGeometry(host->rect());
-    m_fade = new Tween(this);
     m_spinner = new RepeatingTimer(
         1000 / kSpokes,
         [this] {
@@ -56,7 +56,9 @@ AttachedProgressHUD* AttachedProgressHUD::showHUDAddedTo(QWidget* view, bool ani
     hud->m_spinner->start();
     if (animated) {
         hud->m_fadeFrom = 0.0;
-        hud->m_fade->start(FadeMs, [hud] { hud->update(); });
+        // Each frame only repaints: paintEvent() reads the opacity from the clock.
+        ViewAnimation::animate(hud, kFadeKey, { FadeMs, 0, ViewAnimation::Curve::Linear },
+                               [hud](qreal) { hud->update(); });
     }
     return hud;
 }
@@ -96,10 +98,9 @@ void AttachedProgressHUD::setDetailsLabelText(const QString& text)
 
 qreal AttachedProgressHUD::opacity() const
 {
-    if (!m_fade->isRunning())
-        return m_fadingOut ? 0.0 : 1.0;
     const qreal to = m_fadingOut ? 0.0 : 1.0;
-    return m_fadeFrom + (to - m_fadeFrom) * m_fade->progress();
+    const std::optional<qreal> faded = ViewAnimation::currentValue(this, kFadeKey);
+    return faded ? m_fadeFrom + (to - m_fadeFrom) * *faded : to;
 }
 
 void AttachedProgressHUD::hide(bool animated)
@@ -112,8 +113,9 @@ void AttachedProgressHUD::hide(bool animated)
     }
     m_fadeFrom = opacity();
     m_fadingOut = true;
-    m_fade->start(
-        FadeMs, [this] { update(); }, [this] { finish(); });
+    ViewAnimation::animate(
+        this, kFadeKey, { FadeMs, 0, ViewAnimation::Curve::Linear }, [this](qreal) { update(); },
+        ViewAnimation::whenFinished([this] { finish(); }));
 }
 
 void AttachedProgressHUD::hide(bool animated, int afterDelayMs)
@@ -126,7 +128,7 @@ void AttachedProgressHUD::finish()
     if (m_gone)
         return;
     m_gone = true;
-    m_fade->stop();
+    ViewAnimation::stop(this, kFadeKey);
     m_spinner->stop();
     setVisible(false);
     if (parentWidget())

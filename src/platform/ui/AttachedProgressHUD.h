@@ -4,7 +4,6 @@
 #include <QWidget>
 
 class RepeatingTimer;
-class Tween;
 
 // A progress overlay attached to one view (a screen's view, or a navigation controller's view to cover
 // its bar too): it covers that view only, keeps every click from it, and shows a spinner with a label
@@ -47,7 +46,6 @@ private:
 
     QString m_label;
     QString m_details;
-    Tween* m_fade = nullptr;
     RepeatingTimer* m_spinner = nullptr;
     int m_frame = 0;
     bool m_fadingOut = false;

@@ -1,10 +1,9 @@
 #include "PickerView.h"
 
 #include "SystemFont.h"
-#include "Tween.h"
+#include "ViewAnimation.h"
 
 #include <QApplication>
-#include <QEasingCurve>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -16,6 +15,12 @@ constexpr int kSideMargin = 9;
 constexpr int kSpacing = 5;
 constexpr int kWheelStep = 120; // one notch of a mouse wheel
 const QColor kBandLine(200, 200, 205);
+
+// Each wheel snaps under its own key, so turning one leaves the others' snaps running.
+QByteArray snapKey(int component)
+{
+    return QByteArrayLiteral("snap") + QByteArray::number(component);
+}
 } // namespace
 
 PickerView::PickerView(QWidget* parent)
@@ -62,20 +67,17 @@ void PickerView::ensureLoaded() const
     if (m_loaded)
         return;
     m_loaded = true;
+    auto* self = const_cast<PickerView*>(this);
     PickerViewDataSource* dataSource = m_dataSource.get();
-    const int count = dataSource ? qMax(0, dataSource->numberOfComponents(const_cast<PickerView*>(this))) : 0;
+    const int count = dataSource ? qMax(0, dataSource->numberOfComponents(self)) : 0;
     while (m_wheels.size() > count) {
-        if (Tween* snap = m_wheels.last().snap) {
-            snap->stop();
-            snap->deleteLater();
-        }
+        ViewAnimation::stop(self, snapKey(int(m_wheels.size()) - 1));
         m_wheels.removeLast();
     }
     m_wheels.resize(count);
     for (int c = 0; c < count; ++c) {
         Wheel& wheel = m_wheels[c];
-        if (wheel.snap)
-            wheel.snap->stop();
+        ViewAnimation::stop(self, snapKey(c));
         wheel.userTurn = false;
         wheel.wheelDelta = 0;
         load(c, wheel);
@@ -107,8 +109,7 @@ void PickerView::reloadComponent(int component)
     if (component < 0 || component >= m_wheels.size())
         return;
     Wheel& wheel = m_wheels[component];
-    if (wheel.snap)
-        wheel.snap->stop();
+    ViewAnimation::stop(this, snapKey(component));
     wheel.userTurn = false;
     wheel.wheelDelta = 0;
     if (m_dragging && m_pressedComponent == component)
@@ -178,10 +179,8 @@ qreal PickerView::position(int component) const
     const Wheel& wheel = m_wheels.at(component);
     if (m_dragging && m_pressedComponent == component)
         return m_dragPosition;
-    if (wheel.snap && wheel.snap->isRunning()) {
-        static const QEasingCurve curve(QEasingCurve::OutCubic);
-        return wheel.snapFrom + (wheel.selected - wheel.snapFrom) * curve.valueForProgress(wheel.snap->progress());
-    }
+    if (const std::optional<qreal> snapped = ViewAnimation::currentValue(this, snapKey(component)))
+        return wheel.snapFrom + (wheel.selected - wheel.snapFrom) * *snapped;
     return wheel.selected;
 }
 
@@ -208,17 +207,16 @@ void PickerView::moveFrom(int component, qreal from, int row, bool animated, boo
         wheel.userTurn = false;
     wheel.selected = qBound(0, row, wheel.rows - 1);
     if (!animated || qFuzzyCompare(from + 1.0, wheel.selected + 1.0)) {
-        if (wheel.snap)
-            wheel.snap->stop();
+        ViewAnimation::stop(this, snapKey(component));
         update();
         settle(component);
         return;
     }
-    if (!wheel.snap)
-        wheel.snap = new Tween(this);
     wheel.snapFrom = from;
-    wheel.snap->start(
-        SnapMs, [this] { update(); }, [this, component] { settle(component); });
+    // Each frame only repaints: position() reads the snap from the clock when painted.
+    ViewAnimation::animate(
+        this, snapKey(component), { SnapMs, 0, ViewAnimation::Curve::EaseOutCubic }, [this](qreal) { update(); },
+        ViewAnimation::whenFinished([this, component] { settle(component); }));
 }
 
 void PickerView::settle(int component)
@@ -258,8 +256,7 @@ void PickerView::mouseMoveEvent(QMouseEvent* event)
             return;
         // The wheel is caught where it is, even in the middle of a snap.
         m_dragStart = position(c);
-        if (m_wheels[c].snap)
-            m_wheels[c].snap->stop();
+        ViewAnimation::stop(this, snapKey(c));
         beginUserTurn(c);
         m_dragging = true;
     }

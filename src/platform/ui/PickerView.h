@@ -7,8 +7,6 @@
 #include <QList>
 #include <QWidget>
 
-class Tween;
-
 // The phone's spinning-wheel picker: one wheel per component, centred side by side, with the chosen
 // rows in a band across the middle. The user turns a wheel with the mouse wheel, by dragging it or by
 // clicking a row; it then snaps onto a row in 0.25 s, and once it has settled on a new row the
@@ -58,7 +56,6 @@ private:
     {
         int rows = 0;
         int selected = 0; // where it is or is snapping to
-        Tween* snap = nullptr;
         qreal snapFrom = 0.0;
         bool userTurn = false; // the running move was the user's
         int turnStartRow = 0; // where the user's turn began

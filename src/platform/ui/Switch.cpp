@@ -1,12 +1,13 @@
 #include "Switch.h"
 
-#include "Tween.h"
+#include "ViewAnimation.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
+constexpr const char* kSlideKey = "knob";
 constexpr qreal kNaturalWidth = 51.0;
 constexpr qreal kNaturalHeight = 31.0;
 const QColor kOffTrack(233, 233, 235);
@@ -25,7 +26,6 @@ Switch::Switch(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
     resize(sizeHint());
-    m_slide = new Tween(this);
 }
 
 QSize Switch::sizeHint() const
@@ -39,11 +39,13 @@ void Switch::setOn(bool on, bool animated)
         return;
     m_slideFrom = knobPosition();
     m_on = on;
-    if (animated && isVisible())
-        m_slide->start(
-            SlideMs, [this] { update(); }, [this] { update(); });
-    else
-        m_slide->stop();
+    if (animated && isVisible()) {
+        // Each frame only repaints: the knob is placed from the clock when painted.
+        ViewAnimation::animate(this, kSlideKey, { SlideMs, 0, ViewAnimation::Curve::Linear },
+                               [this](qreal) { update(); });
+    } else {
+        ViewAnimation::stop(this, kSlideKey);
+    }
     update();
 }
 
@@ -56,9 +58,8 @@ void Switch::setOnTintColor(const QColor& color)
 qreal Switch::knobPosition() const
 {
     const qreal to = m_on ? 1.0 : 0.0;
-    if (!m_slide || !m_slide->isRunning())
-        return to;
-    return m_slideFrom + (to - m_slideFrom) * m_slide->progress();
+    const std::optional<qreal> slid = ViewAnimation::currentValue(this, kSlideKey);
+    return slid ? m_slideFrom + (to - m_slideFrom) * *slid : to;
 }
 
 QRectF Switch::trackRect() const

@@ -3,8 +3,6 @@
 #include <QColor>
 #include <QWidget>
 
-class Tween;
-
 // The phone's on/off switch: a pill track and a round knob painted in the middle of its frame (51 × 31
 // at its natural size, scaled to fit). A tap flips it, slides the knob over 0.25 s and emits
 // valueChanged once; setOn() changes it without a signal. A disabled switch ignores taps.
@@ -40,6 +38,5 @@ private:
     bool m_on = false;
     bool m_pressed = false;
     QColor m_onTint = QColor(76, 217, 100);
-    Tween* m_slide = nullptr;
     qreal m_slideFrom = 0.0;
 };

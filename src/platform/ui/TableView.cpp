@@ -1,10 +1,10 @@
 #include "TableView.h"
 
 #include "SystemFont.h"
-#include "TableAnimation.h"
 #include "TableViewCell.h"
 #include "TableViewDataSource.h"
 #include "TableViewDelegate.h"
+#include "ViewAnimation.h"
 #include "platform/Scheduler.h"
 
 #include <QApplication>
@@ -19,6 +19,7 @@
 
 namespace {
 
+constexpr const char* kOffsetKey = "contentOffset";
 constexpr int kGroupedGap = 18;
 constexpr int kGroupedTitledHeader = 28;
 constexpr int kPlainTitledHeader = 22;
@@ -78,7 +79,6 @@ TableView::TableView(Style style, QWidget* parent)
     // Scroll areas paint their viewport in the Base role, which turns children's text to the Text
     // role; rows expect plain widget colours (WindowText).
     viewport()->setBackgroundRole(QPalette::Window);
-    m_offsetAnimation = new TableAnimation(this);
     m_indicator = new ScrollIndicator(viewport());
     setBackgroundColor(m_backgroundColor);
 }
@@ -638,7 +638,7 @@ void TableView::updateScrollRange()
 
 void TableView::keepOffsetInContent()
 {
-    if (m_offsetFromCode || m_dragging || m_offsetAnimation->isRunning())
+    if (m_offsetFromCode || m_dragging || ViewAnimation::isAnimating(this, kOffsetKey))
         updateScrollRange();
     else
         applyOffset(clampedOffset(contentOffset().y()));
@@ -652,16 +652,17 @@ void TableView::setContentInsetTop(int inset)
 
 void TableView::stopOffsetAnimation()
 {
-    m_offsetAnimation->stop();
+    ViewAnimation::stop(this, kOffsetKey);
     m_decelerating = false;
 }
 
 void TableView::animateOffset(int to, int durationMs, std::function<void()> done)
 {
     const int from = contentOffset().y();
-    m_offsetAnimation->start(
-        durationMs, QEasingCurve::OutCubic,
-        [this, from, to](qreal progress) { applyOffset(from + qRound((to - from) * progress)); }, std::move(done));
+    ViewAnimation::animate(
+        this, kOffsetKey, { durationMs, 0, ViewAnimation::Curve::EaseOutCubic },
+        [this, from, to](qreal progress) { applyOffset(from + qRound((to - from) * progress)); },
+        ViewAnimation::whenFinished(std::move(done)));
 }
 
 void TableView::setContentOffset(const QPoint& offset, bool animated)
@@ -759,7 +760,7 @@ void TableView::mousePressEvent(QMouseEvent* event)
     }
     event->accept();
     // A touch stops a running scroll; that touch is not a tap on a row.
-    const bool stoppedScrolling = m_offsetAnimation->isRunning();
+    const bool stoppedScrolling = ViewAnimation::isAnimating(this, kOffsetKey);
     stopOffsetAnimation();
     endTouch();
     m_tracking = true;
@@ -887,7 +888,6 @@ void TableView::finishDecelerating()
 
 void TableView::moveOffsetTo(int y, int ms)
 {
-    m_offsetAnimation->stop();
     if (m_decelerating)
         animateOffset(y, ms, [this] { finishDecelerating(); });
     else

@@ -14,7 +14,6 @@
 #include <optional>
 #include <vector>
 
-class TableAnimation;
 class TableViewCell;
 class TableViewDataSource;
 class TableViewDelegate;
@@ -221,7 +220,6 @@ private:
     bool m_scrollEnabled = true;
     bool m_showsIndicator = true;
     int m_contentInsetTop = 0;
-    TableAnimation* m_offsetAnimation = nullptr;
     bool m_decelerating = false;
     bool m_offsetFromCode = false;
 

@@ -3,7 +3,7 @@
 #include "Image.h"
 #include "ImageView.h"
 #include "SystemFont.h"
-#include "TableAnimation.h"
+#include "ViewAnimation.h"
 #include "Window.h"
 
 #include <QEvent>
@@ -13,6 +13,7 @@
 
 namespace {
 
+constexpr const char* kFadeKey = "selectionFade";
 constexpr int kDeselectFadeMs = 250;
 // Between the content and the accessory, and between a Value1 cell's title and detail.
 constexpr int kGap = 10;
@@ -175,15 +176,12 @@ void TableViewCell::updateLit(bool animated)
 {
     const qreal target = (m_selected || m_highlighted) ? 1.0 : 0.0;
     if (animated && target < m_lit) {
-        if (!m_fade)
-            m_fade = new TableAnimation(this);
         const qreal from = m_lit;
-        m_fade->start(kDeselectFadeMs, QEasingCurve::Linear,
-                      [this, from, target](qreal progress) { setLit(from + (target - from) * progress); });
+        ViewAnimation::animate(this, kFadeKey, { kDeselectFadeMs, 0, ViewAnimation::Curve::Linear },
+                               [this, from, target](qreal progress) { setLit(from + (target - from) * progress); });
         return;
     }
-    if (m_fade)
-        m_fade->stop();
+    ViewAnimation::stop(this, kFadeKey);
     setLit(target);
 }
 
@@ -227,8 +225,7 @@ void TableViewCell::prepareForReuse()
 {
     m_selected = false;
     m_highlighted = false;
-    if (m_fade)
-        m_fade->stop();
+    ViewAnimation::stop(this, kFadeKey);
     setLit(0);
     setEditing(false);
 }

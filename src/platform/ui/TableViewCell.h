@@ -8,7 +8,6 @@
 
 class ImageView;
 class QLabel;
-class TableAnimation;
 class TableView;
 
 // A table row. Its labels and picture sit in the content view, which the accessory narrows; rows of
@@ -109,7 +108,6 @@ private:
     bool m_editing = false;
     bool m_ticked = false;
     qreal m_lit = 0;
-    TableAnimation* m_fade = nullptr;
     bool m_separatorShown = false;
     QColor m_separatorColor;
     int m_separatorInset = Margin;

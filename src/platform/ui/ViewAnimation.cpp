@@ -111,6 +111,30 @@ bool ViewAnimation::isAnimating(const QObject* target, const QByteArray& key)
     return !running(target, key).isEmpty();
 }
 
+std::optional<qreal> ViewAnimation::currentValue(const QObject* target, const QByteArray& key)
+{
+    const QList<ViewAnimation*> found = running(target, key);
+    if (found.isEmpty())
+        return std::nullopt;
+    const ViewAnimation* animation = found.first();
+    if (!animation->m_begun)
+        return 0.0;
+    if (animation->m_options.durationMs <= 0)
+        return 1.0;
+    const qint64 elapsed = Scheduler::shared().now() - animation->m_begunAt;
+    return valueAt(animation->m_options, qreal(elapsed) / animation->m_options.durationMs);
+}
+
+ViewAnimation::Completion ViewAnimation::whenFinished(std::function<void()> done)
+{
+    if (!done)
+        return {};
+    return [done = std::move(done)](bool finished) {
+        if (finished)
+            done();
+    };
+}
+
 void ViewAnimation::start()
 {
     if (m_options.delayMs > 0)
@@ -124,6 +148,7 @@ void ViewAnimation::begin()
     if (m_done)
         return;
     m_begunAt = Scheduler::shared().now();
+    m_begun = true;
     if (m_options.durationMs <= 0) {
         if (!applyValue(1.0))
             return;
@@ -205,6 +230,10 @@ qreal ViewAnimation::valueAt(const Options& options, qreal progress)
     }
     case Curve::EaseInOut: {
         static const QEasingCurve curve = bezier(0.42, 0, 0.58, 1);
+        return curve.valueForProgress(p);
+    }
+    case Curve::EaseOutCubic: {
+        static const QEasingCurve curve(QEasingCurve::OutCubic);
         return curve.valueForProgress(p);
     }
     case Curve::Spring:

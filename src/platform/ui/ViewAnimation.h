@@ -6,6 +6,7 @@
 #include <QRectF>
 
 #include <functional>
+#include <optional>
 
 class ImageView;
 class QWidget;
@@ -26,7 +27,9 @@ class ViewAnimation final : public QObject
 {
     Q_OBJECT
 public:
-    enum class Curve { Linear, EaseIn, EaseOut, EaseInOut, Spring };
+    // EaseOutCubic, 1 − (1 − t)³, is the kit's own slides and snaps (sheets, pickers, table offsets):
+    // quicker off the mark than EaseOut.
+    enum class Curve { Linear, EaseIn, EaseOut, EaseInOut, EaseOutCubic, Spring };
 
     struct Options
     {
@@ -50,6 +53,13 @@ public:
     // Interrupts what runs on the target's key, or on all its keys when key is empty.
     static void stop(QObject* target, const QByteArray& key = {});
     static bool isAnimating(const QObject* target, const QByteArray& key);
+    // The curve's value for the time gone at this very moment, read from the clock rather than from the
+    // last frame, so a view that paints from it is exact whenever it paints; 0 while the delay runs.
+    // Nothing when no animation runs on that key (also while the last frame is being applied).
+    static std::optional<qreal> currentValue(const QObject* target, const QByteArray& key);
+    // A completion that runs `done` only when the animation ran to its end, for owners whose interrupted
+    // move is taken over by whatever interrupted it; none at all without `done`.
+    static Completion whenFinished(std::function<void()> done);
 
     // From the view's frame (ViewFrame::frame, fractional edges kept) to `to`.
     static void animateFrame(QWidget* view, const QRectF& to, const Options& options, Completion completion = {});
@@ -83,5 +93,6 @@ private:
     Completion m_completion;
     RepeatingTimer* m_frames = nullptr;
     qint64 m_begunAt = 0;
+    bool m_begun = false;
     bool m_done = false;
 };

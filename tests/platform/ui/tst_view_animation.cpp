@@ -118,6 +118,8 @@ private Q_SLOTS:
             << "value" << 320 << 0 << int(Curve::EaseOut) << 1.0 << 0.0 << 0.685 << false;
         QTest::newRow("ease in-out is halfway at half time")
             << "value" << 320 << 0 << int(Curve::EaseInOut) << 1.0 << 0.0 << 0.5 << false;
+        QTest::newRow("ease-out cubic is faster still at first")
+            << "value" << 320 << 0 << int(Curve::EaseOutCubic) << 1.0 << 0.0 << 0.875 << false;
         QTest::newRow("spring 0.7 overshoots and rests at 1")
             << "value" << 600 << 0 << int(Curve::Spring) << 0.7 << 0.5 << skip << true;
         QTest::newRow("critically damped spring does not overshoot")
@@ -248,6 +250,76 @@ private Q_SLOTS:
             QCOMPARE(second.finished, std::optional<bool>(true));
         if (view)
             QVERIFY(!ViewAnimation::isAnimating(view, {}));
+    }
+
+    // What a view reads when it paints: the value for that very moment, not the last frame's.
+    void theCurrentValueIsReadFromTheClock_data()
+    {
+        QTest::addColumn<int>("curve");
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<int>("readAtMs");
+        QTest::addColumn<qreal>("expected"); // NaN: nothing runs on the key
+
+        const qreal nothing = std::numeric_limits<qreal>::quiet_NaN();
+        const int linear = int(Curve::Linear);
+        // 250 ms: half time falls between the frames at 112 and 128 ms.
+        QTest::newRow("linear, between two frames") << linear << 0 << "" << 125 << 0.5;
+        QTest::newRow("ease-out cubic, between two frames") << int(Curve::EaseOutCubic) << 0 << "" << 125 << 0.875;
+        QTest::newRow("still in its delay") << linear << 100 << "" << 50 << 0.0;
+        QTest::newRow("once ended") << linear << 0 << "" << 250 << nothing;
+        QTest::newRow("once stopped") << linear << 0 << "stop" << 125 << nothing;
+        QTest::newRow("on another key") << linear << 0 << "other key" << 125 << nothing;
+    }
+    void theCurrentValueIsReadFromTheClock()
+    {
+        QFETCH(int, curve);
+        QFETCH(int, delayMs);
+        QFETCH(QString, then);
+        QFETCH(int, readAtMs);
+        QFETCH(qreal, expected);
+
+        QWidget view;
+        ViewAnimation::Options options;
+        options.durationMs = 250;
+        options.delayMs = delayMs;
+        options.curve = Curve(curve);
+        bool lastFrame = false;
+        std::optional<qreal> readInLastFrame;
+        ViewAnimation::animate(&view, "x", options, [&](qreal v) {
+            if (v == 1.0) {
+                lastFrame = true;
+                readInLastFrame = ViewAnimation::currentValue(&view, "x");
+            }
+        });
+        Scheduler::shared().advance(readAtMs);
+        if (then == "stop")
+            ViewAnimation::stop(&view, "x");
+        const std::optional<qreal> read = ViewAnimation::currentValue(&view, then == "other key" ? "y" : "x");
+        if (std::isnan(expected)) {
+            QVERIFY(!read);
+        } else {
+            QVERIFY(read);
+            QVERIFY2(std::abs(*read - expected) < 1e-9, qPrintable(QString::number(*read)));
+        }
+        // A view repainted by the last frame already reads "at rest".
+        Scheduler::shared().advance(1000);
+        QCOMPARE(lastFrame, then != "stop");
+        QVERIFY(!readInLastFrame);
+    }
+
+    // An owner's `done` runs once its move ends, and not for the move it interrupted.
+    void whenFinishedRunsOnlyAtTheEnd()
+    {
+        QWidget view;
+        QStringList done;
+        const ViewAnimation::Options options { 100 };
+        ViewAnimation::animate(&view, "x", options, {}, ViewAnimation::whenFinished([&] { done << "first"; }));
+        Scheduler::shared().advance(50);
+        ViewAnimation::animate(&view, "x", options, {}, ViewAnimation::whenFinished([&] { done << "second"; }));
+        Scheduler::shared().advance(1000);
+        QCOMPARE(done, QStringList { "second" });
+        QVERIFY(!ViewAnimation::whenFinished({})); // nothing to hear, nothing scheduled
     }
 
     // A completion told "not finished" may start the next animation of the same key at once.
