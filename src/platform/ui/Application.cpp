@@ -17,8 +17,9 @@
 
 namespace {
 
-// bench/startup: with VESTARO_BENCH_FIRST_PAINT set, the first paint of the key window's root screen
-// prints "first paint" and ends the process; the benchmark times the start-up up to that line.
+// bench/startup: with VESTARO_BENCH_FIRST_PAINT set, the first paint inside the key window (its root
+// screen, or the guide laid over it on a first run: Qt skips what an opaque view covers) prints
+// "first paint" and ends the process; the benchmark times the start-up up to that line.
 class FirstPaintReporter final : public QObject
 {
 public:
@@ -26,10 +27,8 @@ public:
     {
         if (event->type() == QEvent::Paint) {
             Window* window = Window::keyWindow();
-            const auto root = window ? window->rootViewController() : nullptr;
             auto* widget = qobject_cast<QWidget*>(watched);
-            if (root && widget && root->isViewLoaded()
-                && (widget == root->view() || root->view()->isAncestorOf(widget))) {
+            if (window && window->rootViewController() && widget && widget->window() == window) {
                 std::fputs("first paint\n", stdout);
                 std::fflush(stdout);
                 std::_Exit(0);
