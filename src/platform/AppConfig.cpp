@@ -38,6 +38,8 @@ const QList<AppConfig::Setting>& table()
         { K::WindowSize, "window-size", "VESTARO_WINDOW_SIZE", "375x667", "Window size in logical pixels, WxH." },
         { K::SecretStore, "secret-store", "VESTARO_SECRET_STORE", "system",
           "Where secrets are kept: system (the desktop keychain) or memory (this run only, nothing on disk)." },
+        { K::RouterFactoryPassword, "router-factory-password", "VESTARO_ROUTER_FACTORY_PASSWORD", "admin",
+          "The routers' factory admin password, given as the old one when a settings backup is restored." },
     };
     return settings;
 }

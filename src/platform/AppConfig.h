@@ -32,6 +32,7 @@ public:
         NetworkInterface, // interface whose IPv4 address is "the phone's"; empty: the default route's
         WindowSize, // "375x667"
         SecretStore, // "system" (the desktop keychain) or "memory" (this run only)
+        RouterFactoryPassword, // the routers' factory admin password: a restore presents it as the old one
     };
 
     struct Setting
@@ -65,6 +66,8 @@ public:
     QString routerAddress() const { return value(Key::RouterAddress); }
     QByteArray cipherKey() const; // 16 raw bytes; empty when malformed (see problem())
     QSize windowSize() const;
+    // Given as the old password when a settings backup is restored, and shown by the admin login.
+    QString routerFactoryPassword() const { return value(Key::RouterFactoryPassword); }
     // The keychain the app keeps its secrets in; nothing for a value other than "system" or "memory"
     // (see problem()).
     std::optional<SecretStore::Backend> secretStoreBackend() const;
