@@ -97,6 +97,24 @@ EmulatorServer::Handler webPage(const QString& title, const QString& text, const
 
 } // namespace
 
+EmulatedRouterState relayOnlyRouterState()
+{
+    EmulatedRouterState state = EmulatedRouter::demoState();
+    state.mac = QStringLiteral("02:5A:7E:52:A8:21");
+    state.model = QStringLiteral("VR-1800AX");
+    state.internalModel = QStringLiteral("VR1800");
+    state.wifi24.ssid = QStringLiteral("Vestaro_52A821");
+    state.wifi5.ssid = QStringLiteral("Vestaro_52A821_5G");
+    return state;
+}
+
+void attachDemoRouters(EmulatedCloud& cloud, const EmulatedRouter& demo)
+{
+    cloud.attachRouter(demo.state().mac, demo.handler());
+    const EmulatedRouter relayOnly(relayOnlyRouterState());
+    cloud.attachRouter(relayOnly.state().mac, relayOnly.handler());
+}
+
 void installDefaultPages(EmulatorServer& server)
 {
     server.setHandler(QStringLiteral("Service/App/checkupdate?"), checkUpdate);
@@ -118,7 +136,10 @@ void installDefaultPages(EmulatorServer& server)
                       webPage(QStringLiteral("下载 Vestaro"), QStringLiteral("最新版本 2.2.0。"),
                               QStringLiteral("banner3.png"), QStringLiteral("banner1.png")));
     // Every router page, answered by the demo router; the handlers keep it alive.
-    EmulatedRouter(EmulatedRouter::demoState()).install(server);
-    // Every cloud path, answered by the demo cloud.
-    EmulatedCloud(EmulatedCloud::demoState()).install(server);
+    EmulatedRouter demo(EmulatedRouter::demoState());
+    demo.install(server);
+    // Every cloud path, answered by the demo cloud, and its relay.
+    EmulatedCloud cloud(EmulatedCloud::demoState());
+    cloud.install(server);
+    attachDemoRouters(cloud, demo);
 }
