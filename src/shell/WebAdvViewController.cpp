@@ -24,22 +24,21 @@ QString WebAdvViewController::resizeImagesScript()
 {
     // The old height is read before the width changes: a picture without a height of its own would
     // otherwise report its already narrowed height and end up shrunk twice.
-    return QStringLiteral(
-        "var script = document.createElement('script');"
-        "script.type = 'text/javascript';"
-        "script.text = \"function ResizeImages() {"
-        " var maxwidth = 320;"
-        " for (var i = 0; i < document.images.length; i++) {"
-        "  var myimg = document.images[i];"
-        "  if (myimg.width > maxwidth) {"
-        "   var oldwidth = myimg.width;"
-        "   var oldheight = myimg.height;"
-        "   myimg.width = maxwidth;"
-        "   myimg.height = oldheight * (maxwidth / oldwidth);"
-        "  }"
-        " }"
-        "}\";"
-        "document.getElementsByTagName('head')[0].appendChild(script);");
+    return QStringLiteral("var script = document.createElement('script');"
+                          "script.type = 'text/javascript';"
+                          "script.text = \"function ResizeImages() {"
+                          " var maxwidth = 320;"
+                          " for (var i = 0; i < document.images.length; i++) {"
+                          "  var myimg = document.images[i];"
+                          "  if (myimg.width > maxwidth) {"
+                          "   var oldwidth = myimg.width;"
+                          "   var oldheight = myimg.height;"
+                          "   myimg.width = maxwidth;"
+                          "   myimg.height = oldheight * (maxwidth / oldwidth);"
+                          "  }"
+                          " }"
+                          "}\";"
+                          "document.getElementsByTagName('head')[0].appendChild(script);");
 }
 
 void WebAdvViewController::viewDidLoad()

@@ -40,7 +40,8 @@ class TestWebImageCache : public QObject
     std::shared_ptr<Outcome> load(const QUrl& url, WebImageCache::Options options = WebImageCache::NoOptions)
     {
         auto outcome = std::make_shared<Outcome>();
-        WebImageCache::shared().load(url, options, &m_context, [outcome](const QImage& image) { outcome->image = image; });
+        WebImageCache::shared().load(url, options, &m_context,
+                                     [outcome](const QImage& image) { outcome->image = image; });
         return outcome;
     }
 
@@ -65,8 +66,9 @@ private Q_SLOTS:
 
         // The file is named by the MD5 of the address, in the cache folder.
         const QString file = WebImageCache::filePath(url);
-        QCOMPARE(QFileInfo(file).fileName(),
-                 QString::fromLatin1(QCryptographicHash::hash(url.toString().toUtf8(), QCryptographicHash::Md5).toHex()));
+        QCOMPARE(
+            QFileInfo(file).fileName(),
+            QString::fromLatin1(QCryptographicHash::hash(url.toString().toUtf8(), QCryptographicHash::Md5).toHex()));
         QVERIFY(file.startsWith(m_env->path()));
         QVERIFY(QFile::exists(file));
 

@@ -46,6 +46,6 @@ public:
 };
 
 // The engine library's one entry point, resolved by name.
-using MakeWebViewBackend = WebViewBackend* (*)(WebViewBackend::Host* host, WebViewBackend::RequestPolicy policy,
-                                               QWidget* parent);
+using MakeWebViewBackend
+    = WebViewBackend* (*)(WebViewBackend::Host* host, WebViewBackend::RequestPolicy policy, QWidget* parent);
 #define VESTARO_WEBVIEW_ENTRY "vestaroMakeWebViewBackend"

@@ -137,9 +137,8 @@ private:
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT WebViewBackend* vestaroMakeWebViewBackend(WebViewBackend::Host* host,
-                                                                   WebViewBackend::RequestPolicy policy,
-                                                                   QWidget* parent)
+extern "C" Q_DECL_EXPORT WebViewBackend*
+vestaroMakeWebViewBackend(WebViewBackend::Host* host, WebViewBackend::RequestPolicy policy, QWidget* parent)
 {
     return new EngineBackend(host, policy, parent);
 }
