@@ -16,6 +16,8 @@
 
 int main(int argc, char* argv[])
 {
+    // Before the application object: the web engine, loaded with the first page, needs it.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vestaro"));
     QApplication::setOrganizationName(QStringLiteral("vestaro"));

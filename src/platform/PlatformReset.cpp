@@ -6,6 +6,7 @@
 #include "NotificationCenter.h"
 #include "Scheduler.h"
 #include "SecretStore.h"
+#include "WebImageCache.h"
 #include "vendor/UsageAnalyticsClient.h"
 
 void resetPlatform()
@@ -20,6 +21,7 @@ void resetPlatform()
     SecretStore::shared().useBackend(SecretStore::shared().backend());
     SecretStore::shared().setKeychainJob({});
     UsageAnalyticsClient::reset();
+    WebImageCache::shared().reset();
     // Defaults: nothing kept in memory beyond its folder (see above).
     // AdvertisingId: kept in the defaults store only, so a fresh store gives a fresh identifier.
     // GuardedNetworkAccessManager::shared(): keeps no state a caller can see.
