@@ -69,12 +69,33 @@ EmulatorServer::Reply advList(const EmulatorServer::Request& request)
 
 } // namespace
 
+EmulatedRouterState relayOnlyRouterState()
+{
+    EmulatedRouterState state = EmulatedRouter::demoState();
+    state.mac = QStringLiteral("02:5A:7E:52:A8:21");
+    state.model = QStringLiteral("VR-1800AX");
+    state.internalModel = QStringLiteral("VR1800");
+    state.wifi24.ssid = QStringLiteral("Vestaro_52A821");
+    state.wifi5.ssid = QStringLiteral("Vestaro_52A821_5G");
+    return state;
+}
+
+void attachDemoRouters(EmulatedCloud& cloud, const EmulatedRouter& demo)
+{
+    cloud.attachRouter(demo.state().mac, demo.handler());
+    const EmulatedRouter relayOnly(relayOnlyRouterState());
+    cloud.attachRouter(relayOnly.state().mac, relayOnly.handler());
+}
+
 void installDefaultPages(EmulatorServer& server)
 {
     server.setHandler(QStringLiteral("Service/App/checkupdate?"), checkUpdate);
     server.setHandler(QStringLiteral("Service/App/getAdvList?"), advList);
     // Every router page, answered by the demo router; the handlers keep it alive.
-    EmulatedRouter(EmulatedRouter::demoState()).install(server);
-    // Every cloud path, answered by the demo cloud.
-    EmulatedCloud(EmulatedCloud::demoState()).install(server);
+    EmulatedRouter demo(EmulatedRouter::demoState());
+    demo.install(server);
+    // Every cloud path, answered by the demo cloud, and its relay.
+    EmulatedCloud cloud(EmulatedCloud::demoState());
+    cloud.install(server);
+    attachDemoRouters(cloud, demo);
 }

@@ -13,6 +13,7 @@ struct EmulatedCloud::Core
     mutable std::mutex mutex;
     EmulatedCloudState state;
     cloudpaths::Runtime runtime;
+    QHash<QString, EmulatorServer::Handler> attached; // relay: MAC -> router
 };
 
 namespace {
@@ -91,6 +92,47 @@ EmulatorServer::Reply json(const QJsonObject& object)
     return { 200, QJsonDocument(object).toJson(QJsonDocument::Compact), "application/json;charset=UTF-8" };
 }
 
+// A relay target's parts: "mac=<mac>&url=<page>?<query>", split at the first "&url=" only, so the
+// router page keeps its own "?" and "&".
+struct RelayTarget
+{
+    QString mac;
+    QByteArray page; // "wirelesssetup.asp", as sent
+    QByteArray query; // the router page's query, as sent
+    bool hasQuery = false; // the page was followed by "?"
+};
+
+std::optional<RelayTarget> relayTarget(const QByteArray& query)
+{
+    const qsizetype split = query.indexOf("&url=");
+    if (split < 0 || !query.startsWith("mac="))
+        return std::nullopt;
+    RelayTarget out;
+    out.mac = QString::fromUtf8(QByteArray::fromPercentEncoding(query.mid(4, split - 4)));
+    const QByteArray url = query.mid(split + 5);
+    const qsizetype mark = url.indexOf('?');
+    out.page = mark < 0 ? url : url.left(mark);
+    out.hasQuery = mark >= 0;
+    out.query = mark < 0 ? QByteArray() : url.mid(mark + 1);
+    return out;
+}
+
+// The router page's request as the router would have got it, opened when enveloped.
+Request innerRequest(const Request& outer, const RelayTarget& target, const QByteArray& key)
+{
+    Request inner;
+    inner.method = outer.method;
+    inner.path = EmulatorServer::normalizePath(QString::fromUtf8(QByteArray::fromPercentEncoding(target.page)));
+    inner.target = '/' + target.page + (target.hasQuery ? '?' + target.query : QByteArray());
+    inner.query = target.query;
+    inner.body = outer.body;
+    inner.remoteAddress = QLatin1String(EmulatedCloud::relayClient);
+    inner.host = outer.host;
+    inner.plainQuery = inner.method == QLatin1String("POST") ? inner.body : inner.query;
+    EmulatorServer::openEnvelope(inner, key);
+    return inner;
+}
+
 } // namespace
 
 EmulatorServer::Reply EmulatedCloud::serve(Core& core, const Request& request)
@@ -163,6 +205,43 @@ void EmulatedCloud::install(EmulatorServer& server)
 {
     for (const Path& path : pathTable())
         server.setHandler(fullPath(path), [core = m_core](const Request& request) { return serve(*core, request); });
+
+    // The log shows a relayed request with the router page's query opened, as the router reads it.
+    server.setReader(QLatin1String(relayPath), [](Request& request, const QByteArray& key) {
+        if (const auto target = relayTarget(request.query)) {
+            const Request inner = innerRequest(request, *target, key);
+            request.plainQuery = inner.plainQuery;
+            request.enveloped = inner.enveloped;
+        }
+    });
+    server.setHandler(QLatin1String(relayPath), [core = m_core, &server](const Request& request) {
+        const auto target = relayTarget(request.query);
+        if (!target)
+            return EmulatorServer::Reply { 400, "mac= and &url= required", "text/plain" };
+        EmulatorServer::Handler router;
+        {
+            std::lock_guard lock(core->mutex);
+            const EmulatedCloudState::Router* known = core->state.findRouter(target->mac);
+            if (!known || known->online)
+                router = core->attached.value(target->mac);
+        }
+        if (!router)
+            return EmulatorServer::Reply { 502, "router not reachable", "text/plain" };
+        // The handler lives in the server it was installed on, so the server outlives every call.
+        return router(innerRequest(request, *target, server.cipherKey()));
+    });
+}
+
+void EmulatedCloud::attachRouter(const QString& mac, EmulatorServer::Handler handler)
+{
+    std::lock_guard lock(m_core->mutex);
+    m_core->attached.insert(mac, std::move(handler));
+}
+
+void EmulatedCloud::detachRouter(const QString& mac)
+{
+    std::lock_guard lock(m_core->mutex);
+    m_core->attached.remove(mac);
 }
 
 EmulatorServer::Reply EmulatedCloud::reply(const Request& request)

@@ -57,6 +57,12 @@
 // <code>", "mail to <address>"): the demo's inbox. Any other answer (other codes, "error": 1, slow or
 // broken replies) comes from EmulatorServer::setFault.
 //
+// The relay ("/VestaroAppServer/router/app/transfer?mac=<mac>&url=<page>?<query>") forwards a router
+// page to the router attached for that MAC, in process, as a client of its own ("relay"): a sign-in
+// through the relay is apart from one on the router's network. The router page's query may be plain
+// or "content=" hex; an enveloped reply goes back enveloped. A MAC with no router attached, or one the
+// cloud lists as offline, gets HTTP 502; a target without "mac=" and "&url=" gets 400.
+//
 // Safe from any thread: the server answers on its own threads. Installed handlers share the cloud's
 // state, so the state outlives this object for as long as the server holds them.
 class EmulatedCloud final
@@ -69,12 +75,21 @@ public:
 
     // The path prefix every path is served under.
     static constexpr const char* basePath = "/VT_Cloud_Encryption/";
+    // The relay's path.
+    static constexpr const char* relayPath = "/VestaroAppServer/router/app/transfer";
+    // The client address a router sees for requests that came through the relay.
+    static constexpr const char* relayClient = "relay";
     // The cloud the demo starts with (bundled JSON).
     static EmulatedCloudState demoState();
     // Every path this cloud answers, as the app names them ("login/login?"), without the prefix.
     static QStringList paths();
 
+    // Every path, and the relay.
     void install(EmulatorServer& server);
+    // Makes the router answering handler reachable through the relay under mac (exact text); replaces
+    // an earlier one. EmulatedRouter::handler() gives one.
+    void attachRouter(const QString& mac, EmulatorServer::Handler handler);
+    void detachRouter(const QString& mac);
     // Answers one request as the installed handler would.
     EmulatorServer::Reply reply(const EmulatorServer::Request& request);
 

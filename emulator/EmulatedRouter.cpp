@@ -203,7 +203,12 @@ QStringList EmulatedRouter::pages()
 void EmulatedRouter::install(EmulatorServer& server)
 {
     for (const QString& page : pages())
-        server.setHandler(page, [core = m_core](const Request& request) { return serve(*core, request); });
+        server.setHandler(page, handler());
+}
+
+EmulatorServer::Handler EmulatedRouter::handler() const
+{
+    return [core = m_core](const Request& request) { return serve(*core, request); };
 }
 
 EmulatorServer::Reply EmulatedRouter::reply(const EmulatorServer::Request& request)

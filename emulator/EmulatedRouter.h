@@ -39,6 +39,8 @@ public:
     // Answers one request as the installed handler would (for requests the loopback cannot make, such
     // as one from another client address).
     EmulatorServer::Reply reply(const EmulatorServer::Request& request);
+    // The installed handler itself, sharing this router's state and sign-ins (for the cloud's relay).
+    EmulatorServer::Handler handler() const;
 
     EmulatedRouterState state() const;
     void setState(const EmulatedRouterState& state);

@@ -3,28 +3,114 @@
 #include "EmulatorEnvelope.h"
 #include "platform/AppConfig.h"
 
+#include <arpa/inet.h>
 #include <chrono>
-#include <httplib.h>
+#include <cstring>
+#include <microhttpd.h>
+#include <netinet/in.h>
 
 namespace {
 
-EmulatorServer::Request toRequest(const httplib::Request& req)
+// One request while libmicrohttpd reads it: the target as the client sent it (from the URI log
+// callback, before the library parses anything) and the body as it arrives.
+struct InFlight
 {
-    EmulatorServer::Request out;
-    out.method = QString::fromStdString(req.method);
-    out.path = QString::fromStdString(req.path);
-    out.target = QByteArray::fromStdString(req.target);
-    const auto mark = req.target.find('?');
-    if (mark != std::string::npos)
-        out.query = QByteArray::fromStdString(req.target.substr(mark + 1));
-    out.body = QByteArray::fromStdString(req.body);
-    out.remoteAddress = QString::fromStdString(req.remote_addr);
-    out.host = QByteArray::fromStdString(req.get_header_value("Host"));
-    out.plainQuery = out.method == QLatin1String("POST") ? out.body : out.query;
-    return out;
-}
+    QByteArray target;
+    QByteArray body;
+    bool headersSeen = false;
+};
 
 } // namespace
+
+struct EmulatorServer::Engine
+{
+    static void* uriLog(void*, const char* uri, MHD_Connection*)
+    {
+        auto* inFlight = new InFlight;
+        inFlight->target = QByteArray(uri);
+        return inFlight;
+    }
+
+    static void completed(void*, MHD_Connection*, void** requestContext, MHD_RequestTerminationCode)
+    {
+        delete static_cast<InFlight*>(*requestContext);
+        *requestContext = nullptr;
+    }
+
+    // A body promised in full and cut off half-way: the client sees the connection drop mid-reply.
+    static ssize_t halfBody(void*, uint64_t position, char* buffer, size_t max)
+    {
+        if (position > 0)
+            return MHD_CONTENT_READER_END_WITH_ERROR;
+        const size_t half = std::min<size_t>(64, max);
+        std::memset(buffer, ' ', half);
+        return ssize_t(half);
+    }
+
+    static MHD_Result access(void* self, MHD_Connection* connection, const char*, const char* method, const char*,
+                             const char* uploadData, size_t* uploadSize, void** requestContext)
+    {
+        auto* inFlight = static_cast<InFlight*>(*requestContext);
+        if (!inFlight)
+            return MHD_NO;
+        if (!inFlight->headersSeen) {
+            inFlight->headersSeen = true;
+            return MHD_YES;
+        }
+        if (*uploadSize > 0) {
+            inFlight->body.append(uploadData, qsizetype(*uploadSize));
+            *uploadSize = 0;
+            return MHD_YES;
+        }
+
+        Request request = toRequest(connection, method, *inFlight);
+        Reply reply;
+        std::optional<Fault> fault;
+        static_cast<EmulatorServer*>(self)->serve(request, reply, fault);
+
+        MHD_Response* response = nullptr;
+        if (fault && fault->closeConnection) {
+            response = MHD_create_response_from_callback(128, 64, &halfBody, nullptr, nullptr);
+        } else {
+            response
+                = MHD_create_response_from_buffer(size_t(reply.body.size()), reply.body.data(), MHD_RESPMEM_MUST_COPY);
+            MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, reply.contentType.constData());
+        }
+        if (!response)
+            return MHD_NO;
+        // One request per connection: an idle keep-alive connection would hold stop() up, and a client
+        // that keeps connections would see them die with the server.
+        MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+        const MHD_Result queued = MHD_queue_response(connection, unsigned(reply.status), response);
+        MHD_destroy_response(response);
+        return queued;
+    }
+
+    static Request toRequest(MHD_Connection* connection, const char* method, const InFlight& inFlight)
+    {
+        Request out;
+        out.method = QString::fromLatin1(method);
+        out.target = inFlight.target;
+        const qsizetype mark = inFlight.target.indexOf('?');
+        const QByteArray rawPath = mark < 0 ? inFlight.target : inFlight.target.left(mark);
+        out.path = QString::fromUtf8(QByteArray::fromPercentEncoding(rawPath));
+        if (mark >= 0)
+            out.query = inFlight.target.mid(mark + 1);
+        out.body = inFlight.body;
+        if (const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS)) {
+            const sockaddr* address = info->client_addr;
+            char text[INET6_ADDRSTRLEN] = {};
+            if (address && address->sa_family == AF_INET)
+                inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text, sizeof text);
+            else if (address && address->sa_family == AF_INET6)
+                inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr, text, sizeof text);
+            out.remoteAddress = QString::fromLatin1(text);
+        }
+        out.host = QByteArray(MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_HOST));
+        out.plainQuery = out.method == QLatin1String("POST") ? out.body : out.query;
+        return out;
+    }
+};
 
 bool EmulatorServer::openEnvelope(Request& request, const QByteArray& key)
 {
@@ -86,68 +172,41 @@ bool EmulatorServer::start(quint16 port)
     {
         std::lock_guard lock(m_mutex);
         m_stopRequested = false;
-    }
-    {
-        std::lock_guard lock(m_mutex);
         if (!m_cipherKeySet)
             m_cipherKey = AppConfig::shared().cipherKey();
     }
-    m_server = std::make_unique<httplib::Server>();
-    // One request per connection: an idle keep-alive connection would hold stop() for its whole
-    // keep-alive time-out, and a client that keeps connections would see them die with the server.
-    m_server->set_keep_alive_max_count(1);
-    auto handle = [this](const httplib::Request& req, httplib::Response& res) {
-        Request request = toRequest(req);
-        Reply reply;
-        std::optional<Fault> fault;
-        serve(request, reply, fault);
-        if (fault && fault->closeConnection) {
-            // Promise a body, send half of it, then hang up.
-            const std::string half = std::string(64, ' ');
-            res.set_content_provider(half.size() * 2, "text/html",
-                                     [half](size_t offset, size_t, httplib::DataSink& sink) {
-                                         if (offset == 0) {
-                                             sink.write(half.data(), half.size());
-                                             return true;
-                                         }
-                                         return false;
-                                     });
-            return;
-        }
-        res.status = reply.status;
-        res.set_content(reply.body.toStdString(), reply.contentType.toStdString());
-    };
-    m_server->Get(".*", handle);
-    m_server->Post(".*", handle);
-
-    const int bound
-        = port == 0 ? m_server->bind_to_any_port("127.0.0.1") : (m_server->bind_to_port("127.0.0.1", port) ? port : -1);
-    if (bound <= 0) {
-        m_server.reset();
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    m_daemon = MHD_start_daemon(MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_THREAD_PER_CONNECTION | MHD_USE_ITC, port,
+                                nullptr, nullptr, &Engine::access, this, MHD_OPTION_SOCK_ADDR, &address,
+                                MHD_OPTION_URI_LOG_CALLBACK, &Engine::uriLog, nullptr, MHD_OPTION_NOTIFY_COMPLETED,
+                                &Engine::completed, nullptr, MHD_OPTION_CONNECTION_TIMEOUT, 60u, MHD_OPTION_END);
+    if (!m_daemon)
+        return false;
+    const MHD_DaemonInfo* info = MHD_get_daemon_info(m_daemon, MHD_DAEMON_INFO_BIND_PORT);
+    if (!info || info->port == 0) {
+        MHD_stop_daemon(m_daemon);
+        m_daemon = nullptr;
         return false;
     }
-    m_port = quint16(bound);
-    // The socket already listens; connections queue until the accept loop runs.
-    m_thread = std::thread([server = m_server.get()] { server->listen_after_bind(); });
-    // stop() only reaches a server whose loop is running: wait for it, or a quick stop would hang.
-    while (!m_server->is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m_port = info->port;
     return true;
 }
 
 void EmulatorServer::stop()
 {
-    if (!m_server)
+    if (!m_daemon)
         return;
     {
         std::lock_guard lock(m_mutex);
         m_stopRequested = true;
     }
+    // Wakes the handlers that answer late, so the connection threads can be joined.
     m_stopping.notify_all();
-    m_server->stop();
-    if (m_thread.joinable())
-        m_thread.join();
-    m_server.reset();
+    MHD_stop_daemon(m_daemon);
+    m_daemon = nullptr;
     m_port = 0;
 }
 
@@ -172,7 +231,15 @@ void EmulatorServer::serve(Request& request, Reply& reply, std::optional<Fault>&
         key = m_cipherKey;
         envelopeReply = m_envelopedReplies.contains(request.path);
     }
-    openEnvelope(request, key);
+    Reader reader;
+    {
+        std::lock_guard lock(m_mutex);
+        reader = m_readers.value(request.path);
+    }
+    if (reader)
+        reader(request, key);
+    else
+        openEnvelope(request, key);
     {
         std::lock_guard lock(m_mutex);
         m_log.append(request);
@@ -232,6 +299,12 @@ void EmulatorServer::setHandler(const QString& path, Handler handler)
 {
     std::lock_guard lock(m_mutex);
     m_handlers.insert(normalizePath(path), std::move(handler));
+}
+
+void EmulatorServer::setReader(const QString& path, Reader reader)
+{
+    std::lock_guard lock(m_mutex);
+    m_readers.insert(normalizePath(path), std::move(reader));
 }
 
 void EmulatorServer::setFault(const QString& path, const Fault& fault)

@@ -13,14 +13,16 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 
-namespace httplib {
-class Server;
-}
+struct MHD_Daemon;
 
 // Loopback HTTP server that stands in for the router, the cloud and the app service. Requests are
-// answered on the server's own threads; everything here is safe to call from the test thread.
+// answered on the server's own threads (one per connection); everything here is safe to call from the
+// test thread.
+//
+// Built on libmicrohttpd, which hands over the request target exactly as it came: the relay's target
+// carries the router page's own "?" after the first one, a form that stricter servers refuse before
+// any handler runs.
 class EmulatorServer final
 {
 public:
@@ -60,6 +62,8 @@ public:
         bool closeConnection = false; // drop the connection in the middle of the reply
     };
     using Handler = std::function<Reply(const Request&)>;
+    // Reads a request of one path before it is logged and handled, in place of the envelope check.
+    using Reader = std::function<void(Request& request, const QByteArray& key)>;
 
     EmulatorServer();
     ~EmulatorServer();
@@ -74,6 +78,9 @@ public:
 
     // path: "/page.asp", "page.asp" or "page.asp?" all name the same page.
     void setHandler(const QString& path, Handler handler);
+    // For a path whose query carries another request (the relay): the reader opens that one into
+    // plainQuery and enveloped, so the log shows it as the handler will read it.
+    void setReader(const QString& path, Reader reader);
     void setFault(const QString& path, const Fault& fault);
     void clearFault(const QString& path);
     void clearFaults();
@@ -102,18 +109,22 @@ public:
     static bool openEnvelope(Request& request, const QByteArray& key);
 
 private:
+    struct Engine; // the libmicrohttpd callbacks
+    friend struct Engine;
+
+    // Answers one request as it came off the wire: log, fault, handler, envelope.
     void serve(Request& request, Reply& reply, std::optional<Fault>& fault);
     bool waitUnlessStopping(int ms);
     void trimLog(); // m_mutex held
 
-    std::unique_ptr<httplib::Server> m_server;
-    std::thread m_thread;
+    MHD_Daemon* m_daemon = nullptr;
     quint16 m_port = 0;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_stopping;
     bool m_stopRequested = false;
     QHash<QString, Handler> m_handlers;
+    QHash<QString, Reader> m_readers;
     QHash<QString, Fault> m_faults;
     QSet<QString> m_envelopedReplies;
     QByteArray m_cipherKey;

@@ -83,6 +83,7 @@ int main(int argc, char* argv[])
     installDefaultPages(server);
     router.install(server);
     cloud.install(server);
+    attachDemoRouters(cloud, router);
     if (!server.start(quint16(port))) {
         std::fprintf(stderr, "vestaro-emulator: cannot listen on 127.0.0.1:%u\n", port);
         return 1;

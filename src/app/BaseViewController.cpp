@@ -103,6 +103,15 @@ void BaseViewController::back(QObject*)
     }
 }
 
+void BaseViewController::popSelfAnimated(bool animated)
+{
+    const auto keep = sharedFromThis();
+    NavigationController* nav = navigationController();
+    if (!nav || nav->topViewController().get() != this)
+        return;
+    nav->popViewControllerAnimated(animated);
+}
+
 void BaseViewController::goHomeVC()
 {
     goHome(false);

@@ -39,6 +39,9 @@ public:
     // The right button's action; screens with a save button override it.
     virtual void afterConfigurationFinished(QObject* sender);
     virtual void back(QObject* sender);
+    // Pops this screen while it is the top of its navigation stack; otherwise (covered by another
+    // screen, already popped, not on a stack) does nothing, so a late success never pops someone else.
+    void popSelfAnimated(bool animated);
     // Pop to the home screen; the refresh variant first has home restart its loading.
     void goHomeVC();
     void goHomeRefreshVC();

@@ -20,7 +20,7 @@ const QList<AppConfig::Setting>& table()
         { K::CloudHost, "cloud-host", "VESTARO_CLOUD_HOST", "cloud.vestaro.com", "Cloud account service host." },
         { K::AppServiceHost, "app-service-host", "VESTARO_APP_SERVICE_HOST", "app.vestaro.com",
           "App service host (update check, adverts)." },
-        { K::RelayHost, "relay-host", "VESTARO_RELAY_HOST", "relay.vestaro.com", "Remote relay host." },
+        { K::RelayHost, "relay-host", "VESTARO_RELAY_HOST", "relay.vestaro.com:8800", "Remote relay, host[:port]." },
         { K::EchoHost, "echo-host", "VESTARO_ECHO_HOST", "www.vestaro.com", "Host probed for Internet reachability." },
         { K::FaqUrl, "faq-url", "VESTARO_FAQ_URL", "http://www.vestaro.com/faq.html", "FAQ article address." },
         { K::StoreUrl, "store-url", "VESTARO_STORE_URL", "http://www.vestaro.com/app/download.html",

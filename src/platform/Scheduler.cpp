@@ -134,6 +134,14 @@ void RepeatingTimer::resume()
     arm(0);
 }
 
+void RepeatingTimer::resumeAfterTimeInterval(int ms)
+{
+    if (!m_active)
+        return;
+    m_paused = false;
+    arm(qMax(0, ms));
+}
+
 void RepeatingTimer::fire()
 {
     if (m_tick)

@@ -70,8 +70,9 @@ private:
 };
 
 // A repeating timer with the phone platform's controls: pause sets the next fire date to the far
-// future, resume sets it to the past (fires at once, then every interval), fire() ticks once now
-// without moving the schedule.
+// future, resume sets it to the past (fires at once, then every interval), resumeAfterTimeInterval
+// sets it to now plus the given time (fires then, then every interval), fire() ticks once now without
+// moving the schedule.
 class RepeatingTimer final : public QObject
 {
     Q_OBJECT
@@ -83,6 +84,7 @@ public:
     void stop();
     void pause();
     void resume();
+    void resumeAfterTimeInterval(int ms);
     void fire();
 
     bool isActive() const { return m_active; }

@@ -4,6 +4,7 @@
 #include "service/loaders/RouterAdvanceLoadManage.h"
 #include "service/loaders/RouterBackupManage.h"
 #include "service/loaders/RouterInfoManage.h"
+#include "service/loaders/RouterListTool.h"
 #include "service/loaders/RouterNoclipManage.h"
 #include "service/loaders/RouterWirelessManage.h"
 #include "service/net/EchoProbe.h"
@@ -23,6 +24,7 @@ void resetService()
     RouterAdvanceLoadManage::reset();
     RouterBackupManage::reset();
     RouterInfoManage::reset();
+    RouterListTool::reset();
     RouterNoclipManage::reset();
     RouterWirelessManage::reset();
     SQliteManage::reset();

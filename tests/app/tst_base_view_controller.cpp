@@ -133,6 +133,48 @@ private Q_SLOTS:
         QVERIFY(watch.expired()); // nothing else held the popped screen
     }
 
+    // A success that comes late must pop the screen that asked, never the one the user went on to.
+    void popSelfPopsOnlyTheTopScreen_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QStringList>("stackAfter");
+        QTest::newRow("on top") << "on top" << QStringList { "LoginScreen", "SettingScreen" };
+        QTest::newRow("covered by another screen")
+            << "covered" << QStringList { "LoginScreen", "SettingScreen", "SettingScreen", "LoginScreen" };
+        QTest::newRow("asked twice") << "twice" << QStringList { "LoginScreen", "SettingScreen" };
+        QTest::newRow("already popped") << "popped" << QStringList { "LoginScreen", "SettingScreen" };
+        QTest::newRow("presented, not on a stack")
+            << "presented" << QStringList { "LoginScreen", "SettingScreen", "SettingScreen" };
+    }
+    void popSelfPopsOnlyTheTopScreen()
+    {
+        QFETCH(QString, situation);
+        QFETCH(QStringList, stackAfter);
+        m_nav->pushViewController(std::make_shared<SettingScreen>(), false);
+        auto screen = std::make_shared<SettingScreen>();
+        m_nav->pushViewController(screen, false);
+        if (situation == "covered") {
+            m_nav->pushViewController(std::make_shared<LoginScreen>(), false);
+        } else if (situation == "popped") {
+            m_nav->popViewControllerAnimated(false);
+        } else if (situation == "presented") {
+            auto presented = std::make_shared<SettingScreen>();
+            screen->presentViewController(presented, false);
+            presented->popSelfAnimated(true);
+            Scheduler::shared().advance(SlideTransition::DurationMs);
+            QCOMPARE(screen->presentedViewController(), presented.get());
+        }
+        if (situation != "presented")
+            screen->popSelfAnimated(true);
+        if (situation == "twice")
+            screen->popSelfAnimated(true);
+        Scheduler::shared().advance(SlideTransition::DurationMs);
+        QStringList names;
+        for (const auto& controller : m_nav->viewControllers())
+            names << controller->className();
+        QCOMPARE(names, stackAfter);
+    }
+
     void backDismissesAPresentedScreen()
     {
         auto presented = std::make_shared<SettingScreen>();

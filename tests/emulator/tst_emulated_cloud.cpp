@@ -3,6 +3,7 @@
 #include "emulator/DefaultPages.h"
 #include "emulator/EmulatedCloud.h"
 #include "emulator/EmulatedRouter.h"
+#include "emulator/EmulatorEnvelope.h"
 #include "platform/GuardedNetworkAccessManager.h"
 #include "service/net/HttpTool.h"
 #include "service/net/NetWorkManage.h"
@@ -580,6 +581,84 @@ private Q_SLOTS:
         QCOMPARE(m_cloud->sessionAccount(kPhoneA), std::optional<QString>(kPhoneUser));
     }
 
+    // The relay forwards a router page to the router attached for the MAC, whatever the page's own
+    // query holds after its "?".
+    void relay_data()
+    {
+        QTest::addColumn<QString>("target"); // after "?mac="; <hex:...> is the envelope of the text
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("wrapper"); // of the (opened) reply; "" for none
+        QTest::addColumn<bool>("envelopedReply");
+        QTest::newRow("plain page") << kRouterB + "&url=wirelesssetup.asp?action=get" << 200 << "retWlanInfo" << false;
+        QTest::newRow("enveloped page, enveloped reply")
+            << kRouterB + "&url=alreadylogin.asp?content=<hex:action=get>" << 200 << "retLoginstatus" << true;
+        QTest::newRow("split at the first &url= only")
+            << kRouterB + "&url=wirelesssetup.asp?action=get&url=x" << 200 << "retWlanInfo" << false;
+        QTest::newRow("MAC with no router attached")
+            << kRouterD + "&url=wirelesssetup.asp?action=get" << 502 << "" << false;
+        QTest::newRow("router the cloud lists offline")
+            << kRouterC + "&url=wirelesssetup.asp?action=get" << 502 << "" << false;
+        QTest::newRow("no page") << kRouterB << 400 << "" << false;
+    }
+    void relay()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, status);
+        QFETCH(QString, wrapper);
+        QFETCH(bool, envelopedReply);
+        EmulatorServer& server = m_env->emulator();
+        EmulatedRouterState state = relayOnlyRouterState();
+        state.mac = kRouterB;
+        EmulatedRouter routerB(state);
+        routerB.setEncryption(true);
+        m_cloud->attachRouter(kRouterB, routerB.handler());
+        // Attached, but listed offline.
+        m_cloud->attachRouter(kRouterC, EmulatedRouter(EmulatedRouter::demoState()).handler());
+
+        const QByteArray key = server.cipherKey();
+        static const QRegularExpression hex(QStringLiteral("<hex:([^>]*)>"));
+        if (const auto match = hex.match(target); match.hasMatch())
+            target.replace(match.captured(0),
+                           QString::fromLatin1(EmulatorEnvelope::seal(match.captured(1).toUtf8(), key)));
+        GuardedNetworkAccessManager nam;
+        std::unique_ptr<QNetworkReply> reply(nam.get(
+            QNetworkRequest(QUrl("http://" + m_env->emulatorAddress() + EmulatedCloud::relayPath + "?mac=" + target))));
+        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000);
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), status);
+        const QByteArray body = reply->readAll();
+        if (!wrapper.isEmpty()) {
+            const std::optional<QByteArray> opened = envelopedReply ? EmulatorEnvelope::open(body, key) : body;
+            QVERIFY2(opened, body.constData());
+            const QJsonObject object = QJsonDocument::fromJson(*opened).object();
+            QVERIFY2(object.contains(wrapper), opened->constData());
+            if (wrapper == "retWlanInfo")
+                QCOMPARE(object[wrapper]["SSID"].toString(), state.wifi24.ssid);
+        }
+        // Logged as sent, with the router page's query opened.
+        const auto logged = server.requestsFor(EmulatedCloud::relayPath);
+        QCOMPARE(logged.size(), 1);
+        QCOMPARE(logged[0].target, ("/VestaroAppServer/router/app/transfer?mac=" + target).toUtf8());
+        if (status == 200)
+            QCOMPARE(logged[0].value("action"), std::optional<QString>("get"));
+    }
+
+    // The router counts a sign-in through the relay apart from one on its own network.
+    void relaySignInIsAClientOfItsOwn()
+    {
+        EmulatedRouter router(EmulatedRouter::demoState());
+        router.setEncryption(false);
+        m_cloud->attachRouter(kRouterB, router.handler());
+        const QString query = "?mac=" + kRouterB + "&url=login.asp?username=admin&password=" + b64("admin");
+        GuardedNetworkAccessManager nam;
+        std::unique_ptr<QNetworkReply> reply(
+            nam.get(QNetworkRequest(QUrl("http://" + m_env->emulatorAddress() + EmulatedCloud::relayPath + query))));
+        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000);
+        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+        QCOMPARE(answer["retLoginresult"]["RESULT"].toString(), QString("OK"));
+        QVERIFY(router.isSignedIn(QLatin1String(EmulatedCloud::relayClient)));
+        QVERIFY(!router.isSignedIn(QStringLiteral("127.0.0.1")));
+    }
+
     void stateSavesAndLoadsAsJson()
     {
         const QString path = m_env->path() + QStringLiteral("/cloud.json");
@@ -636,6 +715,21 @@ private Q_SLOTS:
         const QJsonObject list = routerList(kPhoneA, phoneAccount->name);
         QCOMPARE(list["ModList"][0]["MacAdd"].toString(), routerMac);
         QCOMPARE(list["ModList"][0]["port"].toString(), QString::number(server.port()));
+        // Its relay reaches the demo router and the router it lists as "private", a router of its own.
+        const QString relayOnly = list["ModList"][1]["MacAdd"].toString();
+        QCOMPARE(list["ModList"][1]["netType"].toString(), QString("private"));
+        const QHash<QString, QString> ssids { { routerMac, EmulatedRouter::demoState().wifi24.ssid },
+                                              { relayOnly, relayOnlyRouterState().wifi24.ssid } };
+        QVERIFY(ssids.value(routerMac) != ssids.value(relayOnly));
+        for (auto it = ssids.cbegin(); it != ssids.cend(); ++it) {
+            GuardedNetworkAccessManager nam;
+            std::unique_ptr<QNetworkReply> reply(
+                nam.get(QNetworkRequest(QUrl("http://" + server.address() + EmulatedCloud::relayPath
+                                             + "?mac=" + it.key() + "&url=wirelesssetup.asp?action=get"))));
+            QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000);
+            const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+            QCOMPARE(answer["retWlanInfo"]["SSID"].toString(), it.value());
+        }
         server.stop();
     }
 

@@ -31,6 +31,32 @@ private Q_SLOTS:
         QCOMPARE(log[1].value("content"), std::optional<QString>("ABCDEF"));
     }
 
+    // The target reaches the log as the client sent it; only the path is decoded.
+    void keepsTheTargetAsSent_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("query");
+        QTest::newRow("a second question mark") << "/a/transfer?mac=02:5A&url=page.asp?action=get&x=1"
+                                                << "/a/transfer" << QByteArray("mac=02:5A&url=page.asp?action=get&x=1");
+        QTest::newRow("empty query") << "/device/add?"
+                                     << "/device/add" << QByteArray();
+        QTest::newRow("encoded path") << "/old%20pages/setup.asp?SSID=a%26b"
+                                      << "/old pages/setup.asp" << QByteArray("SSID=a%26b");
+    }
+    void keepsTheTargetAsSent()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, query);
+        send("GET", target);
+        const auto log = m_env->emulator().requestLog();
+        QCOMPARE(log.size(), 1);
+        QCOMPARE(log[0].target, target.toUtf8());
+        QCOMPARE(log[0].path, path);
+        QCOMPARE(log[0].query, query);
+    }
+
     // limitFirst applies before the requests go out, limitAfter once they are in (kNoLogLimit: left).
     void logKeepsTheNewestUpToItsLimit_data()
     {

@@ -107,10 +107,25 @@ private Q_SLOTS:
         QCOMPARE(ticks.last(), 14500);
         QCOMPARE(ticks.size(), 6);
 
+        timer.pause();
+        s.advance(250);
+        timer.resumeAfterTimeInterval(300); // fire date now + 300, then every interval
+        s.advance(299);
+        QCOMPARE(ticks.size(), 6);
+        s.advance(1);
+        QCOMPARE(ticks.last(), 15050);
+        s.advance(1000);
+        QCOMPARE(ticks.last(), 16050);
+        timer.resumeAfterTimeInterval(400); // also moves a running timer's next fire date
+        s.advance(999);
+        QCOMPARE(ticks.last(), 16450);
+        QCOMPARE(ticks.size(), 9);
+
         timer.stop();
         timer.resume(); // a stopped timer stays stopped
+        timer.resumeAfterTimeInterval(10);
         s.advance(5000);
-        QCOMPARE(ticks.size(), 6);
+        QCOMPARE(ticks.size(), 9);
     }
 
     void timerStoppedOrDestroyedFromItsOwnTick()

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/GuardedNetworkAccessManager.h"
 #include "service/net/HttpTool.h"
 
 #include <QJsonValue>
 #include <QList>
+#include <QNetworkReply>
 #include <QStringList>
 #include <QTest>
 
@@ -41,4 +43,11 @@ template<typename Start> RequestOutcome recordRequest(Start start, int timeoutMs
     if (!QTest::qWaitFor([&] { return !outcome->order.isEmpty(); }, timeoutMs))
         qWarning("recordRequest: no callback within %d ms", timeoutMs);
     return *outcome;
+}
+
+// Every request the app sent has been answered and its callbacks have run: the transport deletes a
+// reply only after them. Wait for it before a test ends, so no reply outlives the test's emulator.
+inline bool allRequestsAnswered()
+{
+    return GuardedNetworkAccessManager::shared().findChildren<QNetworkReply*>().isEmpty();
 }

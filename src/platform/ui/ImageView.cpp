@@ -19,17 +19,50 @@ ImageView::ImageView(const QString& imageName, QWidget* parent)
 
 void ImageView::setImageNamed(const QString& name)
 {
-    if (name == m_name)
+    if (name == m_name && m_image.isNull())
         return;
     m_name = name;
+    m_image = QImage();
     update();
+}
+
+void ImageView::setImage(const QImage& image)
+{
+    m_image = image;
+    m_name.clear();
+    update();
+}
+
+QSizeF ImageView::naturalSize() const
+{
+    if (!m_image.isNull())
+        return m_image.deviceIndependentSize();
+    return QSizeF(Image::naturalSize(m_name));
 }
 
 void ImageView::sizeToFit()
 {
-    const QSize natural = Image::naturalSize(m_name);
-    if (natural.isValid())
-        resize(natural);
+    const QSizeF natural = naturalSize();
+    if (!natural.isEmpty())
+        resize(natural.toSize());
+}
+
+void ImageView::setContentMode(ContentMode mode)
+{
+    if (mode == m_contentMode)
+        return;
+    m_contentMode = mode;
+    update();
+}
+
+void ImageView::setUserInteractionEnabled(bool enabled)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents, !enabled);
+}
+
+bool ImageView::isUserInteractionEnabled() const
+{
+    return !testAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void ImageView::setRotation(qreal degrees)
@@ -57,8 +90,15 @@ void ImageView::paintEvent(QPaintEvent*)
         painter.rotate(m_rotation);
         painter.translate(-centre);
     }
-    if (m_capInsets.isNull())
-        Image::draw(painter, m_name, QRectF(rect()));
+    QRectF target(rect());
+    if (m_contentMode == ContentMode::Center) {
+        target = QRectF(QPointF(0, 0), naturalSize());
+        target.moveCenter(QRectF(rect()).center());
+    }
+    if (!m_image.isNull())
+        painter.drawImage(target, m_image);
+    else if (m_capInsets.isNull() || m_contentMode != ContentMode::ScaleToFill)
+        Image::draw(painter, m_name, target);
     else
         drawStretchable(painter);
 }

@@ -1,29 +1,49 @@
 #pragma once
 
+#include <QImage>
 #include <QMargins>
 #include <QString>
 #include <QWidget>
 
-// Shows one named picture stretched over its frame. Remembers the name, so callers (and tests) can
-// tell which picture is up.
-class ImageView final : public QWidget
+// Shows one picture: a named one of the app's resources, or pixels (decoded, downloaded or drawn).
+// Remembers the name, so callers (and tests) can tell which picture is up. Setting one kind of picture
+// drops the other.
+//
+// Like the phone's image view it takes no touches until setUserInteractionEnabled(true): presses go
+// through it to what lies below, and neither it nor its subviews see them.
+class ImageView : public QWidget
 {
     Q_OBJECT
 public:
+    // ScaleToFill stretches the picture over the frame; Center shows it at its natural size in the
+    // middle, cut by the frame where it is larger.
+    enum class ContentMode { ScaleToFill, Center };
+
     explicit ImageView(QWidget* parent = nullptr);
     explicit ImageView(const QString& imageName, QWidget* parent = nullptr);
 
-    void setImageNamed(const QString& name);
+    virtual void setImageNamed(const QString& name);
     QString imageName() const { return m_name; }
+    // Pixels, shown at their device-independent size (an image whose pixel ratio is 2 has half as many
+    // points as pixels). A null image shows nothing.
+    virtual void setImage(const QImage& image);
+    QImage image() const { return m_image; }
     // Resizes the view to the picture's natural size.
     void sizeToFit();
+
+    void setContentMode(ContentMode mode);
+    ContentMode contentMode() const { return m_contentMode; }
+
+    void setUserInteractionEnabled(bool enabled);
+    bool isUserInteractionEnabled() const;
 
     // Turned by this many degrees, clockwise, about the view's centre (arrows that flip open).
     void setRotation(qreal degrees);
     qreal rotation() const { return m_rotation; }
 
     // A stretchable picture: the margins (in the picture's own size) keep their size and only the
-    // middle stretches, so a bubble's corners and tail stay round at any size. None by default.
+    // middle stretches, so a bubble's corners and tail stay round at any size. None by default. For
+    // named pictures shown scaled to fill.
     void setCapInsets(const QMargins& insets);
     QMargins capInsets() const { return m_capInsets; }
 
@@ -31,9 +51,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QSizeF naturalSize() const;
     void drawStretchable(QPainter& painter);
 
     QString m_name;
+    QImage m_image;
+    ContentMode m_contentMode = ContentMode::ScaleToFill;
     qreal m_rotation = 0;
     QMargins m_capInsets;
 };

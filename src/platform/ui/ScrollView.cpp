@@ -63,6 +63,10 @@ void ScrollView::setContentSize(const QSize& size)
 void ScrollView::setContentOffset(const QPoint& offset, bool animated)
 {
     stopOffsetAnimation();
+    // Moved under the finger: the drag goes on from the new place, as the phone's does, rather than
+    // snapping back to where the finger's way from the press would put it.
+    if (m_tracking && !animated)
+        m_pressOffset += offset - m_offset;
     if (animated)
         animateOffset(offset, ScrollAnimationMs, false);
     else

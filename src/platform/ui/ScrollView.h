@@ -42,7 +42,8 @@ public:
 
     QPoint contentOffset() const { return m_offset; }
     // Stops a drag's settling or an earlier animated move; animated, the content slides there and the
-    // delegate hears scrollViewDidScroll on the way (not scrollViewDidEndDecelerating).
+    // delegate hears scrollViewDidScroll on the way (not scrollViewDidEndDecelerating). Set during a
+    // drag, the drag carries on from the new offset.
     void setContentOffset(const QPoint& offset, bool animated = false);
 
     bool isPagingEnabled() const { return m_pagingEnabled; }

@@ -9,12 +9,14 @@
 #include "service/records/ReplyValue.h"
 #include "service/util/StaticTool.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QMetaEnum>
 #include <QNetworkReply>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <climits>
@@ -122,6 +124,38 @@ QString errorMessage(QNetworkReply* reply, int httpStatus)
     if (!query.isEmpty() && (text.contains(query) || text.contains(url.query(QUrl::FullyEncoded))))
         text = QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error()));
     return text;
+}
+
+bool isIPv4Address(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    for (const QString& part : parts) {
+        // No sign, no blanks, no leading zero: "010" reads as octal to some resolvers.
+        if (part.isEmpty() || part.size() > 3 || (part.size() > 1 && part.startsWith(QLatin1Char('0'))))
+            return false;
+        for (const QChar c : part) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        }
+        if (part.toInt() > 255)
+            return false;
+    }
+    return true;
+}
+
+bool isHostName(const QString& text)
+{
+    // Anchored to the very end: "$" alone would let a trailing line break through.
+    static const QRegularExpression name(
+        QRegularExpression::anchoredPattern(QStringLiteral("(?=.{1,253}\\z)[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?("
+                                                           "\\.[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*")));
+    if (!name.match(text).hasMatch())
+        return false;
+    // All digits and dots is an address, and a malformed one is no name.
+    static const QRegularExpression numeric(QRegularExpression::anchoredPattern(QStringLiteral("[0-9.]+")));
+    return !numeric.match(text).hasMatch() || isIPv4Address(text);
 }
 
 } // namespace
@@ -254,7 +288,9 @@ QString HttpTool::getRouteURL(const QString& page)
     const RouterStatusModel& status = AppState::shared().routerStatus;
     QString host;
     if (status.isRemote) {
-        host = status.routerRemoteIp.value_or(QString());
+        host = status.routerRemoteIp.value_or(QString()).trimmed();
+        if (host.isEmpty())
+            return QString();
     } else {
         host = AppConfig::shared().routerAddress().trimmed();
         if (host.isEmpty()) {
@@ -268,6 +304,41 @@ QString HttpTool::getRouteURL(const QString& page)
     if (host.contains(QLatin1String("VestaroAppServer")))
         return QStringLiteral("http://") + host + page;
     return QStringLiteral("http://") + host + QLatin1Char('/') + page;
+}
+
+void HttpTool::failWithoutSending(const QString& reason, Failure failure)
+{
+    // Later, as a reply would come: callers set their delegate after starting a request.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [reason, failure = std::move(failure)]() {
+            if (failure)
+                failure(Error { int(QNetworkReply::HostNotFoundError), 0, reason });
+        },
+        Qt::QueuedConnection);
+}
+
+std::optional<QString> HttpTool::relayPrefix(const QString& mac)
+{
+    static const QRegularExpression pairs(QRegularExpression::anchoredPattern(
+        QStringLiteral("[0-9A-Fa-f]{2}([:-])[0-9A-Fa-f]{2}(\\1[0-9A-Fa-f]{2}){4}")));
+    if (!pairs.match(mac).hasMatch())
+        return std::nullopt;
+    return AppConfig::shared().value(AppConfig::Key::RelayHost).trimmed()
+        + QStringLiteral("/VestaroAppServer/router/app/transfer?mac=") + mac + QStringLiteral("&url=");
+}
+
+std::optional<QString> HttpTool::directAddress(const QString& address, const QString& port)
+{
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,5}")));
+    if (!digits.match(port).hasMatch())
+        return std::nullopt;
+    const int number = port.toInt();
+    if (number < 1 || number > 65535)
+        return std::nullopt;
+    if (!isIPv4Address(address) && !isHostName(address))
+        return std::nullopt;
+    return address + QLatin1Char(':') + port;
 }
 
 QString HttpTool::deviceIPAdress()

@@ -47,7 +47,22 @@ public:
     static QString getRouteIP();
     // "http://" URL of a router page: the configured router address, the remote address or relay prefix
     // of a remotely managed router, or the gateway when it contains "192.168" (else "192.168.2.1").
+    // Empty for a remotely managed router without an address: there is nowhere to send it.
     static QString getRouteURL(const QString& page);
+    // Calls failure soon after, never at once, with an error that gives reason: for a request that
+    // cannot go out. Nothing is sent.
+    static void failWithoutSending(const QString& reason, Failure failure);
+
+    // Addresses of a router the cloud lists, from the entry's own texts. These go into every later
+    // request to that router, the admin password with them, so a text that could name another host or
+    // carry its own query ("x@other.host", "a&url=...") gives nothing; callers treat nothing as a
+    // router without remote access.
+    // The relay setting ("host[:port]") as it stands, then
+    // "/VestaroAppServer/router/app/transfer?mac=<mac>&url="; mac must be six hex pairs joined by ":"
+    // or "-" (one of the two throughout), in either case.
+    static std::optional<QString> relayPrefix(const QString& mac);
+    // "<address>:<port>"; address must be an IPv4 address or a host name, port a number from 1 to 65535.
+    static std::optional<QString> directAddress(const QString& address, const QString& port);
     // The phone's own IPv4 address, or the text "an error occurred when obtaining ip address".
     static QString deviceIPAdress();
 

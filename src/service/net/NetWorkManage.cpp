@@ -60,7 +60,12 @@ void NetWorkManage::reset()
 void NetWorkManage::routerGet(const QString& page, const std::optional<QString>& query, bool encrypt,
                               std::optional<qint64> timeOut, HttpTool::Success success, HttpTool::Failure failure)
 {
-    const QString url = HttpTool::getQuestByUrl(HttpTool::getRouteURL(page), query, encrypt);
+    const QString route = HttpTool::getRouteURL(page);
+    if (route.isEmpty()) {
+        HttpTool::failWithoutSending(QStringLiteral("no remote address for this router"), std::move(failure));
+        return;
+    }
+    const QString url = HttpTool::getQuestByUrl(route, query, encrypt);
     if (timeOut)
         HttpTool::getWithURL(url, false, *timeOut, std::move(success), std::move(failure));
     else

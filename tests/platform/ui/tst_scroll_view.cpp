@@ -202,6 +202,23 @@ private Q_SLOTS:
         QCOMPARE(m_scroll->horizontalScrollBar()->value(), kPage);
     }
 
+    // An endless pager puts its content back a page under the finger: the drag goes on from there,
+    // rather than jumping back to where the finger's way from the press would put it.
+    void anOffsetSetDuringADragMovesTheDragAlong()
+    {
+        QWidget* surface = m_scroll->viewport();
+        m_scroll->setContentOffset(QPoint(kPage, 0));
+        QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(300, 100));
+        QTest::mouseMove(surface, QPoint(100, 100));
+        QCOMPARE(m_scroll->contentOffset(), QPoint(kPage + 200, 0));
+        m_scroll->setContentOffset(QPoint(200, 0));
+        QTest::mouseMove(surface, QPoint(50, 100));
+        QCOMPARE(m_scroll->contentOffset(), QPoint(250, 0));
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(50, 100));
+        Scheduler::shared().advance(ScrollView::DecelerationMs);
+        QCOMPARE(m_scroll->contentOffset(), QPoint(kPage, 0));
+    }
+
 private:
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<QWidget> m_host;

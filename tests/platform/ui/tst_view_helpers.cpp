@@ -1,10 +1,13 @@
 #include "TestEnvironment.h"
+#include "platform/Scheduler.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/LongPressRecognizer.h"
 #include "platform/ui/TapRecognizer.h"
 #include "platform/ui/ViewFrame.h"
 #include "platform/ui/ViewTag.h"
 
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
@@ -222,6 +225,149 @@ private Q_SLOTS:
         QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(50, 50));
         QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(150, 50)); // dragged out: no tap
         QCOMPARE(tapped.count(), 1);
+    }
+
+    // Pixels stretch over the frame or sit in its middle at their own size (in points: half their
+    // pixels at ratio 2); a picture of one kind drops the other.
+    void pixelsShowStretchedOrCentred()
+    {
+        QImage pixels(20, 12, QImage::Format_ARGB32);
+        pixels.fill(Qt::red);
+        pixels.setDevicePixelRatio(2);
+        ImageView view;
+        view.setImage(pixels);
+        view.sizeToFit();
+        QCOMPARE(view.size(), QSize(10, 6));
+
+        view.resize(40, 30);
+        QImage drawn = drawnAlone(view);
+        QCOMPARE(drawn.pixelColor(1, 1), QColor(Qt::red));
+        QCOMPARE(drawn.pixelColor(38, 28), QColor(Qt::red));
+        view.setContentMode(ImageView::ContentMode::Center);
+        drawn = drawnAlone(view);
+        QCOMPARE(drawn.pixelColor(20, 15), QColor(Qt::red));
+        QCOMPARE(drawn.pixelColor(16, 13), QColor(Qt::red));
+        QCOMPARE(drawn.pixelColor(13, 15).alpha(), 0);
+        QCOMPARE(drawn.pixelColor(20, 10).alpha(), 0);
+
+        view.setImageNamed("leftBubble");
+        QVERIFY(view.image().isNull());
+        view.sizeToFit();
+        QCOMPARE(view.size(), QSize(44, 40));
+        view.setImage(pixels);
+        QCOMPARE(view.imageName(), QString());
+    }
+
+    // Until asked, an image view and everything on it let presses through to what lies below.
+    void anImageViewTakesTouchesOnlyWhenAsked()
+    {
+        QWidget window;
+        window.resize(100, 100);
+        auto* picture = new ImageView(&window);
+        picture->setGeometry(0, 0, 100, 100);
+        auto* button = new QPushButton(picture);
+        button->setGeometry(50, 50, 40, 40);
+        auto* tap = new TapRecognizer(picture);
+        QSignalSpy tapped(tap, &TapRecognizer::tapped);
+        QSignalSpy clicked(button, &QPushButton::clicked);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWindow* handle = window.windowHandle();
+
+        QVERIFY(!picture->isUserInteractionEnabled());
+        QTest::mouseClick(handle, Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseClick(handle, Qt::LeftButton, {}, QPoint(70, 70));
+        QCOMPARE(tapped.count(), 0);
+        QCOMPARE(clicked.count(), 0);
+
+        picture->setUserInteractionEnabled(true);
+        QTest::mouseClick(handle, Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseClick(handle, Qt::LeftButton, {}, QPoint(70, 70));
+        QCOMPARE(tapped.count(), 1);
+        QCOMPARE(clicked.count(), 1);
+    }
+
+    void aLongPressIsHeldStillForHalfASecond_data()
+    {
+        QTest::addColumn<QPoint>("wobble"); // finger movement while held, before the half second is up
+        QTest::addColumn<int>("heldMs");
+        QTest::addColumn<bool>("begins");
+        QTest::newRow("held still") << QPoint() << 500 << true;
+        QTest::newRow("let go a moment early") << QPoint() << 499 << false;
+        QTest::newRow("a small wobble") << QPoint(4, 3) << 500 << true;
+        QTest::newRow("moved off first, a drag") << QPoint(30, 0) << 500 << false;
+    }
+    void aLongPressIsHeldStillForHalfASecond()
+    {
+        QFETCH(QPoint, wobble);
+        QFETCH(int, heldMs);
+        QFETCH(bool, begins);
+        QWidget window;
+        window.resize(200, 200);
+        auto* longPress = new LongPressRecognizer(&window);
+        QStringList heard;
+        connect(longPress, &LongPressRecognizer::began, longPress,
+                [&] { heard << QString("began@%1").arg(Scheduler::shared().now()); });
+        connect(longPress, &LongPressRecognizer::ended, longPress, [&] { heard << "ended"; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWindow* handle = window.windowHandle();
+
+        const QPoint at(100, 100);
+        QTest::mousePress(handle, Qt::LeftButton, {}, at);
+        QTest::mouseMove(handle, at + wobble);
+        Scheduler::shared().advance(heldMs);
+        QCOMPARE(longPress->hasBegun(), begins);
+        // Once begun, moving on does not end it; only letting go does.
+        const QPoint letGoAt = begins ? at + QPoint(60, 0) : at + wobble;
+        QTest::mouseMove(handle, letGoAt);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, letGoAt);
+        Scheduler::shared().advance(1000); // nothing more comes of a press that is over
+        QCOMPARE(heard, begins ? QStringList({ "began@500", "ended" }) : QStringList());
+    }
+
+    // Of recognisers on a view and the view around it, the inner one takes the press; neither keeps
+    // it from the views below. Hidden while held, it ends.
+    void theInnermostLongPressTakesThePress()
+    {
+        class PressCounter : public QWidget
+        {
+        public:
+            int presses = 0;
+
+        protected:
+            void mousePressEvent(QMouseEvent*) override { ++presses; }
+        };
+        PressCounter window;
+        window.resize(200, 200);
+        auto* outer = new QWidget(&window);
+        outer->setGeometry(0, 0, 200, 200);
+        auto* inner = new QWidget(outer);
+        inner->setGeometry(100, 100, 50, 50);
+        auto* outerPress = new LongPressRecognizer(outer);
+        auto* innerPress = new LongPressRecognizer(inner);
+        QSignalSpy outerBegan(outerPress, &LongPressRecognizer::began);
+        QSignalSpy innerBegan(innerPress, &LongPressRecognizer::began);
+        QSignalSpy innerEnded(innerPress, &LongPressRecognizer::ended);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWindow* handle = window.windowHandle();
+
+        QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(120, 120));
+        Scheduler::shared().advance(LongPressRecognizer::MinimumPressDurationMs);
+        QCOMPARE(innerBegan.count(), 1);
+        QCOMPARE(outerBegan.count(), 0);
+        QCOMPARE(window.presses, 1);
+        inner->hide();
+        QCOMPARE(innerEnded.count(), 1);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(120, 120));
+        QCOMPARE(innerEnded.count(), 1);
+
+        QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(20, 20));
+        Scheduler::shared().advance(LongPressRecognizer::MinimumPressDurationMs);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(outerBegan.count(), 1);
+        QCOMPARE(window.presses, 2);
     }
 
 private:

@@ -1,3 +1,4 @@
+#include "RequestOutcome.h"
 #include "TestEnvironment.h"
 #include "emulator/EmulatedRouter.h"
 #include "platform/Defaults.h"
@@ -330,8 +331,9 @@ private Q_SLOTS:
         }
         case Loader::Remote: {
             RemoteRouterManage& remote = RemoteRouterManage::sharedClient();
-            remote.checkRouterWireless();
-            QTRY_VERIFY(remote.isLocalLoadingRequestFinish());
+            remote.startRemoteCheckRouterNetWork();
+            QTRY_VERIFY(allRequestsAnswered());
+            QVERIFY(remote.isLocalLoadingRequestFinish());
             QCOMPARE(remote.isLocalLoadingRequestSuccess(), signedIn);
             QVERIFY(!remote.isRemoteLoadingRequestFinish());
             QCOMPARE(int(status.routerRequsetType), int(RouterRequestLocalListed));
@@ -372,12 +374,13 @@ private Q_SLOTS:
         QTRY_VERIFY(advance.isLoadingRequestFinish());
 
         RemoteRouterManage& remote = RemoteRouterManage::sharedClient();
-        remote.checkRouterWireless();
+        remote.startRemoteCheckRouterNetWork();
         QTRY_VERIFY(remote.isLocalLoadingRequestSuccess());
-        remote.checkRouterWireless();
+        remote.startRemoteCheckRouterNetWork();
         QVERIFY(!remote.isLocalLoadingRequestFinish());
         QVERIFY(!remote.isLocalLoadingRequestSuccess());
         QTRY_VERIFY(remote.isLocalLoadingRequestFinish());
+        QTRY_VERIFY(allRequestsAnswered());
     }
 
     void lastDelegateSetReceivesCallbacks()

@@ -133,8 +133,11 @@ private Q_SLOTS:
             << "" << true
             << std::optional<QString>("relay.example:8800/VestaroAppServer/router/app/transfer?mac=C8:3A&url=")
             << "http://relay.example:8800/VestaroAppServer/router/app/transfer?mac=C8:3A&url=wirelesssetup.asp?";
+        // Nowhere to send it: the request layer fails it without sending.
         QTest::newRow("remote without an address") << "192.168.1.1"
-                                                   << "" << true << none << "http:///wirelesssetup.asp?";
+                                                   << "" << true << none << "";
+        QTest::newRow("remote with a blank address") << "192.168.1.1"
+                                                     << "" << true << std::optional<QString>(" ") << "";
     }
     void routeURL()
     {
