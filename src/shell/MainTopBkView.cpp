@@ -1,5 +1,6 @@
 #include "MainTopBkView.h"
 
+#include "MCGIFImageView.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/ui/Button.h"
@@ -140,9 +141,12 @@ void MainTopBkView::gifWifiAnimation()
     const QRectF router = ViewFrame::frame(m_router);
     const qreal width = screen.width() * 70 / kRefWidth;
     const qreal height = screen.height() * 40 / kRefHeight;
-    m_gifImageView = new ImageView(this);
+    m_gifImageView = new MCGIFImageView(this);
     m_gifImageView->setObjectName(QStringLiteral("gifImageView"));
     ViewFrame::setFrame(m_gifImageView, QRectF(router.center().x() - width / 2, router.top() - height, width, height));
+    QFile file(QStringLiteral(":/images/openCorss.gif"));
+    if (file.open(QIODevice::ReadOnly))
+        m_gifImageView->setData(file.readAll());
 }
 
 void MainTopBkView::changeStatus()

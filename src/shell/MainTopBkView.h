@@ -8,6 +8,7 @@
 class Button;
 class ImageView;
 class InternetLinkProbe;
+class MCGIFImageView;
 class RepeatingTimer;
 
 // The upper part of the home screen: the link from the phone through the router to the Internet, the
@@ -71,7 +72,7 @@ public:
     ImageView* internet() const { return m_internet; }
     ImageView* topBK() const { return m_topBK; }
     Button* noclipBtn() const { return m_noclipBtn; }
-    ImageView* gifImageView() const { return m_gifImageView; }
+    MCGIFImageView* gifImageView() const { return m_gifImageView; }
     // Present only while probing.
     RepeatingTimer* timer() const;
 
@@ -88,6 +89,6 @@ private:
     ImageView* m_linkLine2 = nullptr;
     ImageView* m_internet = nullptr;
     Button* m_noclipBtn = nullptr;
-    ImageView* m_gifImageView = nullptr;
+    MCGIFImageView* m_gifImageView = nullptr;
     InternetLinkProbe* m_probe = nullptr;
 };

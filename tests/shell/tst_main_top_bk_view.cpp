@@ -16,6 +16,7 @@
 #include "service/net/InternetLinkProbe.h"
 #include "service/records/AppState.h"
 #include "service/store/SQliteManage.h"
+#include "shell/MCGIFImageView.h"
 #include "shell/MainTopBkView.h"
 
 #include <QtTest>
@@ -187,6 +188,9 @@ private Q_SLOTS:
         QCOMPARE(header->noclipBtn()->backgroundColor(), QColor(255, 144, 7));
         QVERIFY(header->noclipBtn()->isVisible());
         QVERIFY(header->gifImageView()->isVisible());
+        // Our drawing: the dot, then one arc more each frame.
+        QCOMPARE(header->gifImageView()->imageFrameArray().size(), 4);
+        QVERIFY(header->gifImageView()->animating());
         QCOMPARE(header->linkLine1()->imageName(), QStringLiteral("line_green"));
         QCOMPARE(line2(), QStringLiteral("red 10"));
 
