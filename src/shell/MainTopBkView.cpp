@@ -1,6 +1,7 @@
 #include "MainTopBkView.h"
 
 #include "MCGIFImageView.h"
+#include "app/BaseViewController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/ui/Button.h"
@@ -70,7 +71,7 @@ MainTopBkView::MainTopBkView(const QRect& frame, QWidget* parent)
     setGeometry(frame);
     setAutoFillBackground(true);
     QPalette colours = palette();
-    colours.setColor(QPalette::Window, themeOrange());
+    colours.setColor(QPalette::Window, BaseViewController::themeOrange());
     setPalette(colours);
 
     m_probe = new InternetLinkProbe(this, [this](bool linked) { linkInterNet(linked); });

@@ -30,7 +30,6 @@ class MainTopBkView final : public QWidget
 {
     Q_OBJECT
 public:
-    static QColor themeOrange() { return QColor(255, 138, 1); }
     // The toggle's background while the mode is on, and while it is off.
     static QColor openColor() { return QColor(255, 144, 7); }
     static QColor closeColor() { return QColor(255, 162, 51); }
