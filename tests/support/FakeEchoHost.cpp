@@ -9,11 +9,13 @@
 
 #include <cerrno>
 
+namespace {
+
 class FakeEchoSocket final : public IcmpSocket
 {
 public:
-    explicit FakeEchoSocket(FakeEchoHost& host)
-        : m_host(host)
+    explicit FakeEchoSocket(std::shared_ptr<QList<FakeEchoHost::Request>> requests)
+        : m_requests(std::move(requests))
     { }
 
     Kind kind() const override { return Kind::Datagram; }
@@ -37,20 +39,22 @@ public:
 protected:
     Transfer send(const QByteArray& datagram, const sockaddr_in&) override
     {
-        m_host.m_requests << FakeEchoHost::Request { this, datagram };
+        *m_requests << FakeEchoHost::Request { this, datagram };
         return { datagram.size(), 0, {} };
     }
 
 private:
-    FakeEchoHost& m_host;
+    std::shared_ptr<QList<FakeEchoHost::Request>> m_requests;
     QList<QByteArray> m_reads;
     bool m_closed = false;
 };
 
+} // namespace
+
 FakeEchoHost::FakeEchoHost()
 {
-    EchoProbe::setSocketFactory([this](quint16) -> IcmpSocket::Opened {
-        return { std::make_unique<FakeEchoSocket>(*this), 0 };
+    EchoProbe::setSocketFactory([requests = m_requests](quint16) -> IcmpSocket::Opened {
+        return { std::make_unique<FakeEchoSocket>(requests), 0 };
     });
     EchoProbe::setResolver([](const QString&, QObject*, std::function<void(const QHostInfo&)> done) {
         QHostInfo info;
@@ -67,13 +71,14 @@ FakeEchoHost::~FakeEchoHost()
 
 bool FakeEchoHost::reply(int index)
 {
-    if (index < 0 || index >= m_requests.size())
+    if (index < 0 || index >= m_requests->size())
         return false;
-    auto* socket = static_cast<FakeEchoSocket*>(m_requests[index].socket.data());
+    const Request& request = m_requests->at(index);
+    auto* socket = static_cast<FakeEchoSocket*>(request.socket.data());
     if (!socket || socket->isClosed())
         return false;
     // The request turned into a reply: type 0, checksum made again.
-    QByteArray reply = m_requests[index].datagram;
+    QByteArray reply = request.datagram;
     reply[0] = 0;
     reply[2] = 0;
     reply[3] = 0;

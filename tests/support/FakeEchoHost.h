@@ -4,6 +4,8 @@
 #include <QList>
 #include <QPointer>
 
+#include <memory>
+
 class IcmpSocket;
 
 // Stands in for the echo host and the kernel's ICMP socket. While one lives, every EchoProbe made
@@ -18,17 +20,18 @@ public:
     FakeEchoHost& operator=(const FakeEchoHost&) = delete;
 
     // Echo requests sent so far, by every probe.
-    int requestCount() const { return int(m_requests.size()); }
+    int requestCount() const { return int(m_requests->size()); }
     // Hands the reply to request index (in sending order) to the socket that sent it. False when that
     // socket is closed by now, as the probe closes it once it has answered, or there is no such request.
     bool reply(int index);
 
-private:
-    friend class FakeEchoSocket;
     struct Request
     {
         QPointer<IcmpSocket> socket;
         QByteArray datagram;
     };
-    QList<Request> m_requests;
+
+private:
+    // Shared with the sockets, which may outlive this host in probes still waiting to be released.
+    std::shared_ptr<QList<Request>> m_requests = std::make_shared<QList<Request>>();
 };
