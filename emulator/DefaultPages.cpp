@@ -5,6 +5,7 @@
 #include "EmulatedRouter.h"
 #include "EmulatorServer.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -68,6 +69,33 @@ EmulatorServer::Reply advList(const EmulatorServer::Request& request)
     return json({ { QStringLiteral("ret"), 0 }, { QStringLiteral("list"), list } });
 }
 
+// The advert pictures: 640 wide, banners 260 high, the launch advert 1136.
+EmulatorServer::Handler picture(const QString& name)
+{
+    return [name](const EmulatorServer::Request&) -> EmulatorServer::Reply {
+        QFile file(QStringLiteral(":/emulator/adv/") + name);
+        if (!file.open(QIODevice::ReadOnly))
+            return { 404, QByteArrayLiteral("no such picture"), "text/plain" };
+        return { 200, file.readAll(), "image/png" };
+    };
+}
+
+// A web page with one picture 640 wide (the screen narrows it to 320) and one 300 wide (left alone).
+EmulatorServer::Handler webPage(const QString& title, const QString& text, const QString& wide, const QString& narrow)
+{
+    const QByteArray html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title>"
+                                           "</head>\n<body style=\"margin:8px;font-family:sans-serif\">"
+                                           "<h3>%1</h3><p>%2</p>"
+                                           "<img id=\"wide\" src=\"/adv/%3\">"
+                                           "<p><img id=\"narrow\" src=\"/adv/%4\" width=\"300\"></p>"
+                                           "</body></html>\n")
+                                .arg(title, text, wide, narrow)
+                                .toUtf8();
+    return [html](const EmulatorServer::Request&) -> EmulatorServer::Reply {
+        return { 200, html, "text/html; charset=utf-8" };
+    };
+}
+
 } // namespace
 
 EmulatedRouterState relayOnlyRouterState()
@@ -92,6 +120,22 @@ void installDefaultPages(EmulatorServer& server)
 {
     setForcedUpdate(server, false);
     server.setHandler(QStringLiteral("Service/App/getAdvList?"), advList);
+    // What the advert list and the demo's FAQ and store addresses name.
+    for (const char* name : { "banner1.png", "banner2.png", "banner3.png", "launch1.png" })
+        server.setHandler(QStringLiteral("/adv/") + QLatin1String(name), picture(QLatin1String(name)));
+    server.setHandler(QStringLiteral("/adv/tips.html"),
+                      webPage(QStringLiteral("上网小贴士"), QStringLiteral("把路由器放在家中开阔的位置，信号更好。"),
+                              QStringLiteral("banner2.png"), QStringLiteral("banner1.png")));
+    server.setHandler(QStringLiteral("/adv/launch.html"),
+                      webPage(QStringLiteral("Vestaro 路由"), QStringLiteral("一键体检，安心上网。"),
+                              QStringLiteral("launch1.png"), QStringLiteral("banner3.png")));
+    server.setHandler(QStringLiteral("/faq.html"),
+                      webPage(QStringLiteral("常见问题"),
+                              QStringLiteral("忘记管理员密码时，可长按复位键恢复出厂设置。"),
+                              QStringLiteral("banner1.png"), QStringLiteral("banner2.png")));
+    server.setHandler(QStringLiteral("/store.html"),
+                      webPage(QStringLiteral("下载 Vestaro"), QStringLiteral("最新版本 2.2.0。"),
+                              QStringLiteral("banner3.png"), QStringLiteral("banner1.png")));
     // Every router page, answered by the demo router; the handlers keep it alive.
     EmulatedRouter demo(EmulatedRouter::demoState());
     demo.install(server);

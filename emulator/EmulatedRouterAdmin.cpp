@@ -125,6 +125,18 @@ QJsonObject factoryReset(Exchange& x)
     State& s = x.state;
     if (!s.factoryAdminPassword.isEmpty())
         s.adminPassword = s.factoryAdminPassword;
+    if (s.factory) {
+        s.wifi24 = s.factory->wifi24;
+        s.wifi5 = s.factory->wifi5;
+        // The settings only: the cable and the provider's side are not the router's to reset.
+        State::Wan wan = s.factory->wan;
+        wan.cableLinked = s.wan.cableLinked;
+        wan.gatewayReachable = s.wan.gatewayReachable;
+        wan.internetReachable = s.wan.internetReachable;
+        wan.dialError = s.wan.dialError;
+        wan.detectedType = s.wan.detectedType;
+        s.wan = wan;
+    }
     s.adminPasswordTime = 0;
     s.firstLogin = true;
     s.uptime = 0;

@@ -28,6 +28,44 @@ QJsonObject radioJson(const EmulatedRouterState::Radio& radio)
              { "channel", radio.channel } };
 }
 
+void readWan(Reader& w, EmulatedRouterState::Wan& wan)
+{
+    w.oneOf("type", wan.type, kWanTypes);
+    w.text("pppoeUsername", wan.pppoeUsername);
+    w.text("pppoePassword", wan.pppoePassword);
+    w.integer("specialPppoe", wan.specialPppoe);
+    w.text("ip", wan.ip);
+    w.text("subnetMask", wan.subnetMask);
+    w.text("gateway", wan.gateway);
+    w.text("dns1", wan.dns1);
+    w.text("dns2", wan.dns2);
+    w.integer("mtu", wan.mtu);
+    w.flag("cableLinked", wan.cableLinked);
+    w.flag("gatewayReachable", wan.gatewayReachable);
+    w.flag("internetReachable", wan.internetReachable);
+    w.integer("dialError", wan.dialError);
+    w.oneOf("detectedType", wan.detectedType, QStringList(kWanTypes) << QString());
+}
+
+QJsonObject wanJson(const EmulatedRouterState::Wan& wan)
+{
+    return { { "type", wan.type },
+             { "pppoeUsername", wan.pppoeUsername },
+             { "pppoePassword", wan.pppoePassword },
+             { "specialPppoe", wan.specialPppoe },
+             { "ip", wan.ip },
+             { "subnetMask", wan.subnetMask },
+             { "gateway", wan.gateway },
+             { "dns1", wan.dns1 },
+             { "dns2", wan.dns2 },
+             { "mtu", wan.mtu },
+             { "cableLinked", wan.cableLinked },
+             { "gatewayReachable", wan.gatewayReachable },
+             { "internetReachable", wan.internetReachable },
+             { "dialError", wan.dialError },
+             { "detectedType", wan.detectedType } };
+}
+
 void readScanned(Reader& r, EmulatedRouterState::ScannedNetwork& n)
 {
     r.text("ssid", n.ssid);
@@ -115,7 +153,7 @@ QJsonObject EmulatedRouterState::toJson() const
                                         { "endTime", r.endTime },
                                         { "wlanStatus", r.wlanStatus } });
 
-    return {
+    QJsonObject out {
         { "mac", mac },
         { "model", model },
         { "internalModel", internalModel },
@@ -140,22 +178,7 @@ QJsonObject EmulatedRouterState::toJson() const
         { "wifi5", radioJson(wifi5) },
         { "guest",
           QJsonObject { { "enabled", guest.enabled }, { "ssid", guest.ssid }, { "password", guest.password } } },
-        { "wan",
-          QJsonObject { { "type", wan.type },
-                        { "pppoeUsername", wan.pppoeUsername },
-                        { "pppoePassword", wan.pppoePassword },
-                        { "specialPppoe", wan.specialPppoe },
-                        { "ip", wan.ip },
-                        { "subnetMask", wan.subnetMask },
-                        { "gateway", wan.gateway },
-                        { "dns1", wan.dns1 },
-                        { "dns2", wan.dns2 },
-                        { "mtu", wan.mtu },
-                        { "cableLinked", wan.cableLinked },
-                        { "gatewayReachable", wan.gatewayReachable },
-                        { "internetReachable", wan.internetReachable },
-                        { "dialError", wan.dialError },
-                        { "detectedType", wan.detectedType } } },
+        { "wan", wanJson(wan) },
         { "lanIp", lanIp },
         { "signalEnhancement", signalEnhancement },
         { "openPorts", openPorts },
@@ -174,6 +197,14 @@ QJsonObject EmulatedRouterState::toJson() const
         { "scan", QJsonObject { { "band24", scannedJson(scan24) }, { "band5", scannedJson(scan5) } } },
         { "signInReplyUnquoted", signInReplyUnquoted },
     };
+    if (factory)
+        out.insert("factory",
+                   QJsonObject {
+                       { "wifi24", radioJson(factory->wifi24) },
+                       { "wifi5", radioJson(factory->wifi5) },
+                       { "wan", wanJson(factory->wan) },
+                   });
+    return out;
 }
 
 std::optional<EmulatedRouterState> EmulatedRouterState::fromJson(const QJsonObject& json, QString* error)
@@ -216,23 +247,14 @@ std::optional<EmulatedRouterState> EmulatedRouterState::fromJson(const QJsonObje
         g.text("ssid", s.guest.ssid);
         g.text("password", s.guest.password);
     });
-    readNested(r, "wan", error, [&](Reader& w) {
-        w.oneOf("type", s.wan.type, kWanTypes);
-        w.text("pppoeUsername", s.wan.pppoeUsername);
-        w.text("pppoePassword", s.wan.pppoePassword);
-        w.integer("specialPppoe", s.wan.specialPppoe);
-        w.text("ip", s.wan.ip);
-        w.text("subnetMask", s.wan.subnetMask);
-        w.text("gateway", s.wan.gateway);
-        w.text("dns1", s.wan.dns1);
-        w.text("dns2", s.wan.dns2);
-        w.integer("mtu", s.wan.mtu);
-        w.flag("cableLinked", s.wan.cableLinked);
-        w.flag("gatewayReachable", s.wan.gatewayReachable);
-        w.flag("internetReachable", s.wan.internetReachable);
-        w.integer("dialError", s.wan.dialError);
-        w.oneOf("detectedType", s.wan.detectedType, QStringList(kWanTypes) << QString());
+    readNested(r, "wan", error, [&](Reader& w) { readWan(w, s.wan); });
+    Factory factory { s.wifi24, s.wifi5, s.wan };
+    readNested(r, "factory", error, [&](Reader& f) {
+        readNested(f, "wifi24", error, [&](Reader& w) { readRadio(w, factory.wifi24); });
+        readNested(f, "wifi5", error, [&](Reader& w) { readRadio(w, factory.wifi5); });
+        readNested(f, "wan", error, [&](Reader& w) { readWan(w, factory.wan); });
     });
+    s.factory = factory;
     r.text("lanIp", s.lanIp);
     r.flag("signalEnhancement", s.signalEnhancement);
     r.flag("openPorts", s.openPorts);

@@ -47,6 +47,15 @@ struct EmulatedRouterState
         QString detectedType; // what type detection reports; empty: the configured type
         bool operator==(const Wan&) const = default;
     };
+    // What a factory reset puts back besides the admin account: both radios and the WAN settings (the
+    // cable and the provider's side of the WAN stay as they are).
+    struct Factory
+    {
+        Radio wifi24;
+        Radio wifi5;
+        Wan wan;
+        bool operator==(const Factory&) const = default;
+    };
     struct Device
     {
         QString mac;
@@ -128,6 +137,9 @@ struct EmulatedRouterState
     Radio wifi5;
     GuestNetwork guest;
     Wan wan;
+    // Read from JSON: the "factory" section, each of its members defaulting to the state's own value
+    // at load. Absent (a state built in code): a factory reset leaves radios and WAN alone.
+    std::optional<Factory> factory;
     QString lanIp = QStringLiteral("192.168.2.1");
     bool signalEnhancement = false;
     bool openPorts = false;

@@ -36,8 +36,6 @@ const QStringList stillToBuild {
     "CloudLoginViewController", // the window's first screen, made by the start-up
     "UserInfoViewController",
     "RemoveAccountBindingViewController", // router settings hub, "解绑账户"
-    // shell
-    "WebAdvViewController", // the About screen's web site row
     // settings
     "ManageLoginViewController",
     "FirstSettingNetworkViewController",

@@ -45,6 +45,8 @@ const QList<AppConfig::Setting>& table()
           "Push service application key." },
         { K::PushAppSecret, "push-app-secret", "VESTARO_PUSH_APP_SECRET", "Hs5JpX1gNe6UbQ3rAt9Vk2",
           "Push service application secret." },
+        { K::RouterFactoryPassword, "router-factory-password", "VESTARO_ROUTER_FACTORY_PASSWORD", "admin",
+          "The routers' factory admin password, given as the old one when a settings backup is restored." },
     };
     return settings;
 }

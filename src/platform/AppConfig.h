@@ -36,6 +36,7 @@ public:
         PushAppId, // push service application id, key and secret: 22 letters and digits each
         PushAppKey,
         PushAppSecret,
+        RouterFactoryPassword, // the routers' factory admin password: a restore presents it as the old one
     };
 
     struct Setting
@@ -69,6 +70,8 @@ public:
     QString routerAddress() const { return value(Key::RouterAddress); }
     QByteArray cipherKey() const; // 16 raw bytes; empty when malformed (see problem())
     QSize windowSize() const;
+    // Given as the old password when a settings backup is restored, and shown by the admin login.
+    QString routerFactoryPassword() const { return value(Key::RouterFactoryPassword); }
     // The keychain the app keeps its secrets in; nothing for a value other than "system" or "memory"
     // (see problem()).
     std::optional<SecretStore::Backend> secretStoreBackend() const;

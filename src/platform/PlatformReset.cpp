@@ -7,6 +7,7 @@
 #include "ReachabilityMonitor.h"
 #include "Scheduler.h"
 #include "SecretStore.h"
+#include "WebImageCache.h"
 #include "vendor/PushServiceClient.h"
 #include "vendor/UsageAnalyticsClient.h"
 
@@ -24,6 +25,7 @@ void resetPlatform()
     SecretStore::shared().useBackend(SecretStore::shared().backend());
     SecretStore::shared().setKeychainJob({});
     UsageAnalyticsClient::reset();
+    WebImageCache::shared().reset();
     // Defaults: nothing kept in memory beyond its folder (see above).
     // AdvertisingId: kept in the defaults store only, so a fresh store gives a fresh identifier.
     // GuardedNetworkAccessManager::shared(): keeps no state a caller can see.

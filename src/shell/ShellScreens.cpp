@@ -1,6 +1,7 @@
 #include "ShellScreens.h"
 
 #include "MainViewController.h"
+#include "WebAdvViewController.h"
 #include "app/ScreenFactory.h"
 
 namespace shell {
@@ -9,6 +10,8 @@ void registerScreens()
 {
     ScreenFactory::registerScreen(QStringLiteral("MainViewController"),
                                   [] { return std::make_shared<MainViewController>(); });
+    ScreenFactory::registerScreen(QStringLiteral("WebAdvViewController"),
+                                  [] { return std::make_shared<WebAdvViewController>(); });
 }
 
 } // namespace shell

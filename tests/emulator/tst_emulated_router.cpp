@@ -539,6 +539,43 @@ private Q_SLOTS:
         QCOMPARE(login("admin", b64("admin")).value("RESULT"), QJsonValue("OK"));
     }
 
+    // A factory reset puts the radios and the WAN settings back as the state file says; a router built
+    // in code has no factory settings and keeps them.
+    void factoryResetRestoresRadiosAndWan_data()
+    {
+        QTest::addColumn<bool>("fromJson");
+        QTest::newRow("state read from JSON") << true;
+        QTest::newRow("state built in code") << false;
+    }
+    void factoryResetRestoresRadiosAndWan()
+    {
+        QFETCH(bool, fromJson);
+        if (fromJson)
+            m_router->setState(*EmulatedRouterState::fromJson(fixture().toJson()));
+        const EmulatedRouterState factory = m_router->state();
+        signIn();
+        QCOMPARE(wrapped("QuickStart.asp?action=set&NetworkType=STATIC&WanIp=203.0.113.20"
+                         "&WanSubnetMask=255.255.255.0&WanGateWay=203.0.113.1&WanDns1=198.51.100.1"
+                         "&SSID2.4G=Moved&Password2.4G=moved2424&BroadcatsSSID_24G=0&SSID5G=Moved5"
+                         "&Password5G=moved5555")
+                     .value("QuickStart"),
+                 QJsonValue(1));
+        m_router->update([](EmulatedRouterState& s) { s.wan.cableLinked = false; });
+        const EmulatedRouterState changed = m_router->state();
+        QVERIFY(changed.wifi24 != factory.wifi24 && changed.wifi5 != factory.wifi5 && changed.wan != factory.wan);
+
+        QCOMPARE(wrapped("loaddefault.asp?action=loaddefault").value("Restoreresult"), QJsonValue(1));
+        const EmulatedRouterState reset = m_router->state();
+        const EmulatedRouterState& expected = fromJson ? factory : changed;
+        QVERIFY(reset.wifi24 == expected.wifi24);
+        QVERIFY(reset.wifi5 == expected.wifi5);
+        QCOMPARE(reset.wan.type, expected.wan.type);
+        QCOMPARE(reset.wan.ip, expected.wan.ip);
+        QCOMPARE(reset.wan.dns1, expected.wan.dns1);
+        QVERIFY(!reset.wan.cableLinked); // still unplugged
+        QCOMPARE(reset.adminPassword, QStringLiteral("admin"));
+    }
+
     void signInStatusHandsOutTheAccountOnlyOnStatusZero()
     {
         m_router->update([](EmulatedRouterState& s) { s.loginStatus = 1; });
@@ -600,7 +637,13 @@ private Q_SLOTS:
         EmulatedRouter other;
         QString error;
         QVERIFY2(other.loadFromFile(path, &error), qPrintable(error));
-        QVERIFY(other.state() == fixture());
+        // A state read from JSON always has its factory settings: without a section, those it loaded.
+        EmulatedRouterState loaded = fixture();
+        loaded.factory = EmulatedRouterState::Factory { loaded.wifi24, loaded.wifi5, loaded.wan };
+        QVERIFY(other.state() == loaded);
+        QVERIFY(other.saveToFile(path));
+        QVERIFY(other.loadFromFile(path, &error));
+        QVERIFY(other.state() == loaded);
 
         // Members left out keep their defaults.
         QFile partial(path);
@@ -612,7 +655,20 @@ private Q_SLOTS:
         expected.model = QStringLiteral("Partial");
         expected.wifi24.ssid = QStringLiteral("Only name");
         expected.setCapability(QStringLiteral("GuestNetwork"), false);
+        expected.factory = EmulatedRouterState::Factory { expected.wifi24, expected.wifi5, expected.wan };
         QVERIFY(other.state() == expected);
+
+        // A factory section overrides only what it names.
+        partial.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        partial.write(R"({"wifi24":{"ssid":"Now"},"wan":{"type":"PPPOE"},)"
+                      R"("factory":{"wifi24":{"password":"factory24"},"wan":{"type":"DHCP"}}})");
+        partial.close();
+        QVERIFY2(other.loadFromFile(path, &error), qPrintable(error));
+        const EmulatedRouterState::Factory factory = *other.state().factory;
+        QCOMPARE(factory.wifi24.ssid, QStringLiteral("Now"));
+        QCOMPARE(factory.wifi24.password, QStringLiteral("factory24"));
+        QCOMPARE(factory.wan.type, QStringLiteral("DHCP"));
+        QCOMPARE(other.state().wan.type, QStringLiteral("PPPOE"));
     }
 
     void demoStateIsARealisticRouter()
@@ -634,6 +690,8 @@ private Q_SLOTS:
         QTest::newRow("not JSON") << QByteArray("{ model: ") << "not a JSON object";
         QTest::newRow("a list") << QByteArray("[]") << "not a JSON object";
         QTest::newRow("unknown connection type") << QByteArray(R"({"wan":{"type":"LTE"}})") << "wan.type";
+        QTest::newRow("unknown factory connection type")
+            << QByteArray(R"({"factory":{"wan":{"type":"LTE"}}})") << "factory.wan.type";
         QTest::newRow("number for a MAC") << QByteArray(R"({"devices":[{"mac":5}]})") << "devices[0].mac";
         QTest::newRow("fraction for seconds") << QByteArray(R"({"uptime":1.5})") << "uptime";
         QTest::newRow("text for a flag") << QByteArray(R"({"admin":{"firstLogin":"yes"}})") << "admin.firstLogin";

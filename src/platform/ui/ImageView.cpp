@@ -1,6 +1,7 @@
 #include "ImageView.h"
 
 #include "Image.h"
+#include "platform/WebImageCache.h"
 
 #include <QPainter>
 
@@ -19,6 +20,7 @@ ImageView::ImageView(const QString& imageName, QWidget* parent)
 
 void ImageView::setImageNamed(const QString& name)
 {
+    ++m_pictureRequest;
     if (name == m_name && m_image.isNull())
         return;
     m_name = name;
@@ -28,9 +30,26 @@ void ImageView::setImageNamed(const QString& name)
 
 void ImageView::setImage(const QImage& image)
 {
+    ++m_pictureRequest;
     m_image = image;
     m_name.clear();
     update();
+}
+
+void ImageView::setImageWithURL(const QUrl& url, const QString& placeholderName, int options)
+{
+    WebImageCache& cache = WebImageCache::shared();
+    if (const QImage known = cache.cachedImage(url); !known.isNull()) {
+        setImage(known);
+        return;
+    }
+    setImageNamed(placeholderName);
+    const quint64 request = ++m_pictureRequest;
+    // The cache calls back only while this view lives.
+    cache.load(url, options, this, [this, request](const QImage& picture) {
+        if (request == m_pictureRequest && !picture.isNull())
+            setImage(picture);
+    });
 }
 
 QSizeF ImageView::naturalSize() const

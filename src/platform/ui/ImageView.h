@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QMargins>
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 
 // Shows one picture: a named one of the app's resources, or pixels (decoded, downloaded or drawn).
@@ -28,6 +29,11 @@ public:
     // points as pixels). A null image shows nothing.
     virtual void setImage(const QImage& image);
     QImage image() const { return m_image; }
+    // The named placeholder at once, then the picture at url when it arrives (WebImageCache: memory,
+    // files, the network; http and https only). options are WebImageCache's, such as RetryFailed for an
+    // address that failed before. A picture set afterwards, of any kind, wins over the awaited one,
+    // whose late arrival is then ignored; on a failure the placeholder stays.
+    void setImageWithURL(const QUrl& url, const QString& placeholderName, int options = 0);
     // Resizes the view to the picture's natural size.
     void sizeToFit();
 
@@ -59,4 +65,6 @@ private:
     ContentMode m_contentMode = ContentMode::ScaleToFill;
     qreal m_rotation = 0;
     QMargins m_capInsets;
+    // Counts the pictures asked for, so that only the last one asked by address is shown.
+    quint64 m_pictureRequest = 0;
 };

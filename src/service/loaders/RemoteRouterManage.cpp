@@ -29,7 +29,7 @@ public:
         , m_loop(loop)
     { }
 
-    bool handsProbeToBackup() const override { return true; }
+    bool handsRecordsToBackup() const override { return true; }
     void probeFailed() override { finished(false); }
     void signInFailed() override { finished(false); }
     void signedIn(const LoginInfoModel&) override { finished(true); }

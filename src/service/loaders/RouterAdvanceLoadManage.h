@@ -29,7 +29,7 @@ public:
 private:
     RouterAdvanceLoadManage() = default;
 
-    bool handsProbeToBackup() const override { return false; }
+    bool handsRecordsToBackup() const override { return false; }
     void probeFailed() override;
     void signInFailed() override;
     void signedIn(const LoginInfoModel& record) override;

@@ -1,29 +1,112 @@
 #pragma once
 
+#include "RouterBackupManageDelegate.h"
+#include "platform/WeakDelegate.h"
+#include "service/net/QueryParams.h"
 #include "service/records/router/LoginInfoModel.h"
+#include "service/records/router/NetworkTypeInfoModel.h"
 #include "service/records/router/WirelessParamModel.h"
 
+#include <QJsonValue>
+#include <QString>
+
+#include <memory>
 #include <optional>
 
-// Settings backup and restore of the managed router. The loaders hand it the last probe and sign-in
-// records as they arrive, so a later backup can archive what the router last told the app.
-class RouterBackupManage final
+// Settings backup before a factory reset, and its restore afterwards. A backup keeps three records of
+// the managed router in the local store under routerMac: the admin account of the last sign-in check,
+// the Wi-Fi settings of that check's probe, and the WAN settings read fresh. A restore writes them
+// back: the admin account first (the factory password given as the old one), then the WAN settings
+// alone, or WAN and Wi-Fi together through the quick-start page.
+// clang-format off
+//
+// Backup (startBackupData):
+// | step                         | what happens                                                         |
+// |------------------------------|----------------------------------------------------------------------|
+// | start                        | "networktype.asp?" get, no parameters                                |
+// | reply, signed in, a record   | networkTypeModel = the record; then the checks below                 |
+// | reply without one            | backupDataByFail (networkTypeModel kept)                             |
+// | request fails                | backupDataByFail                                                     |
+// | no probe or sign-in record   | backupDataByFail                                                     |
+// | routerMac empty              | backupDataByFail                                                     |
+// | sign-in MAC upper != mac     | backupDataByFail: the records are another router's                  |
+// | save of the three archives   | saved: backupDataBySuccess; not saved (no keychain...): ByFail       |
+//
+// Restore (startRecoveyData):
+// | step                         | what happens                                                         |
+// |------------------------------|----------------------------------------------------------------------|
+// | row of routerMac             | none, or an archive missing or unreadable: recoveyDataByFail, no     |
+// |                              | request                                                              |
+// | WAN keys of the saved type   | PPPOE or STATIC lacking a listed value (WanDns2 aside): ByFail, no   |
+// |                              | request                                                              |
+// | admin step                   | "routeradminsetup.asp?" set; result not 1 or failure: ByFail         |
+// | one Wi-Fi password empty     | "networktype.asp?" set with the WAN keys; NetworkTyperesult 1: ok    |
+// | both Wi-Fi passwords set     | "QuickStart.asp?" set with WAN and Wi-Fi keys; QuickStart 1: ok      |
+// | anything else                | recoveyDataByFail; the steps before stay done                        |
+//
+// clang-format on
+//
+// Each operation ends with exactly one callback, always after start returns (callers start, then set
+// themselves as delegate). Overlapping operations each send their own requests and report to whoever
+// is delegate when their reply arrives. No retries, no messages: the screens word the outcome.
+class RouterBackupManage final : public std::enable_shared_from_this<RouterBackupManage>
 {
 public:
     static RouterBackupManage& sharedClient();
-    // A fresh instance holding nothing (tests).
+    // A fresh instance holding nothing; replies of the operations of the old one are dropped.
     static void reset();
 
-    // Replaces the kept record. Neither is ever cleared: a backup uses the last ones handed over.
+    void startBackupData();
+    void startRecoveyData();
+
+    // Replaces the kept record. The local check hands both over together at each sign-in status 0;
+    // neither is ever cleared.
     void setWirelessParamModel(const WirelessParamModel& model);
     void setLogininfoModel(const LoginInfoModel& model);
 
     const std::optional<WirelessParamModel>& wirelessParamModel() const { return m_wirelessParamModel; }
     const std::optional<LoginInfoModel>& logininfoModel() const { return m_logininfoModel; }
+    // The WAN settings of the last backup's read.
+    const std::optional<NetworkTypeInfoModel>& networkTypeModel() const { return m_networkTypeModel; }
+
+    // Whoever set it last receives the callbacks of every reply still to come.
+    RouterBackupManageDelegate* delegate() const { return m_delegate.get(); }
+    void setDelegate(RouterBackupManageDelegate* delegate) { m_delegate.reset(delegate); }
+
+    // The WAN keys a restore sends for a saved record, by the exact text of its NetworkType: "DHCP"
+    // the type alone; "PPPOE" with SpecialPPPOE, PPPOEUsername and PPPOEPassword; "STATIC" with WanIp,
+    // WanSubnetMask, WanGateWay, WanDns1 and WanDns2 when one was saved; any other type no keys.
+    // Nothing when a PPPOE or STATIC record lacks one of its values (absent or empty): the router
+    // expects every one of them, and a restore must not leave it half-configured.
+    static std::optional<QueryParams> wanKeys(const NetworkTypeInfoModel& saved);
+    // The Wi-Fi keys of the quick-start page: each band's name and state when saved, its password
+    // (decoded from Base64) when saved and not empty.
+    static void addWifiKeys(QueryParams& params, const WirelessParamModel& saved);
 
 private:
     RouterBackupManage() = default;
 
+    struct Saved
+    {
+        LoginInfoModel account;
+        NetworkTypeInfoModel network;
+        WirelessParamModel wifi;
+    };
+    static std::optional<Saved> savedBackup(const QString& mac);
+
+    bool isCurrent() const;
+    void wanRead(const QJsonValue& reply);
+    bool saveBackup();
+    void adminSet(const QJsonValue& reply, const Saved& saved, const QueryParams& wan);
+    void wanWritten(const QJsonValue& reply);
+    void quickStartWritten(const QJsonValue& reply);
+    void reportBackup(bool success);
+    void reportRestore(bool success);
+    // The failure callback, one turn of the event loop later, for a restore that sends nothing.
+    void failRestoreLater();
+
     std::optional<WirelessParamModel> m_wirelessParamModel;
     std::optional<LoginInfoModel> m_logininfoModel;
+    std::optional<NetworkTypeInfoModel> m_networkTypeModel;
+    WeakDelegate<RouterBackupManageDelegate> m_delegate;
 };

@@ -36,11 +36,13 @@ void RouterLocalChain::checkRouterWireless(const std::shared_ptr<Client>& client
             const auto client = weak.lock();
             if (!client)
                 return;
-            if (!saveRouterWirelessData(reply, client->handsProbeToBackup())) {
+            const std::optional<WirelessParamModel> probe = probeRecord(reply);
+            if (!probe) {
                 client->probeFailed();
                 return;
             }
-            requestForRouterStatus(client);
+            saveRouterWirelessData(*probe);
+            requestForRouterStatus(client, *probe);
         },
         [weak](const std::optional<HttpTool::Error>&) {
             if (const auto client = weak.lock())
@@ -48,15 +50,8 @@ void RouterLocalChain::checkRouterWireless(const std::shared_ptr<Client>& client
         });
 }
 
-bool RouterLocalChain::saveRouterWirelessData(const QJsonValue& reply, bool handToBackup)
+void RouterLocalChain::saveRouterWirelessData(const WirelessParamModel& record)
 {
-    const std::optional<WirelessParamModel> probe = probeRecord(reply);
-    if (!probe)
-        return false;
-    const WirelessParamModel& record = *probe;
-    if (handToBackup)
-        RouterBackupManage::sharedClient().setWirelessParamModel(record);
-
     // Presence of a key is what counts, whatever its value; "OpenPorts" alone is read by value.
     AppState& state = AppState::shared();
     RouterStatusModel& status = state.routerStatus;
@@ -82,15 +77,14 @@ bool RouterLocalChain::saveRouterWirelessData(const QJsonValue& reply, bool hand
     // Through the cloud the phone's own Wi-Fi says nothing about the managed router.
     if (status.routerRequsetType != RouterRequestRemote)
         status.routerLinkSSID = StaticTool::getRouterSSID();
-    return true;
 }
 
-void RouterLocalChain::requestForRouterStatus(const std::shared_ptr<Client>& client)
+void RouterLocalChain::requestForRouterStatus(const std::shared_ptr<Client>& client, const WirelessParamModel& probe)
 {
     const std::weak_ptr<Client> weak = client;
     NetWorkManage::sharedClient().RouterAlreadyloginGetHttpWithParams(
         std::nullopt,
-        [weak](const QJsonValue& reply) {
+        [weak, probe](const QJsonValue& reply) {
             const auto client = weak.lock();
             if (!client)
                 return;
@@ -100,6 +94,11 @@ void RouterLocalChain::requestForRouterStatus(const std::shared_ptr<Client>& cli
                 return;
             }
             storeSignIn(*record);
+            if (client->handsRecordsToBackup()) {
+                RouterBackupManage& backup = RouterBackupManage::sharedClient();
+                backup.setWirelessParamModel(probe);
+                backup.setLogininfoModel(*record);
+            }
             client->signedIn(*record);
         },
         [weak](const std::optional<HttpTool::Error>&) {

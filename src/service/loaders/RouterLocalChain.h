@@ -19,13 +19,16 @@
 // | step                | RouterAdvanceLoadManage  | RouterWirelessManage        | RemoteRouterManage            |
 // |---------------------|--------------------------|-----------------------------|-------------------------------|
 // | before the probe    | both flags NO            | nothing                     | the four join flags NO        |
-// | probe to the backup | no                       | yes                         | yes                           |
+// | records to backup   | no                       | yes                         | yes                           |
 // | probeFailed         | finished, not successful | checkWifiByFailure          | local finished, failed; join  |
 // | signInFailed        | finished, not successful | checkWifiByFailure          | local finished, failed; join  |
-// | signedIn            | finished, successful,    | sign-in record to backup;   | local finished, success; join |
-// |                     | reached locally          | checkWifiBySuccess          |                               |
+// | signedIn            | finished, successful,    | checkWifiBySuccess          | local finished, success; join |
+// |                     | reached locally          |                             |                               |
 //
 // clang-format on
+//
+// The settings backup is handed the probe record and the sign-in record together, at sign-in status 0
+// only: a backup then always pairs the admin account and the Wi-Fi settings of one check of one router.
 //
 // A loader that is gone by the time a reply arrives (tests reset them) gets nothing, and nothing of
 // that reply is applied.
@@ -36,8 +39,8 @@ public:
     {
     public:
         virtual ~Client() = default;
-        // Whether each probe record replaces the one the settings backup keeps.
-        virtual bool handsProbeToBackup() const = 0;
+        // Whether the records of a check that reaches status 0 replace those the settings backup keeps.
+        virtual bool handsRecordsToBackup() const = 0;
         // The probe request failed, or its reply held no wireless settings; nothing was applied and
         // the chain stops.
         virtual void probeFailed() = 0;
@@ -51,12 +54,13 @@ public:
 
     // The whole chain: probe, flags, sign-in status.
     static void checkRouterWireless(const std::shared_ptr<Client>& client);
-    // The capability flags of one probe reply, in order. False, with nothing changed, when the reply
-    // holds no "retWlanInfo" object: applying such a reply would clear every flag and store the two
-    // persistent device keys as absent for the next launches too.
-    static bool saveRouterWirelessData(const QJsonValue& reply, bool handToBackup);
-    // The sign-in status request and what its reply decides.
-    static void requestForRouterStatus(const std::shared_ptr<Client>& client);
+    // The capability flags of one probe record, in order. Only a reply that holds a "retWlanInfo"
+    // object gives a record: applying one without would clear every flag and store the two persistent
+    // device keys as absent for the next launches too.
+    static void saveRouterWirelessData(const WirelessParamModel& record);
+    // The sign-in status request and what its reply decides; probe is the record of the same check,
+    // handed to the backup with the sign-in record.
+    static void requestForRouterStatus(const std::shared_ptr<Client>& client, const WirelessParamModel& probe);
 
     // The probe record of a reply; nothing when the reply has no "retWlanInfo" object.
     static std::optional<WirelessParamModel> probeRecord(const QJsonValue& reply);

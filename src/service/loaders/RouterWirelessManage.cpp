@@ -1,6 +1,5 @@
 #include "RouterWirelessManage.h"
 
-#include "RouterBackupManage.h"
 #include "service/net/NetWorkManage.h"
 
 namespace {
@@ -57,9 +56,8 @@ void RouterWirelessManage::signInFailed()
     reportFailure();
 }
 
-void RouterWirelessManage::signedIn(const LoginInfoModel& record)
+void RouterWirelessManage::signedIn(const LoginInfoModel&)
 {
-    RouterBackupManage::sharedClient().setLogininfoModel(record);
     reportSuccess();
 }
 

@@ -30,7 +30,7 @@ public:
 private:
     RouterWirelessManage() = default;
 
-    bool handsProbeToBackup() const override { return true; }
+    bool handsRecordsToBackup() const override { return true; }
     void probeFailed() override;
     void signInFailed() override;
     void signedIn(const LoginInfoModel& record) override;

@@ -351,13 +351,13 @@ private Q_SLOTS:
         QCOMPARE(status.isSuportEncrypt, probed);
         QCOMPARE(server.requestsFor("alreadylogin.asp").size(), probed ? 1 : 0);
 
-        // What the backup is handed: the probe by the home check and the remote join, the sign-in
-        // record by the home check alone.
+        // What the backup is handed: the probe and the sign-in record together, at status 0, by the
+        // home check and the remote join.
         const RouterBackupManage& backup = RouterBackupManage::sharedClient();
-        QCOMPARE(backup.wirelessParamModel().has_value(), probed && loader != Loader::Advance);
+        QCOMPARE(backup.wirelessParamModel().has_value(), signedIn && loader != Loader::Advance);
         if (backup.wirelessParamModel())
             QCOMPARE(backup.wirelessParamModel()->ssid_24g.text(), m_router->state().wifi24.ssid);
-        QCOMPARE(backup.logininfoModel().has_value(), signedIn && loader == Loader::Wireless);
+        QCOMPARE(backup.logininfoModel().has_value(), signedIn && loader != Loader::Advance);
         if (backup.logininfoModel())
             QCOMPARE(backup.logininfoModel()->MAC.text().toUpper(), stored["routerMac"].toString());
     }
