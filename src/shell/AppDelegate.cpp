@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 
+#include "AdvLaunchScreen.h"
 #include "GuideView.h"
 #include "app/BaseNavigationController.h"
 #include "app/BaseViewController.h"
@@ -133,8 +134,10 @@ void AppDelegate::showAdvLaunchView()
         Defaults::shared().stringValue(DefaultsKeys::K_AdvLaunchScreen), QRandomGenerator::global()->generate());
     if (!address)
         return;
-    // TODO(i23): AdvLaunchScreen
-    qInfo() << "launch advert" << *address;
+    auto* advert = new AdvLaunchScreen(m_window->rect());
+    advert->setContentMode(ImageView::ContentMode::ScaleToFill);
+    advert->setImageWithURL(QUrl(*address), QStringLiteral("lauchingApp"));
+    m_window->addSubview(advert);
 }
 
 void AppDelegate::showGuideView()

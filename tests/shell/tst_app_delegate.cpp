@@ -21,6 +21,7 @@
 #include "service/NotificationNames.h"
 #include "service/net/HttpTool.h"
 #include "service/records/AppState.h"
+#include "shell/AdvLaunchScreen.h"
 #include "shell/AppDelegate.h"
 #include "shell/GuideView.h"
 
@@ -36,13 +37,13 @@ namespace {
 
 constexpr auto kVersion = "2.3.1";
 
-// A cached advert reply with count pictures on the (unused) port 1 of the loopback.
-QString advertReply(int count)
+// A cached advert reply with count pictures on the emulator.
+QString advertReply(int count, const QString& host)
 {
     QJsonArray list;
     for (int i = 1; i <= count; ++i) {
         list.append(QJsonObject { { "id", QString::number(i) },
-                                  { "pichost", "http://127.0.0.1:1/adv" },
+                                  { "pichost", "http://" + host + "/adv" },
                                   { "pic", QString("launch%1.png").arg(i) },
                                   { "pictype", "show" },
                                   { "postion", "4" } });
@@ -131,7 +132,8 @@ private slots:
         if (readGuide)
             Defaults::shared().setValue(DefaultsKeys::KReadGuide, true);
         if (adverts > 0)
-            Defaults::shared().setValue(DefaultsKeys::K_AdvLaunchScreen, advertReply(adverts));
+            Defaults::shared().setValue(DefaultsKeys::K_AdvLaunchScreen,
+                                        advertReply(adverts, m_env->emulatorAddress()));
         launch();
 
         Window* window = m_delegate->window();
@@ -145,6 +147,20 @@ private slots:
         QCOMPARE(guide != nullptr, !readGuide);
         if (!readGuide)
             QCOMPARE(guide->geometry(), window->rect());
+        AdvLaunchScreen* advert = window->findChild<AdvLaunchScreen*>();
+        QCOMPARE(advert != nullptr, adverts > 0);
+        if (guide && advert) {
+            const QObjectList stack = advert->parentWidget()->children();
+            QVERIFY(stack.indexOf(guide) > stack.indexOf(advert));
+        }
+        if (advert) {
+            QCOMPARE(advert->geometry(), window->rect());
+            // One of the three pictures, picked at random, is fetched.
+            QTRY_COMPARE(m_env->emulator().requestsFor("adv/launch1.png").size()
+                             + m_env->emulator().requestsFor("adv/launch2.png").size()
+                             + m_env->emulator().requestsFor("adv/launch3.png").size(),
+                         qsizetype(1));
+        }
         if (!readGuide && adverts == 0)
             saveScreenshot(window, "Startup-first-run");
     }
