@@ -120,13 +120,17 @@ class TestMainTopBkView : public QObject
             m_env->emulator().setFault(kPage, fault);
         }
     }
-    QStringList sentModes() const
+    // The modes the router was asked to take. Qt's HTTP stack may send a GET once more on its own when
+    // the connection drops before the reply is complete, so with a dropped connection a mode counts once.
+    QStringList sentModes(Answer answer = Answer::Done) const
     {
         QStringList modes;
         for (const EmulatorServer::Request& request : m_env->emulator().requestsFor(kPage)) {
             if (request.value(QStringLiteral("action")) == QLatin1String("set"))
                 modes << request.value(QStringLiteral("WIFISignalEnhancement")).value_or(QStringLiteral("(none)"));
         }
+        if (answer == Answer::Dropped)
+            modes.removeDuplicates();
         return modes;
     }
     void click(QWidget* view)
@@ -319,7 +323,7 @@ private Q_SLOTS:
         QCOMPARE(opacity(toggle->titleColor()), 50);
 
         QTRY_VERIFY_WITH_TIMEOUT(toggle->isEnabled(), 10000);
-        QCOMPARE(sentModes(), QStringList { sent });
+        QCOMPARE(sentModes(answer), QStringList { sent });
         verifySettled(title, background);
         QCOMPARE(status().routerCrossOpen, MaybeText(crossOpenAfter));
         QCOMPARE(header->isOpen(), crossOpenAfter == QLatin1String("ON"));
@@ -486,7 +490,7 @@ private Q_SLOTS:
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
 
-        QCOMPARE(sentModes(), sent);
+        QCOMPARE(sentModes(answer), sent);
         QCOMPARE(::events(), events);
         QCOMPARE(Toast::current() ? Toast::current()->text() : QString(), toast);
         const ProgressHUD* hud = ProgressHUD::current();
