@@ -1,6 +1,7 @@
 #include "DefaultPages.h"
 
 #include "EmulatedCloud.h"
+#include "EmulatedPush.h"
 #include "EmulatedRouter.h"
 #include "EmulatorServer.h"
 
@@ -15,14 +16,14 @@ EmulatorServer::Reply json(const QJsonObject& object)
     return { 200, QJsonDocument(object).toJson(QJsonDocument::Compact), "text/html" };
 }
 
-// The app service's update check: the newest version is 22, never forced.
-EmulatorServer::Reply checkUpdate(const EmulatorServer::Request&)
+// The app service's update check: the newest version is 22, forced only when switched so.
+EmulatorServer::Reply checkUpdate(bool forced)
 {
     return json({
         { QStringLiteral("id"), QStringLiteral("1") },
         { QStringLiteral("ret"), 0 },
         { QStringLiteral("ver_code"), QStringLiteral("22") },
-        { QStringLiteral("ver_type"), QStringLiteral("0") },
+        { QStringLiteral("ver_type"), forced ? QStringLiteral("1") : QStringLiteral("0") },
         { QStringLiteral("ver_name"), QStringLiteral("2.2.0") },
         { QStringLiteral("ver_infos"), QStringLiteral("修复已知问题") },
         { QStringLiteral("ver_down_url"), QStringLiteral("http://www.vestaro.com/app/download.html") },
@@ -89,7 +90,7 @@ void attachDemoRouters(EmulatedCloud& cloud, const EmulatedRouter& demo)
 
 void installDefaultPages(EmulatorServer& server)
 {
-    server.setHandler(QStringLiteral("Service/App/checkupdate?"), checkUpdate);
+    setForcedUpdate(server, false);
     server.setHandler(QStringLiteral("Service/App/getAdvList?"), advList);
     // Every router page, answered by the demo router; the handlers keep it alive.
     EmulatedRouter demo(EmulatedRouter::demoState());
@@ -98,4 +99,12 @@ void installDefaultPages(EmulatorServer& server)
     EmulatedCloud cloud(EmulatedCloud::demoState());
     cloud.install(server);
     attachDemoRouters(cloud, demo);
+    EmulatedPush push;
+    push.install(server);
+}
+
+void setForcedUpdate(EmulatorServer& server, bool forced)
+{
+    server.setHandler(QStringLiteral("Service/App/checkupdate?"),
+                      [forced](const EmulatorServer::Request&) { return checkUpdate(forced); });
 }

@@ -7,8 +7,10 @@ class EmulatedRouter;
 class EmulatorServer;
 
 // The pages the emulator answers out of the box: the app service, the demo router and the demo
-// cloud, whose relay reaches the demo router and the relay-only router.
+// cloud, whose relay reaches the demo router and the relay-only router, and the push service's queue.
 void installDefaultPages(EmulatorServer& server);
+// The update check answers a forced update ("ret" 0, "ver_type" "1") or, by default, a plain one.
+void setForcedUpdate(EmulatorServer& server, bool forced);
 
 // The router the demo cloud lists as "private", reached only through the relay: the demo router's
 // state with its own MAC, model and Wi-Fi names.

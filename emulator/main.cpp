@@ -25,7 +25,8 @@ int main(int argc, char* argv[])
                        "                    through the relay and to an offline router\n"
                        "  demo@example.com  e-mail account without a phone, bound to the demo router\n"
                        "SMS verification codes (\"SMS to <phone>: <code>\") and password-reset mails (\"mail to\n"
-                       "<address>\") are printed on stderr."));
+                       "<address>\") are printed on stderr.\n"
+                       "Push messages: POST a JSON payload to /push/send, e.g. {\"title\":\"Hi\",\"tag\":\"1\"}."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0: any free port)."),
@@ -39,6 +40,9 @@ int main(int argc, char* argv[])
         QStringLiteral("cloud-state"), QStringLiteral("Cloud state to start from (JSON; default: the demo cloud)."),
         QStringLiteral("file.json"));
     parser.addOption(cloudStateOption);
+    const QCommandLineOption forcedUpdateOption(QStringLiteral("forced-update"),
+                                                QStringLiteral("The update check asks the app for a forced update."));
+    parser.addOption(forcedUpdateOption);
     parser.process(app);
     if (const auto problem = AppConfig::shared().problem()) {
         std::fprintf(stderr, "vestaro-emulator: %s\n", qPrintable(*problem));
@@ -84,6 +88,7 @@ int main(int argc, char* argv[])
     router.install(server);
     cloud.install(server);
     attachDemoRouters(cloud, router);
+    setForcedUpdate(server, parser.isSet(forcedUpdateOption));
     if (!server.start(quint16(port))) {
         std::fprintf(stderr, "vestaro-emulator: cannot listen on 127.0.0.1:%u\n", port);
         return 1;

@@ -211,10 +211,10 @@ private Q_SLOTS:
     {
         QVERIFY2(std::any_of(m_openers.cbegin(), m_openers.cend(),
                              [](const Opener& o) {
-                                 return o.name == QLatin1String("MainViewController")
-                                     && o.where.startsWith(QLatin1String("main.cpp:"));
+                                 return o.name == QLatin1String("CloudLoginViewController")
+                                     && o.where.startsWith(QLatin1String("shell/AppDelegate.cpp:"));
                              }),
-                 "the start-up's ScreenFactory::make(QStringLiteral(\"MainViewController\")) was not found");
+                 "the start-up's ScreenFactory::make(QStringLiteral(\"CloudLoginViewController\")) was not found");
 
         // The scanner itself: literals in their usual wrappings count, comments and other texts do not.
         // (Raw strings would be the natural way to write this, but moc cannot read them.)

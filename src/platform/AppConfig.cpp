@@ -38,6 +38,13 @@ const QList<AppConfig::Setting>& table()
         { K::WindowSize, "window-size", "VESTARO_WINDOW_SIZE", "375x667", "Window size in logical pixels, WxH." },
         { K::SecretStore, "secret-store", "VESTARO_SECRET_STORE", "system",
           "Where secrets are kept: system (the desktop keychain) or memory (this run only, nothing on disk)." },
+        { K::PushHost, "push-host", "VESTARO_PUSH_HOST", "push.vestaro.com", "Push service host[:port]." },
+        { K::PushAppId, "push-app-id", "VESTARO_PUSH_APP_ID", "Qm3TzWp8Lx2RvN6bYd4Hs1",
+          "Push service application id." },
+        { K::PushAppKey, "push-app-key", "VESTARO_PUSH_APP_KEY", "Fv7KcR2nWq9ZyT4mLd8Bx3",
+          "Push service application key." },
+        { K::PushAppSecret, "push-app-secret", "VESTARO_PUSH_APP_SECRET", "Hs5JpX1gNe6UbQ3rAt9Vk2",
+          "Push service application secret." },
     };
     return settings;
 }

@@ -32,6 +32,10 @@ public:
         NetworkInterface, // interface whose IPv4 address is "the phone's"; empty: the default route's
         WindowSize, // "375x667"
         SecretStore, // "system" (the desktop keychain) or "memory" (this run only)
+        PushHost, // push service host[:port]: polled for messages
+        PushAppId, // push service application id, key and secret: 22 letters and digits each
+        PushAppKey,
+        PushAppSecret,
     };
 
     struct Setting

@@ -4,8 +4,10 @@
 #include "Clock.h"
 #include "NetworkInfo.h"
 #include "NotificationCenter.h"
+#include "ReachabilityMonitor.h"
 #include "Scheduler.h"
 #include "SecretStore.h"
+#include "vendor/PushServiceClient.h"
 #include "vendor/UsageAnalyticsClient.h"
 
 void resetPlatform()
@@ -16,6 +18,8 @@ void resetPlatform()
     NetworkInfo::setOwnAddressSource({});
     NetworkInfo::setWifiNameSource({});
     NotificationCenter::shared().reset();
+    PushServiceClient::reset();
+    ReachabilityMonitor::reset();
     Scheduler::shared().reset();
     SecretStore::shared().useBackend(SecretStore::shared().backend());
     SecretStore::shared().setKeychainJob({});

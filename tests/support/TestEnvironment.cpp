@@ -5,6 +5,7 @@
 #include "platform/Defaults.h"
 #include "platform/NetworkInfo.h"
 #include "platform/PlatformReset.h"
+#include "platform/ReachabilityMonitor.h"
 #include "platform/Scheduler.h"
 #include "platform/SecretStore.h"
 #include "service/ServiceReset.h"
@@ -35,6 +36,8 @@ TestEnvironment::TestEnvironment(Options options)
     NetworkInfo::setDefaultGatewaySource([] { return QString(); });
     NetworkInfo::setOwnAddressSource([] { return QStringLiteral("127.0.0.1"); });
     NetworkInfo::setWifiNameSource([] { return QString(); });
+    // Nor its reachability: unknown until a test says otherwise.
+    ReachabilityMonitor::sharedManager().setStatusForTesting(ReachabilityMonitor::Unknown);
     SecretStore::shared().useBackend(SecretStore::Backend::Memory);
 
     if (options.emulator) {
@@ -43,8 +46,8 @@ TestEnvironment::TestEnvironment(Options options)
         if (!m_emulator->start(0))
             qFatal("TestEnvironment: the emulator could not bind a loopback port");
         // The one emulator plays the router and every service.
-        for (const char* name :
-             { "VESTARO_ROUTER_ADDRESS", "VESTARO_CLOUD_HOST", "VESTARO_APP_SERVICE_HOST", "VESTARO_RELAY_HOST" })
+        for (const char* name : { "VESTARO_ROUTER_ADDRESS", "VESTARO_CLOUD_HOST", "VESTARO_APP_SERVICE_HOST",
+                                  "VESTARO_RELAY_HOST", "VESTARO_PUSH_HOST" })
             setEnv(name, emulatorAddress().toUtf8());
         setEnv("VESTARO_ECHO_HOST", "127.0.0.1");
     }
