@@ -4,6 +4,7 @@
 #include "app/ScreenFactory.h"
 #include "loginCell.h"
 #include "platform/AdvertisingId.h"
+#include "platform/AppConfig.h"
 #include "platform/DeviceInfo.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/Image.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
+#include "platform/vendor/PushServiceClient.h"
 #include "platform/vendor/UsageAnalyticsClient.h"
 #include "service/net/NetWorkManage.h"
 #include "service/records/AppState.h"
@@ -36,18 +38,6 @@ const QString kWrongAccount = QStringLiteral("用户名或密码不正确");
 const QString kBadName = QStringLiteral("用户名格式不正确");
 const QString kAdminName = QStringLiteral("vorpl");
 constexpr int kMaxPasswordLength = 64;
-
-// PENDING PUSH CLIENT: the push service's application id and this phone's client id, as sent with
-// the automatic sign-in. To be read from the start-up's push client and its setting once they exist;
-// until then the built-in application id and no client id (sent as the empty text).
-QString pushAppId()
-{
-    return QStringLiteral("Qm3TzWp8Lx2RvN6bYd4Hs1");
-}
-std::optional<QString> pushClientId()
-{
-    return std::nullopt;
-}
 
 QueryParams loginParams(const QString& userName, const QString& pwd)
 {
@@ -345,8 +335,9 @@ void CloudLoginViewController::cloundAutoLoginByRequest()
     const QString userName = *user.userName;
     const QString pwd = *user.userPwd;
     QueryParams params = loginParams(userName, pwd);
-    params.insert(QStringLiteral("appID"), pushAppId());
-    params.insert(QStringLiteral("clientID"), pushClientId().value_or(QString()));
+    params.insert(QStringLiteral("appID"), AppConfig::shared().value(AppConfig::Key::PushAppId));
+    // Empty until the push client has registered this phone.
+    params.insert(QStringLiteral("clientID"), PushServiceClient::clientId());
     NetWorkManage::sharedClient().CloudLoginByGetHttpWithParams(
         params, keepAlive([this, userName, pwd](const QJsonValue& reply) { autoLoginAnswered(reply, userName, pwd); }),
         keepAlive([](const std::optional<HttpTool::Error>&) {}));

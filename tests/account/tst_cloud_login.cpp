@@ -1,3 +1,4 @@
+#include "TableGestures.h"
 #include "TestEnvironment.h"
 #include "account/AccountScreens.h"
 #include "account/CloudLoginViewController.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
+#include "platform/vendor/PushServiceClient.h"
 #include "platform/vendor/UsageAnalyticsClient.h"
 #include "service/DefaultsKeys.h"
 #include "service/records/AppState.h"
@@ -328,11 +330,14 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("password");
         QTest::addColumn<bool>("sent");
         QTest::addColumn<bool>("homePushed");
+        QTest::addColumn<bool>("pushStarted");
         using O = std::optional<QString>;
-        QTest::newRow("all set") << true << O(kPassword) << true << true;
-        QTest::newRow("isAutoLogin off") << false << O(kPassword) << false << false;
-        QTest::newRow("no password") << true << O() << false << false;
-        QTest::newRow("refused") << true << O("not-the-password") << true << false;
+        QTest::newRow("all set, push client registered") << true << O(kPassword) << true << true << true;
+        QTest::newRow("all set, no push client id") << true << O(kPassword) << true << true << false;
+        QTest::newRow("isAutoLogin off") << false << O(kPassword) << false << false << true;
+        QTest::newRow("no password") << true << O() << false << false << true;
+        QTest::newRow("empty password") << true << O("") << true << false << true;
+        QTest::newRow("refused") << true << O("not-the-password") << true << false << true;
     }
     void theAutomaticSignIn()
     {
@@ -340,6 +345,12 @@ private Q_SLOTS:
         QFETCH(std::optional<QString>, password);
         QFETCH(bool, sent);
         QFETCH(bool, homePushed);
+        QFETCH(bool, pushStarted);
+        m_env->setEnv("VESTARO_PUSH_APP_ID", "Ab3Cd4Ef5Gh6Ij7Kl8Mn9P");
+        if (pushStarted)
+            PushServiceClient::startSdkWithAppId("Ab3Cd4Ef5Gh6Ij7Kl8Mn9P", "k", "s", nullptr);
+        const QString clientId = PushServiceClient::clientId();
+        QCOMPARE(clientId.isEmpty(), !pushStarted);
         UserModel& user = AppState::shared().userInfo;
         user.userName = kPhone;
         user.userPwd = password;
@@ -353,8 +364,8 @@ private Q_SLOTS:
         QCOMPARE(field(0)->text(), kPhone);
         if (sent) {
             QTRY_COMPARE_WITH_TIMEOUT(m_env->emulator().requestsFor(kLoginPath).size(), 1, 10000);
-            QCOMPARE(m_cloud->lastAppId(), std::optional<QString>("Qm3TzWp8Lx2RvN6bYd4Hs1"));
-            QCOMPARE(m_cloud->lastClientId(), std::optional<QString>(""));
+            QCOMPARE(m_cloud->lastAppId(), std::optional<QString>("Ab3Cd4Ef5Gh6Ij7Kl8Mn9P")); // the setting
+            QCOMPARE(m_cloud->lastClientId(), std::optional<QString>(clientId));
         }
         if (homePushed) {
             QTRY_COMPARE_WITH_TIMEOUT(g_made, QStringList { kHome }, 10000);
@@ -430,6 +441,20 @@ private Q_SLOTS:
             QVariantMap { { Keyboard::EndFrameKey, keyboard->shownFrame() }, { Keyboard::DurationKey, 0.0 } });
         settle();
         QCOMPARE(table->y(), -100);
+    }
+
+    void aTapOrADragEndsEditing()
+    {
+        show();
+        QVERIFY(field(0)->becomeFirstResponder());
+        QTest::mouseClick(m_screen->tableview()->findChild<QWidget*>("header"), Qt::LeftButton);
+        QVERIFY(!field(0)->isFirstResponder());
+
+        // A tap on a field still moves editing there.
+        QTest::mouseClick(field(1), Qt::LeftButton);
+        QVERIFY(field(1)->isFirstResponder());
+        dragTable(m_screen->tableview(), 40);
+        QVERIFY(!field(1)->isFirstResponder());
     }
 
     void theEyeShowsThePassword()
