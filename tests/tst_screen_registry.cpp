@@ -33,7 +33,8 @@ namespace {
 // them unless noted.
 const QStringList stillToBuild {
     // account
-    "CloudLoginViewController", // the window's first screen, made by the start-up
+    "RegisterViewController", // the sign-in screen's "注册"
+    "ResetPasswordViewController", // the sign-in screen's "忘记密码？"
     "UserInfoViewController",
     "RemoveAccountBindingViewController", // router settings hub, "解绑账户"
     // settings
