@@ -19,7 +19,7 @@
 #include "platform/ui/Window.h"
 #include "platform/vendor/UsageAnalyticsClient.h"
 #include "service/NotificationNames.h"
-#include "service/loaders/RouterListTool.h"
+#include "service/loaders/RouterAdvanceLoadManage.h"
 #include "service/net/NetWorkManage.h"
 #include "service/records/AppState.h"
 #include "service/store/SQliteManage.h"
@@ -141,6 +141,24 @@ private Q_SLOTS:
         QVERIFY(!home->rightBtn());
         QCOMPARE(home->topBkView()->geometry(), QRect(0, 0, 375, home->contentTopH() + 1));
         QCOMPARE(home->contentTopH(), int((667 - 64) * 0.35));
+    }
+
+    // The pre-load at start-up already let the app in: no spinner, and the regular check still runs.
+    void aSuccessfulPreloadShowsTheRouterAtOnce()
+    {
+        RouterAdvanceLoadManage& preload = RouterAdvanceLoadManage::sharedClient();
+        preload.startAdvanceLoadRouterNetWork();
+        QTRY_VERIFY(preload.isLoadingRequestFinish());
+        QVERIFY(preload.isLoadingRequestSuccess());
+        settle();
+        m_env->emulator().clearLog();
+
+        MainViewController* home = showHome();
+        QCOMPARE(loadingState(home->loaing()), QString("hidden"));
+        settle();
+        QCOMPARE(m_env->emulator().requestsFor("alreadylogin.asp").size(), 1);
+        QCOMPARE(m_env->emulator().requestsFor("parameterlist.asp").size(), 2);
+        QCOMPARE(loadingState(home->loaing()), QString("hidden"));
     }
 
     void firstLoginOpensTheAdminLogin()
@@ -451,6 +469,23 @@ private Q_SLOTS:
         QCOMPARE(home->menuView()->cellColor(), QColor(Qt::white));
         QCOMPARE(home->menuView()->textColor(), QColor(Qt::black));
         saveScreenshot(m_window.get(), "MainViewController-cloud");
+    }
+
+    // The router managed before (still in routerStatus) did not answer when the first list came: the
+    // switcher is made, nothing is chosen for the user, and the page says it failed instead of spinning.
+    void aFirstListWithoutAnAnswerShowsTheFailure()
+    {
+        EmulatedCloudState state = EmulatedCloud::demoState();
+        installCloud(state);
+        m_env->setEnv("VESTARO_ROUTER_ADDRESS", "127.0.0.1:1");
+        AppState::shared().routerStatus.routerMac = QStringLiteral("02:00:00:00:00:BB");
+        signInToCloud();
+        MainViewController* home = showHome();
+        QTRY_VERIFY(home->menuView());
+        QCOMPARE(loadingState(home->loaing()), kFailureText);
+        settle();
+        QVERIFY(!events().contains("REMOTE_CLIENT_CONN"));
+        QCOMPARE(m_env->emulator().requestsFor(kCloudPrefix + "device/devcList").size(), 1);
     }
 
     void choosingTheManagedRouterDoesNothing()
