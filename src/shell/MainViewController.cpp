@@ -33,24 +33,6 @@ static void initHomePictures()
     Q_UNUSED(done);
 }
 
-namespace {
-
-// Stand-in for the status header until the header lands: keeps its place and hears its calls.
-class HeaderPlaceholder final : public QWidget
-{
-public:
-    using QWidget::QWidget;
-    void changeStatus() { }
-    void healthChangeStatus() { }
-};
-
-HeaderPlaceholder* header(QWidget* view)
-{
-    return static_cast<HeaderPlaceholder*>(view);
-}
-
-} // namespace
-
 MainViewController::MainViewController()
 {
     initHomePictures();
@@ -108,10 +90,8 @@ void MainViewController::initMainRatio()
 
 void MainViewController::initMainTopLayout()
 {
-    auto* top = new HeaderPlaceholder(view());
-    top->setObjectName(QStringLiteral("topBkView"));
-    top->setGeometry(0, 0, Window::screenSize().width(), m_contentTopH + 1);
-    m_topBkView = top;
+    m_topBkView = new MainTopBkView(QRect(0, 0, Window::screenSize().width(), m_contentTopH + 1), view());
+    m_topBkView->setObjectName(QStringLiteral("topBkView"));
 }
 
 void MainViewController::startLoaingView()
@@ -200,7 +180,7 @@ void MainViewController::routerNoclipStauts()
 void MainViewController::changeTopBkStatus()
 {
     if (m_topBkView)
-        header(m_topBkView)->changeStatus();
+        m_topBkView->changeStatus();
 }
 
 // ---- the local router check ----------------------------------------------------------------------------
@@ -308,7 +288,7 @@ void MainViewController::notificationWay()
     observe(NotificationNames::pushDownload, [this](const QVariant& object) { pushDownload(object); });
     observe(NotificationNames::changeCross, [this](const QVariant&) {
         if (m_topBkView)
-            header(m_topBkView)->healthChangeStatus();
+            m_topBkView->healthChangeStatus();
     });
     observe(NotificationNames::Notifi_IsLoginView, [this](const QVariant&) { jumpToRouterLogin(); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MainTopBkView.h"
 #include "RouterDropdownMenuView.h"
 #include "app/BaseViewController.h"
 #include "app/HomeScreen.h"
@@ -63,7 +64,7 @@ public:
     // A module tap that finds no router information raises the count before it asks again.
     void setRequestRouterInfoFailNum(qint64 count) { m_requestRouterInfoFailNum = count; }
     bool isBindingPrompt() const { return m_isBindingPrompt; }
-    QWidget* topBkView() const { return m_topBkView; }
+    MainTopBkView* topBkView() const { return m_topBkView; }
     double contentY() const { return m_contentY; }
     double contentH() const { return m_contentH; }
     int contentTopH() const { return m_contentTopH; }
@@ -168,7 +169,7 @@ private:
     QPointer<RepeatingTimer> m_timer;
     qint64 m_requestRouterInfoFailNum = 0;
     bool m_isBindingPrompt = false;
-    QPointer<QWidget> m_topBkView;
+    QPointer<MainTopBkView> m_topBkView;
 
     double m_contentY = 0;
     double m_contentH = 0;

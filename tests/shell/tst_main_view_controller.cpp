@@ -1,3 +1,4 @@
+#include "FakeEchoHost.h"
 #include "RequestOutcome.h"
 #include "TestEnvironment.h"
 #include "app/BaseNavigationController.h"
@@ -23,6 +24,7 @@
 #include "service/net/NetWorkManage.h"
 #include "service/records/AppState.h"
 #include "service/store/SQliteManage.h"
+#include "shell/MainTopBkView.h"
 #include "shell/MainViewController.h"
 #include "shell/RouterDropdownMenuView.h"
 
@@ -95,6 +97,8 @@ private Q_SLOTS:
     void init()
     {
         m_env = std::make_unique<TestEnvironment>();
+        // The header probes the Internet: its echo host stays silent here.
+        m_echo = std::make_unique<FakeEchoHost>();
         SQliteManage::sharedInstance().createRouterInfoDB();
         UsageAnalyticsClient::reset();
         m_made.clear();
@@ -118,6 +122,7 @@ private Q_SLOTS:
         m_router.reset();
         m_cloud.reset();
         m_relayOnly.reset();
+        m_echo.reset();
         m_env.reset();
     }
 
@@ -127,10 +132,14 @@ private Q_SLOTS:
     {
         MainViewController* home = showHome();
         QCOMPARE(loadingState(home->loaing()), QString("loading"));
+        QVERIFY(!home->topBkView()->timer());
         saveScreenshot(m_window.get(), "MainViewController-loading");
 
         QTRY_COMPARE(loadingState(home->loaing()), QString("hidden"));
         settle();
+        // The header was refreshed: it probes the Internet and shows the router's signal mode.
+        QVERIFY(home->topBkView()->timer());
+        QCOMPARE(home->topBkView()->noclipBtn()->isHidden(), !AppState::shared().routerStatus.isSuportCross);
         const QStringList asked = routerPages();
         for (const char* page : { "wirelesssetup.asp", "alreadylogin.asp", "parameterlist.asp", "FirstLogin.asp" })
             QVERIFY2(asked.contains(page), page);
@@ -655,6 +664,7 @@ private Q_SLOTS:
         QTest::newRow("Notifi_BindingRouter") << QString(NotificationNames::Notifi_BindingRouter);
         QTest::newRow("Notifi_changeWifi") << QString(NotificationNames::Notifi_changeWifi);
         QTest::newRow("Notifi_IsLoginView") << QString(NotificationNames::Notifi_IsLoginView);
+        QTest::newRow("changeCross") << QString(NotificationNames::changeCross);
     }
     void notifications()
     {
@@ -688,6 +698,11 @@ private Q_SLOTS:
             QTRY_COMPARE(loadingState(home->loaing()), QString("hidden"));
             settle();
             QVERIFY(routerPages().contains("alreadylogin.asp"));
+        } else if (name == NotificationNames::changeCross) {
+            // The header sends the mode the energy-saving switch wrote.
+            QVERIFY(AppState::shared().routerStatus.isSuportCross);
+            settle();
+            QCOMPARE(routerPages(), QStringList { "WIFISignalEnhancement.asp" });
         } else {
             QCOMPARE(m_made, QStringList { "ManageLoginViewController" });
             QVERIFY(events().contains("ADMLOGIN_PAGE_ENTER"));
@@ -791,6 +806,7 @@ private:
     }
 
     std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<FakeEchoHost> m_echo;
     std::unique_ptr<EmulatedRouter> m_router;
     std::unique_ptr<EmulatedRouter> m_relayOnly;
     std::unique_ptr<EmulatedCloud> m_cloud;
