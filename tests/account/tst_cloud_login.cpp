@@ -1,3 +1,4 @@
+#include "RequestOutcome.h"
 #include "TableGestures.h"
 #include "TestEnvironment.h"
 #include "account/AccountScreens.h"
@@ -359,8 +360,6 @@ private Q_SLOTS:
         const QJsonObject archived = UserModel::unarchive().toArchive();
 
         show();
-        // The screen's own holds plus the request's, while it runs.
-        const long held = m_screen.use_count();
         QCOMPARE(field(0)->text(), kPhone);
         if (sent) {
             QTRY_COMPARE_WITH_TIMEOUT(m_env->emulator().requestsFor(kLoginPath).size(), 1, 10000);
@@ -374,7 +373,7 @@ private Q_SLOTS:
         } else {
             // A refusal is silent: let the reply arrive, then nothing may have moved.
             if (sent)
-                QTRY_VERIFY_WITH_TIMEOUT(m_screen.use_count() < held, 10000); // the reply has been handled
+                QTRY_VERIFY_WITH_TIMEOUT(allRequestsAnswered(), 10000); // the reply has been handled
             QVERIFY(g_made.isEmpty());
             QCOMPARE(UserModel::unarchive().toArchive(), archived);
             QVERIFY(!AppState::shared().userInfo.isLogin);
