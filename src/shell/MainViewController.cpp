@@ -1,5 +1,324 @@
 #include "MainViewController.h"
 
-MainViewController::MainViewController() = default;
+#include "app/LoadingManager.h"
+#include "app/LoadingView.h"
+#include "app/ScreenFactory.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "platform/vendor/UsageAnalyticsClient.h"
+#include "service/NotificationNames.h"
+#include "service/loaders/RemoteRouterManage.h"
+#include "service/loaders/RouterAdvanceLoadManage.h"
+#include "service/loaders/RouterInfoManage.h"
+#include "service/loaders/RouterNoclipManage.h"
+#include "service/loaders/RouterWirelessManage.h"
+#include "service/records/AppState.h"
+#include "service/store/SQliteManage.h"
 
-void MainViewController::refreshViewController() { }
+#include <QEvent>
+
+#include <algorithm>
+
+// The home screen's pictures are compiled into this library; referencing the initialiser keeps the
+// linker from dropping them. Outside any namespace, as the macro requires.
+static void initHomePictures()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(MainViewController);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+namespace {
+
+// Stand-in for the status header until the header lands: keeps its place and hears its calls.
+class HeaderPlaceholder final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    void changeStatus() { }
+    void healthChangeStatus() { }
+};
+
+HeaderPlaceholder* header(QWidget* view)
+{
+    return static_cast<HeaderPlaceholder*>(view);
+}
+
+} // namespace
+
+MainViewController::MainViewController()
+{
+    initHomePictures();
+}
+
+MainViewController::~MainViewController() = default;
+
+template<class T> std::shared_ptr<T> MainViewController::asClient()
+{
+    const auto self = std::static_pointer_cast<MainViewController>(sharedFromThis());
+    return self ? std::shared_ptr<T>(self, static_cast<T*>(self.get())) : nullptr;
+}
+
+template std::shared_ptr<RouterAutoLoginChain::Client> MainViewController::asClient();
+template std::shared_ptr<CloudBindingChain::Client> MainViewController::asClient();
+
+// ---- creation ----------------------------------------------------------------------------------------
+
+void MainViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    // Background white and the lists empty are the view's and the grid's own start.
+    m_requestRouterInfoFailNum = 0;
+    view()->installEventFilter(this);
+
+    initMainRatio();
+    initMainTopLayout();
+    initMiddleLayout();
+    initBottomLayout();
+
+    startLoaingView();
+    requestForAdvList();
+    requestForLauncher();
+    notificationWay();
+
+    if (CloudBindingChain::isCloudUserSignedIn()) {
+        startCheckRemoteRouter();
+        startRemoteRouterList();
+    } else {
+        // Also after a pre-load that already let startLoaingView go straight on.
+        checkRouterNetWork();
+    }
+}
+
+void MainViewController::initMainRatio()
+{
+    const QSize screen = Window::screenSize();
+    // The bar sits at the top of the window.
+    m_contentY = NavigationBar::TotalHeight;
+    m_contentH = screen.height() - m_contentY;
+    m_contentTopH = int(m_contentH * 0.35);
+    m_contentMiddleH = int(m_contentH * 0.2);
+    m_contentBottomH = int(m_contentH - m_contentTopH - m_contentMiddleH);
+}
+
+void MainViewController::initMainTopLayout()
+{
+    auto* top = new HeaderPlaceholder(view());
+    top->setObjectName(QStringLiteral("topBkView"));
+    top->setGeometry(0, 0, Window::screenSize().width(), m_contentTopH + 1);
+    m_topBkView = top;
+}
+
+void MainViewController::startLoaingView()
+{
+    const QSize screen = Window::screenSize();
+    m_loaing = new LoadingView(QRect(0, 0, screen.width(), int(m_contentH)), view());
+    m_loaing->setDelegate(this);
+    m_loaing->raise();
+    m_loaing->show();
+    const RouterAdvanceLoadManage& preload = RouterAdvanceLoadManage::sharedClient();
+    if (preload.isLoadingRequestFinish() && preload.isLoadingRequestSuccess())
+        checkResultBySuccess();
+    else
+        m_loaing->startLoaing();
+}
+
+bool MainViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    // The loading view covers the whole screen whatever size the stack gives it.
+    if (watched == view() && event->type() == QEvent::Resize && m_loaing)
+        m_loaing->setGeometry(view()->rect());
+    return BaseViewController::eventFilter(watched, event);
+}
+
+// ---- appearance --------------------------------------------------------------------------------------
+
+void MainViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    initNavigationBar();
+    actionHomeStatus();
+    if (NavigationController* nav = navigationController())
+        nav->setNavigationBarHidden(false, animated);
+}
+
+void MainViewController::initNavigationBar()
+{
+    navBarByOranegColor();
+}
+
+void MainViewController::viewWillDisappear(bool animated)
+{
+    BaseViewController::viewWillDisappear(animated);
+    if (m_timer)
+        m_timer->pause();
+}
+
+void MainViewController::viewDidDisappear(bool animated)
+{
+    BaseViewController::viewDidDisappear(animated);
+    // Popped (the re-login prompt returns to the cloud login): nothing may reach this home any more,
+    // even while a pending reply still holds it.
+    const NavigationController* nav = navigationController();
+    const auto stack = nav ? nav->viewControllers() : QList<std::shared_ptr<ViewController>>();
+    if (std::none_of(stack.cbegin(), stack.cend(), [this](const auto& screen) { return screen.get() == this; }))
+        stopWatching();
+}
+
+void MainViewController::stopWatching()
+{
+    NotificationCenter::shared().removeObserver(this);
+    if (RemoteRouterManage::sharedClient().delegate() == this)
+        RemoteRouterManage::sharedClient().setDelegate(nullptr);
+    if (RouterWirelessManage::sharedClient().delegate() == this)
+        RouterWirelessManage::sharedClient().setDelegate(nullptr);
+    if (m_timer) {
+        m_timer->stop();
+        delete m_timer.data();
+    }
+}
+
+void MainViewController::actionHomeStatus()
+{
+    if (m_timer)
+        m_timer->resume();
+    RouterNoclipManage& noclip = RouterNoclipManage::sharedClient();
+    noclip.startCheckRouterNoclip();
+    noclip.setDelegate(this);
+}
+
+void MainViewController::routerNoclipStauts()
+{
+    changeTopBkStatus();
+}
+
+void MainViewController::changeTopBkStatus()
+{
+    if (m_topBkView)
+        header(m_topBkView)->changeStatus();
+}
+
+// ---- the local router check ----------------------------------------------------------------------------
+
+void MainViewController::checkRouterNetWork()
+{
+    RouterWirelessManage& wireless = RouterWirelessManage::sharedClient();
+    wireless.setDelegate(this);
+    wireless.startCheckRouterNetWork();
+}
+
+void MainViewController::checkWifiBySuccess()
+{
+    checkResultBySuccess();
+}
+
+void MainViewController::checkWifiByFailure()
+{
+    if (m_loaing)
+        m_loaing->showFailureInfo();
+}
+
+void MainViewController::checkResultBySuccess()
+{
+    checkRouterInfoByRequest();
+    initModelData();
+    createBindingRouterBtn();
+    checkRouterFristLogin();
+    changeTopBkStatus();
+    if (m_loaing)
+        m_loaing->endAnimation();
+}
+
+// ---- router information ----------------------------------------------------------------------------------
+
+void MainViewController::checkRouterInfoByRequest()
+{
+    RouterInfoManage& info = RouterInfoManage::sharedClient();
+    info.requestForRouterInfoStatus();
+    info.setDelegate(this);
+}
+
+void MainViewController::RouterInfoResultBySuccess()
+{
+    if (m_requestRouterInfoFailNum > 0) {
+        if (NavigationController* nav = navigationController())
+            LoadingManager::removeLoadingView(nav->view());
+    }
+    m_requestRouterInfoFailNum = 0;
+}
+
+void MainViewController::RouterInfoResultByFailure()
+{
+    const qint64 failures = m_requestRouterInfoFailNum++;
+    if (failures < RouterInfoTries - 1) {
+        checkRouterInfoByRequest();
+        return;
+    }
+    if (NavigationController* nav = navigationController())
+        LoadingManager::removeLoadingView(nav->view());
+}
+
+// ---- reloads -----------------------------------------------------------------------------------------------
+
+void MainViewController::retryRequsetByRouterNet()
+{
+    if (m_loaing)
+        m_loaing->startLoaing();
+    if (CloudBindingChain::isCloudUserSignedIn())
+        startCheckRemoteRouter();
+    else
+        checkRouterNetWork();
+}
+
+void MainViewController::refreshViewController()
+{
+    if (m_loaing)
+        m_loaing->startLoaing();
+    checkRouterNetWork();
+}
+
+void MainViewController::changeWifiNetWork()
+{
+    if (m_loaing)
+        m_loaing->startLoaing();
+    checkRouterNetWork();
+    if (NavigationController* nav = navigationController())
+        nav->popToViewController(this, true);
+}
+
+// ---- observers -------------------------------------------------------------------------------------------
+
+void MainViewController::notificationWay()
+{
+    NotificationCenter& center = NotificationCenter::shared();
+    // With the screen as context: they end with it.
+    const auto observe = [this, &center](QLatin1StringView name, std::function<void(const QVariant&)> handler) {
+        center.addObserver(QString(name), this, std::move(handler));
+    };
+    observe(NotificationNames::Notifi_Active_Home, [this](const QVariant&) { actionHomeStatus(); });
+    observe(NotificationNames::Notifi_BindingRouter, [this](const QVariant&) { createBindingRouterBtn(); });
+    observe(NotificationNames::Notifi_changeWifi, [this](const QVariant&) { changeWifiNetWork(); });
+    observe(NotificationNames::pushPopup, [this](const QVariant& object) { pushPopup(object); });
+    observe(NotificationNames::pushGotoNext, [this](const QVariant& object) { pushGotoNext(object); });
+    observe(NotificationNames::pushDownload, [this](const QVariant& object) { pushDownload(object); });
+    observe(NotificationNames::changeCross, [this](const QVariant&) {
+        if (m_topBkView)
+            header(m_topBkView)->healthChangeStatus();
+    });
+    observe(NotificationNames::Notifi_IsLoginView, [this](const QVariant&) { jumpToRouterLogin(); });
+}
+
+void MainViewController::jumpToRouterLogin()
+{
+    NavigationController* nav = navigationController();
+    if (!nav)
+        return;
+    UsageAnalyticsClient::event(QStringLiteral("ADMLOGIN_PAGE_ENTER"));
+    if (auto screen = ScreenFactory::make(QStringLiteral("ManageLoginViewController")))
+        nav->pushViewController(screen, true);
+}

@@ -1,16 +1,178 @@
 #pragma once
 
+#include "RouterDropdownMenuView.h"
 #include "app/BaseViewController.h"
 #include "app/HomeScreen.h"
+#include "app/LoadingDelegate.h"
+#include "app/LoadingView.h"
+#include "platform/Scheduler.h"
+#include "platform/ui/AlertViewDelegate.h"
+#include "platform/ui/Button.h"
+#include "service/loaders/CloudBindingChain.h"
+#include "service/loaders/RemoteRouterManageDelagate.h"
+#include "service/loaders/RouterAutoLoginChain.h"
+#include "service/loaders/RouterInfoManageDelegate.h"
+#include "service/loaders/RouterNoclipDelegate.h"
+#include "service/loaders/RouterWirelessDelegate.h"
 
-// The home screen. For now an empty screen that the ways home (goHomeVC, goHomeRefreshVC) find through
-// HomeScreen.
-class MainViewController : public BaseViewController, public HomeScreen
+#include <QList>
+#include <QPointer>
+#include <QVariant>
+
+// The home screen: finds the router to manage and loads it, locally through the router's own pages
+// while no cloud account is signed in, or from the cloud's router list when one is; signs in to the
+// router with the credentials the phone keeps, binds it to the cloud account, and lets the user switch
+// between the listed routers (local, direct or relayed). Every other feature is reached from here.
+//
+// The requests themselves go out through the loaders and the two chains (RouterAutoLoginChain,
+// CloudBindingChain); the screen renders what they report. Loaders hold it as a weak delegate and the
+// chains as a weak client, so a home that has been popped (the re-login prompt) is told nothing more;
+// its observers and its 30 s list timer end with it too.
+//
+// Loading view states: loading, failure ("加载失败，请点击屏幕重试"), empty cloud list ("没有可管理的路由器")
+// (both retry on a tap) and hidden once the router has been found and signed in.
+class MainViewController : public BaseViewController,
+                           public HomeScreen,
+                           public RouterWirelessDelegate,
+                           public RemoteRouterManageDelagate,
+                           public RouterInfoManageDelegate,
+                           public LoadingDelegate,
+                           public RouterNoclipDelegate,
+                           public AlertViewDelegate,
+                           public RouterAutoLoginChain::Client,
+                           public CloudBindingChain::Client
 {
     Q_OBJECT
 public:
-    MainViewController();
+    static constexpr int RemoteListIntervalMs = 30000;
+    static constexpr qint64 BindingAlertTag = 20004;
+    static constexpr qint64 ReLoginAlertTag = 20160627;
+    static constexpr int BindingButtonSize = 32;
+    // Tries of one router-information load started with the failure count at 0.
+    static constexpr qint64 RouterInfoTries = 3;
 
-    // Called by goHomeRefreshVC before the stack returns here.
+    MainViewController();
+    ~MainViewController() override;
+
+    // --- What the screen holds.
+    LoadingView* loaing() const { return m_loaing; }
+    RouterDropdownMenuView* menuView() const { return m_menuView; }
+    Button* rightBtn() const { return m_rightBtn; }
+    RepeatingTimer* timer() const { return m_timer; }
+    qint64 requestRouterInfoFailNum() const { return m_requestRouterInfoFailNum; }
+    // A module tap that finds no router information raises the count before it asks again.
+    void setRequestRouterInfoFailNum(qint64 count) { m_requestRouterInfoFailNum = count; }
+    bool isBindingPrompt() const { return m_isBindingPrompt; }
+    QWidget* topBkView() const { return m_topBkView; }
+    double contentY() const { return m_contentY; }
+    double contentH() const { return m_contentH; }
+    int contentTopH() const { return m_contentTopH; }
+    int contentMiddleH() const { return m_contentMiddleH; }
+    int contentBottomH() const { return m_contentBottomH; }
+
+    // --- Appearance and the header.
+    // Banner sliding on, the list timer resumed (fires now), the signal-enhancement state re-read.
+    void actionHomeStatus();
+    void routerNoclipStauts() override;
+    void changeTopBkStatus();
+
+    // --- Finding the router (local mode).
+    void startLoaingView();
+    void checkRouterNetWork();
+    void checkWifiBySuccess() override;
+    void checkWifiByFailure() override;
+    // The router answered and let the app in: information, grid, binding button, sign-in, header.
+    void checkResultBySuccess();
+
+    // --- Router information, tried again up to RouterInfoTries times.
+    void checkRouterInfoByRequest();
+    void RouterInfoResultBySuccess() override;
+    void RouterInfoResultByFailure() override;
+
+    // --- First login and automatic admin sign-in.
+    void checkRouterFristLogin();
+    bool isExitByRouterMac() const;
+    void autoLoginRouter();
+    // RouterAutoLoginChain::Client
+    void firstLogin() override;
+    void signedIn() override;
+
+    // --- Cloud binding.
+    void cloudCheckBindingByRequestNetwork();
+    void openCloudPortByNetWork();
+    void cloudAddRouteByRequestNetwork();
+    // The router is bound: the button hides and the list is asked for again (the store already knows).
+    void bindingRouterSuccess();
+    // CloudBindingChain::Client
+    void bindingEnded(CloudBindingChain::End end) override;
+    void createBindingRouterBtn();
+    void onClickRightEvent();
+
+    // --- Cloud mode.
+    void startCheckRemoteRouter();
+    void startRemoteRouterList();
+    void loopLoadRemoteList();
+    void loadRemoteList();
+    void remoteRouterRequsetBySucess(const QList<RouterModList>& list, bool withLocal) override;
+    void remoteRouterRequsetByFalie(bool isEmpty) override;
+    void onlyLocalRouterRequsetBySucess() override;
+    void reCloudLogin() override;
+
+    // --- Router switcher and router choice.
+    void addTitleView(const QList<RouterModList>& list, bool withStatus);
+    void loginRemoteRouter(const QList<RouterModList>& list, int selectIndex);
+    // Points routerStatus at the entry. NO, after the error overlay, for a router without remote access
+    // ("unsupport", or an entry whose address texts are refused); nothing is reloaded then.
+    bool remotelinkRouterByIp(const RouterModList& entry);
+
+    // --- Reloads.
+    void retryRequsetByRouterNet() override;
     void refreshViewController() override;
+    void changeWifiNetWork();
+
+    void notificationWay();
+    void alertView(AlertView* alertView, int buttonIndex) override;
+    void jumpToRouterLogin();
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Layout and the body of the screen, filled in with the module grid and banners.
+    virtual void initMainRatio();
+    virtual void initMainTopLayout();
+    virtual void initMiddleLayout() { }
+    virtual void initBottomLayout() { }
+    virtual void initNavigationBar();
+    virtual void initModelData() { }
+    virtual void requestForAdvList() { }
+    virtual void requestForLauncher() { }
+    // The three push notifications; the object is the title or the address.
+    virtual void pushPopup(const QVariant& object) { Q_UNUSED(object); }
+    virtual void pushGotoNext(const QVariant& object) { Q_UNUSED(object); }
+    virtual void pushDownload(const QVariant& object) { Q_UNUSED(object); }
+
+private:
+    // This screen as the chains' client; null when it is not shared-owned.
+    template<class T> std::shared_ptr<T> asClient();
+    void setBindingButtonHidden(bool hidden);
+    // The observers and the list timer stop: the screen has left its stack for good.
+    void stopWatching();
+
+    QPointer<LoadingView> m_loaing;
+    QPointer<RouterDropdownMenuView> m_menuView;
+    QPointer<Button> m_rightBtn;
+    QPointer<RepeatingTimer> m_timer;
+    qint64 m_requestRouterInfoFailNum = 0;
+    bool m_isBindingPrompt = false;
+    QPointer<QWidget> m_topBkView;
+
+    double m_contentY = 0;
+    double m_contentH = 0;
+    int m_contentTopH = 0;
+    int m_contentMiddleH = 0;
+    int m_contentBottomH = 0;
 };

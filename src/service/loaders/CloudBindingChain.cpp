@@ -1,0 +1,125 @@
+#include "CloudBindingChain.h"
+
+#include "platform/AdvertisingId.h"
+#include "service/net/NetWorkManage.h"
+#include "service/net/RouterReply.h"
+#include "service/records/AppState.h"
+#include "service/records/cloud/LoginModel.h"
+#include "service/records/router/CloudPortModel.h"
+#include "service/store/SQliteManage.h"
+
+namespace {
+
+using End = CloudBindingChain::End;
+using Client = CloudBindingChain::Client;
+
+bool stillManaged(const std::optional<QString>& mac)
+{
+    return AppState::shared().routerStatus.routerMac == mac;
+}
+
+// The client, when it is still there and the reply is about the router it asked for.
+std::shared_ptr<Client> reached(const std::weak_ptr<Client>& weak, const std::optional<QString>& mac)
+{
+    auto client = weak.lock();
+    return client && stillManaged(mac) ? client : nullptr;
+}
+
+} // namespace
+
+bool CloudBindingChain::isCloudUserSignedIn()
+{
+    const UserModel& user = AppState::shared().userInfo;
+    return user.isLogin && user.userName.has_value();
+}
+
+bool CloudBindingChain::cloudCheckBindingByRequestNetwork(const std::shared_ptr<Client>& client)
+{
+    if (!isCloudUserSignedIn())
+        return false;
+    const std::optional<QString> mac = AppState::shared().routerStatus.routerMac;
+    const std::weak_ptr<Client> weak = client;
+    NetWorkManage::sharedClient().CloudCheckBindingByGetHttpWithParams(
+        QueryParams { { QStringLiteral("devcMac"), mac.value_or(QString()) } },
+        [weak, mac](const QJsonValue& reply) {
+            const auto client = reached(weak, mac);
+            if (!client)
+                return;
+            const auto record = RouterReply::record<LoginModel>(reply);
+            // A reply without its record reads as checkSta 0, as any missing integer does.
+            if ((record ? record->checkSta.intValue() : 0) != 0) {
+                client->bindingEnded(End::AlreadyBound);
+                return;
+            }
+            bindRouter(client);
+        },
+        [weak, mac](const std::optional<HttpTool::Error>&) {
+            if (const auto client = reached(weak, mac))
+                client->bindingEnded(End::CheckFailed);
+        });
+    return true;
+}
+
+void CloudBindingChain::bindRouter(const std::shared_ptr<Client>& client)
+{
+    const int openProts = AppState::shared().routerStatus.openProts;
+    if (openProts == 0 || openProts == 1)
+        cloudAddRouteByRequestNetwork(client);
+    else
+        openCloudPortByNetWork(client);
+}
+
+void CloudBindingChain::openCloudPortByNetWork(const std::shared_ptr<Client>& client)
+{
+    const std::optional<QString> mac = AppState::shared().routerStatus.routerMac;
+    const std::weak_ptr<Client> weak = client;
+    NetWorkManage::sharedClient().RouterCloudOffSetHttpWithParams(
+        QueryParams { { QStringLiteral("MAC"), mac.value_or(QString()) },
+                      { QStringLiteral("OpenPorts"), QStringLiteral("ON") } },
+        [weak, mac](const QJsonValue& reply) {
+            const auto client = reached(weak, mac);
+            if (!client)
+                return;
+            const auto record = RouterReply::record<CloudPortModel>(reply);
+            if (!record || record->openPortsresult != 1) {
+                client->bindingEnded(End::PortRefused);
+                return;
+            }
+            AppState::shared().routerStatus.openProts = 1;
+            cloudAddRouteByRequestNetwork(client);
+        },
+        [weak, mac](const std::optional<HttpTool::Error>&) {
+            if (const auto client = reached(weak, mac))
+                client->bindingEnded(End::PortFailed);
+        });
+}
+
+void CloudBindingChain::cloudAddRouteByRequestNetwork(const std::shared_ptr<Client>& client)
+{
+    const AppState& state = AppState::shared();
+    const std::optional<QString> mac = state.routerStatus.routerMac;
+    const QString model = state.routerStatus.routerModel.value_or(QString());
+    const QueryParams params {
+        { QStringLiteral("ownMac"), AdvertisingId::uuidString() },
+        { QStringLiteral("devcMac"), mac.value_or(QString()) },
+        { QStringLiteral("devcTyp"), model },
+        { QStringLiteral("devcName"), model },
+        { QStringLiteral("loginAccount"), state.userInfo.userName.value_or(QString()) },
+    };
+    const std::weak_ptr<Client> weak = client;
+    NetWorkManage::sharedClient().CloudAddBindingByPostHttpWithParams(
+        params,
+        [weak, mac](const QJsonValue& reply) {
+            const auto record = RouterReply::record<LoginModel>(reply, LoginModel::addWrapperKey);
+            const bool bound = record && record->retAdd.intValue() == 1;
+            // The cloud has bound this router whoever still listens: the store says so too.
+            if (bound && mac)
+                SQliteManage::sharedInstance().updateRouterBindingStatusToSqilte(*mac, QStringLiteral("1"));
+            if (const auto client = reached(weak, mac))
+                client->bindingEnded(bound ? End::Bound : End::AddRefused);
+        },
+        [weak, mac](const std::optional<HttpTool::Error>&) {
+            if (const auto client = reached(weak, mac))
+                client->bindingEnded(End::AddFailed);
+        });
+}

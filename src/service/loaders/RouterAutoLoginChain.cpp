@@ -1,0 +1,92 @@
+#include "RouterAutoLoginChain.h"
+
+#include "service/net/NetWorkManage.h"
+#include "service/net/RouterReply.h"
+#include "service/records/AppState.h"
+#include "service/records/router/RouterLoginResultModel.h"
+#include "service/store/SQliteManage.h"
+#include "service/util/StaticTool.h"
+
+#include <QJsonObject>
+
+namespace {
+
+// The router the chain was started for; a reply for another one applies nothing.
+bool stillManaged(const std::optional<QString>& mac)
+{
+    return AppState::shared().routerStatus.routerMac == mac;
+}
+
+} // namespace
+
+void RouterAutoLoginChain::checkRouterFristLogin(const std::shared_ptr<Client>& client)
+{
+    const std::weak_ptr<Client> weak = client;
+    const std::optional<QString> mac = AppState::shared().routerStatus.routerMac;
+    NetWorkManage::sharedClient().RouterFirstLoginByGetHttpWithParams(
+        std::nullopt,
+        [weak, mac](const QJsonValue& reply) {
+            const auto client = weak.lock();
+            if (!client || !stillManaged(mac))
+                return;
+            if (firstLoginValue(reply) == 1) {
+                AppState::shared().routerStatus.isFristLogin = true;
+                client->firstLogin();
+                return;
+            }
+            autoLoginRouter(client);
+        },
+        [](const std::optional<HttpTool::Error>&) {});
+}
+
+void RouterAutoLoginChain::autoLoginRouter(const std::shared_ptr<Client>& client)
+{
+    const RouterStatusModel& status = AppState::shared().routerStatus;
+    if (status.isFristLogin || !status.routerMac)
+        return;
+    const std::optional<QString> mac = status.routerMac;
+    const auto credentials = storedCredentials(*mac);
+    if (!credentials)
+        return;
+    const QueryParams params { { QStringLiteral("username"), credentials->first },
+                               { QStringLiteral("password"), StaticTool::encodeBase64String(credentials->second) } };
+    const std::weak_ptr<Client> weak = client;
+    NetWorkManage::sharedClient().RouterLoginByGetHttpWithParams(
+        params,
+        [weak, mac](const QJsonValue& reply) {
+            const auto client = weak.lock();
+            if (!client || !stillManaged(mac))
+                return;
+            const auto record = RouterReply::record<RouterLoginResultModel>(reply);
+            if (!record || record->RESULT.text() != QLatin1String("OK"))
+                return;
+            RouterStatusModel& status = AppState::shared().routerStatus;
+            status.isRouterLogin = true;
+            status.routerLastLinkMac = mac;
+            client->signedIn();
+        },
+        [](const std::optional<HttpTool::Error>&) {});
+}
+
+int RouterAutoLoginChain::firstLoginValue(const QJsonValue& reply)
+{
+    const std::optional<QJsonObject> wrapper = RouterReply::wrapper(reply, QStringLiteral("retFirstLogininfo"));
+    if (!wrapper)
+        return 0;
+    return ReplyValue(wrapper->value(QStringLiteral("FirstLogin"))).intValue();
+}
+
+std::optional<std::pair<QString, QString>> RouterAutoLoginChain::storedCredentials(const QString& mac)
+{
+    SQliteManage& store = SQliteManage::sharedInstance();
+    if (!store.isExistByRouterMac(mac))
+        return std::nullopt;
+    const std::optional<QVariantMap> row = store.selectRouterMac(mac);
+    if (!row)
+        return std::nullopt;
+    const QVariant name = row->value(QStringLiteral("routerName"));
+    const QVariant password = row->value(QStringLiteral("routerPassWord"));
+    if (name.isNull() || password.isNull())
+        return std::nullopt;
+    return std::pair(name.toString(), password.toString());
+}

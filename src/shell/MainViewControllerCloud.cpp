@@ -1,0 +1,314 @@
+// The home screen's router sign-in, cloud binding, cloud mode and router switcher.
+
+#include "MainViewController.h"
+#include "RouterDropdownMenuView.h"
+#include "app/LoadingView.h"
+#include "platform/Scheduler.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Window.h"
+#include "platform/vendor/UsageAnalyticsClient.h"
+#include "service/loaders/RemoteRouterManage.h"
+#include "service/loaders/RouterListTool.h"
+#include "service/records/AppState.h"
+#include "service/store/SQliteManage.h"
+
+#include <QDebug>
+
+namespace {
+
+const QString kNoRemoteAccess = QStringLiteral("该固件版本的路由器不支持远程管控");
+
+bool isRemoteNetType(const QString& netType)
+{
+    for (const char* known : { "upnp", "public", "private", "unsupport" }) {
+        if (netType == QLatin1String(known))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// ---- first login and automatic sign-in -----------------------------------------------------------------
+
+void MainViewController::checkRouterFristLogin()
+{
+    if (const auto client = asClient<RouterAutoLoginChain::Client>())
+        RouterAutoLoginChain::checkRouterFristLogin(client);
+}
+
+bool MainViewController::isExitByRouterMac() const
+{
+    const std::optional<QString>& mac = AppState::shared().routerStatus.routerMac;
+    return mac && SQliteManage::sharedInstance().isExistByRouterMac(*mac);
+}
+
+void MainViewController::autoLoginRouter()
+{
+    if (const auto client = asClient<RouterAutoLoginChain::Client>())
+        RouterAutoLoginChain::autoLoginRouter(client);
+}
+
+void MainViewController::firstLogin()
+{
+    jumpToRouterLogin();
+}
+
+void MainViewController::signedIn()
+{
+    cloudCheckBindingByRequestNetwork();
+}
+
+// ---- cloud binding -----------------------------------------------------------------------------------------
+
+void MainViewController::cloudCheckBindingByRequestNetwork()
+{
+    if (const auto client = asClient<CloudBindingChain::Client>())
+        CloudBindingChain::cloudCheckBindingByRequestNetwork(client);
+}
+
+void MainViewController::openCloudPortByNetWork()
+{
+    if (const auto client = asClient<CloudBindingChain::Client>())
+        CloudBindingChain::openCloudPortByNetWork(client);
+}
+
+void MainViewController::cloudAddRouteByRequestNetwork()
+{
+    if (const auto client = asClient<CloudBindingChain::Client>())
+        CloudBindingChain::cloudAddRouteByRequestNetwork(client);
+}
+
+void MainViewController::bindingRouterSuccess()
+{
+    setBindingButtonHidden(true);
+    loadRemoteList();
+}
+
+void MainViewController::bindingEnded(CloudBindingChain::End end)
+{
+    using End = CloudBindingChain::End;
+    switch (end) {
+    case End::AlreadyBound:
+    case End::CheckFailed:
+        // Only the silent entry checks; a binding the user asked for is not this one's to answer.
+        return;
+    case End::Bound:
+        bindingRouterSuccess();
+        if (m_isBindingPrompt)
+            ProgressHUD::showSuccessWithStatus(QStringLiteral("绑定成功"));
+        break;
+    case End::PortRefused:
+    case End::PortFailed:
+    case End::AddRefused:
+    case End::AddFailed:
+        // Every failed step the user asked for is answered, the port step too.
+        if (m_isBindingPrompt)
+            ProgressHUD::showErrorWithStatus(QStringLiteral("绑定失败"));
+        break;
+    }
+    m_isBindingPrompt = false;
+}
+
+void MainViewController::setBindingButtonHidden(bool hidden)
+{
+    if (m_rightBtn)
+        m_rightBtn->setHidden(hidden);
+}
+
+void MainViewController::createBindingRouterBtn()
+{
+    const std::optional<QString>& mac = AppState::shared().routerStatus.routerMac;
+    const bool notBound = mac && SQliteManage::sharedInstance().isBindingByRouterMac(*mac);
+    if (!notBound) {
+        setBindingButtonHidden(true);
+        return;
+    }
+    if (!AppState::shared().userInfo.isLogin)
+        return;
+    if (!m_rightBtn) {
+        // The bar shows its items afresh at each refresh; the button hides inside a holder of its own
+        // so that a refresh does not show it again.
+        auto* holder = new QWidget;
+        holder->resize(BindingButtonSize, BindingButtonSize);
+        auto* button = new Button(holder);
+        button->setObjectName(QStringLiteral("bindingButton"));
+        button->setGeometry(0, 0, BindingButtonSize, BindingButtonSize);
+        button->setImageNamed(QStringLiteral("home_binding"));
+        connect(button, &Button::clicked, this, &MainViewController::onClickRightEvent);
+        m_rightBtn = button;
+        navigationItem()->setRightBarButtonItem(std::make_unique<BarButtonItem>(holder));
+    }
+    setBindingButtonHidden(false);
+}
+
+void MainViewController::onClickRightEvent()
+{
+    if (!AppState::shared().userInfo.isLogin) {
+        ProgressHUD::showErrorWithStatus(QStringLiteral("请先登录云账号"));
+        return;
+    }
+    auto* alert = new AlertView(QStringLiteral("提示"), QStringLiteral("该路由器未被绑定,是否继续绑定？"), this,
+                                QStringLiteral("取消"), { QStringLiteral("绑定") });
+    alert->setTag(BindingAlertTag);
+    alert->show();
+}
+
+void MainViewController::alertView(AlertView* alertView, int buttonIndex)
+{
+    if (alertView->tag() == BindingAlertTag) {
+        if (buttonIndex == 0)
+            return;
+        m_isBindingPrompt = true;
+        if (const auto client = asClient<CloudBindingChain::Client>())
+            CloudBindingChain::bindRouter(client);
+        return;
+    }
+    if (alertView->tag() == ReLoginAlertTag) {
+        UserModel& user = AppState::shared().userInfo;
+        user.isLogin = false;
+        user.isFirstReLoginPopup = false;
+        const auto keep = sharedFromThis();
+        if (NavigationController* nav = navigationController())
+            nav->popToRootViewControllerAnimated(true);
+    }
+}
+
+// ---- cloud mode ----------------------------------------------------------------------------------------------
+
+void MainViewController::startCheckRemoteRouter()
+{
+    if (!CloudBindingChain::isCloudUserSignedIn())
+        return;
+    RemoteRouterManage& manage = RemoteRouterManage::sharedClient();
+    manage.setIsLoopRequestType(false);
+    manage.startRemoteCheckRouterNetWork();
+    manage.setDelegate(this);
+}
+
+void MainViewController::startRemoteRouterList()
+{
+    loopLoadRemoteList();
+}
+
+void MainViewController::loopLoadRemoteList()
+{
+    if (m_timer)
+        return;
+    // Owned by the screen: it ends with it.
+    m_timer = new RepeatingTimer(
+        RemoteListIntervalMs, [this] { loadRemoteList(); }, this);
+    m_timer->start();
+    m_timer->fire();
+}
+
+void MainViewController::loadRemoteList()
+{
+    RemoteRouterManage& manage = RemoteRouterManage::sharedClient();
+    if (!CloudBindingChain::isCloudUserSignedIn() || !manage.isRemoteLoadingRequestFinish())
+        return;
+    manage.setIsLoopRequestType(true);
+    manage.startRequsetByRemoteRouter();
+    manage.setDelegate(this);
+}
+
+void MainViewController::remoteRouterRequsetBySucess(const QList<RouterModList>& list, bool withLocal)
+{
+    if (!list.isEmpty())
+        addTitleView(list, withLocal);
+}
+
+void MainViewController::remoteRouterRequsetByFalie(bool isEmpty)
+{
+    setBindingButtonHidden(true);
+    if (!m_loaing)
+        return;
+    if (isEmpty)
+        m_loaing->showRemoteEmptyInfo();
+    else
+        m_loaing->showFailureInfo();
+}
+
+void MainViewController::onlyLocalRouterRequsetBySucess()
+{
+    checkResultBySuccess();
+}
+
+void MainViewController::reCloudLogin()
+{
+    auto* alert = new AlertView(QStringLiteral("登录状态失效，请重新登录"), QString(), this, QStringLiteral("是"));
+    alert->setTag(ReLoginAlertTag);
+    alert->show();
+}
+
+// ---- router switcher and router choice ----------------------------------------------------------------------
+
+void MainViewController::addTitleView(const QList<RouterModList>& list, bool withStatus)
+{
+    if (m_menuView) {
+        m_menuView->loadingList(list);
+        if (!withStatus && m_loaing)
+            m_loaing->showFailureInfo();
+        return;
+    }
+    bool chose = false;
+    if (AppState::shared().userInfo.isLogin && !AppState::shared().routerStatus.routerMac) {
+        if (m_loaing)
+            m_loaing->startLoaing();
+        loginRemoteRouter(list, 0);
+        chose = true;
+    }
+    const QSize screen = Window::screenSize();
+    auto* menu = new RouterDropdownMenuView(QRect(0, 0, int(0.625 * screen.width()), screen.height()));
+    menu->setObjectName(QStringLiteral("menuView"));
+    m_menuView = menu;
+    menu->loadingList(list);
+    menu->setSelectedAtIndex([this](int row, const QList<RouterModList>& titles) {
+        qDebug("array:%lu", static_cast<unsigned long>(titles.size()));
+        loginRemoteRouter(titles, row);
+    });
+    menu->setCellColor(Qt::white);
+    menu->setTextColor(Qt::black);
+    navigationItem()->setTitleView(menu);
+    // The router managed before did not answer and no other was chosen: say so rather than spin on.
+    if (!withStatus && !chose && m_loaing)
+        m_loaing->showFailureInfo();
+}
+
+void MainViewController::loginRemoteRouter(const QList<RouterModList>& list, int selectIndex)
+{
+    if (selectIndex < 0 || selectIndex >= list.size())
+        return;
+    const RouterModList& entry = list.at(selectIndex);
+    RouterStatusModel& status = AppState::shared().routerStatus;
+    const QString mac = entry.MacAdd.text();
+    if (status.routerMac && *status.routerMac == mac)
+        return;
+    status.isRouterLogin = false;
+    UsageAnalyticsClient::event(QStringLiteral("REMOTE_CLIENT_CONN"));
+    status.routerMac = mac.isNull() ? std::nullopt : std::optional(mac);
+    if (!remotelinkRouterByIp(entry))
+        return;
+    if (m_loaing)
+        m_loaing->startLoaing();
+    startCheckRemoteRouter();
+}
+
+bool MainViewController::remotelinkRouterByIp(const RouterModList& entry)
+{
+    // Clears routerRemoteIp whenever it gives no address, so the old router's address never serves the
+    // new one's credentials.
+    if (RouterListTool::linkRouter(entry, true))
+        return true;
+    if (!isRemoteNetType(entry.netType.text())) {
+        // Any other netType: reloaded without an address, so the check fails at once, sending nothing.
+        return true;
+    }
+    ProgressHUD::showErrorWithStatus(kNoRemoteAccess);
+    return false;
+}

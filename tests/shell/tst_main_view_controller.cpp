@@ -1,0 +1,804 @@
+#include "RequestOutcome.h"
+#include "TestEnvironment.h"
+#include "app/BaseNavigationController.h"
+#include "app/BaseViewController.h"
+#include "app/LoadingManager.h"
+#include "app/LoadingView.h"
+#include "app/ScreenFactory.h"
+#include "emulator/DefaultPages.h"
+#include "emulator/EmulatedCloud.h"
+#include "emulator/EmulatedRouter.h"
+#include "platform/AdvertisingId.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/SlideTransition.h"
+#include "platform/ui/Window.h"
+#include "platform/vendor/UsageAnalyticsClient.h"
+#include "service/NotificationNames.h"
+#include "service/loaders/RouterAdvanceLoadManage.h"
+#include "service/net/NetWorkManage.h"
+#include "service/records/AppState.h"
+#include "service/store/SQliteManage.h"
+#include "shell/MainViewController.h"
+#include "shell/RouterDropdownMenuView.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QtTest>
+
+#include <atomic>
+
+namespace {
+
+const QString kLocalMac = QStringLiteral("02:5A:7E:31:C4:10"); // the demo router, "public" in the cloud
+const QString kRelayMac = QStringLiteral("02:5A:7E:52:A8:21"); // reached only through the relay
+const QString kAccount = QStringLiteral("13800000001");
+const QString kCloudPrefix = QString::fromLatin1(EmulatedCloud::basePath);
+const QString kFailureText = QStringLiteral("加载失败，请点击屏幕重试");
+const QString kEmptyText = QStringLiteral("没有可管理的路由器");
+
+class RootScreen final : public BaseViewController
+{
+};
+
+class OtherScreen final : public BaseViewController
+{
+};
+
+// The loading view's state as the user sees it.
+QString loadingState(const LoadingView* view)
+{
+    if (!view || view->isHidden())
+        return QStringLiteral("hidden");
+    if (view->retryView()->isVisible())
+        return view->failStatus()->text();
+    return view->isAnimating() ? QStringLiteral("loading") : QStringLiteral("still");
+}
+
+QStringList events()
+{
+    QStringList out;
+    for (const UsageAnalyticsClient::Entry& e : UsageAnalyticsClient::log()) {
+        if (e.kind == UsageAnalyticsClient::Kind::Event)
+            out.append(e.name);
+    }
+    return out;
+}
+
+RouterModList listed(const QString& mac, int type, const QString& netType, const QString& address = {},
+                     const QString& port = {})
+{
+    RouterModList e;
+    e.MacAdd = mac;
+    e.type = type;
+    e.netType = netType;
+    if (!address.isNull())
+        e.devcCntro = address;
+    if (!port.isNull())
+        e.port = port;
+    return e;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(RouterModList)
+
+// The home screen on a navigation stack in a window, against the emulated router, cloud and relay.
+class TestMainViewController : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        m_env = std::make_unique<TestEnvironment>();
+        SQliteManage::sharedInstance().createRouterInfoDB();
+        UsageAnalyticsClient::reset();
+        m_made.clear();
+        ScreenFactory::registerScreen(QStringLiteral("ManageLoginViewController"), [this] {
+            m_made.append(QStringLiteral("ManageLoginViewController"));
+            return std::make_shared<OtherScreen>();
+        });
+        m_router = std::make_unique<EmulatedRouter>(EmulatedRouter::demoState());
+        m_router->install(m_env->emulator());
+        installCloud(EmulatedCloud::demoState());
+        m_window = std::make_unique<Window>();
+        m_nav = std::make_shared<BaseNavigationController>(std::make_shared<RootScreen>());
+        m_window->setRootViewController(m_nav);
+        m_window->makeKeyAndVisible();
+    }
+    void cleanup()
+    {
+        QTRY_VERIFY(allRequestsAnswered());
+        m_nav.reset();
+        m_window.reset();
+        m_router.reset();
+        m_cloud.reset();
+        m_relayOnly.reset();
+        m_env.reset();
+    }
+
+    // ---- local mode -------------------------------------------------------------------------------------
+
+    void localModeFindsAndLoadsTheRouter()
+    {
+        MainViewController* home = showHome();
+        QCOMPARE(loadingState(home->loaing()), QString("loading"));
+        saveScreenshot(m_window.get(), "MainViewController-loading");
+
+        QTRY_COMPARE(loadingState(home->loaing()), QString("hidden"));
+        settle();
+        const QStringList asked = routerPages();
+        for (const char* page : { "wirelesssetup.asp", "alreadylogin.asp", "parameterlist.asp", "FirstLogin.asp" })
+            QVERIFY2(asked.contains(page), page);
+        // Nothing stored for the router: no sign-in, and no cloud request while signed out.
+        QVERIFY(!asked.contains("login.asp"));
+        QVERIFY(cloudPaths().isEmpty());
+        QCOMPARE(AppState::shared().routerStatus.routerMac, std::optional(kLocalMac));
+        QVERIFY(!home->rightBtn());
+        QCOMPARE(home->topBkView()->geometry(), QRect(0, 0, 375, home->contentTopH() + 1));
+        QCOMPARE(home->contentTopH(), int((667 - 64) * 0.35));
+    }
+
+    // The pre-load at start-up already let the app in: no spinner, and the regular check still runs.
+    void aSuccessfulPreloadShowsTheRouterAtOnce()
+    {
+        RouterAdvanceLoadManage& preload = RouterAdvanceLoadManage::sharedClient();
+        preload.startAdvanceLoadRouterNetWork();
+        QTRY_VERIFY(preload.isLoadingRequestFinish());
+        QVERIFY(preload.isLoadingRequestSuccess());
+        settle();
+        m_env->emulator().clearLog();
+
+        MainViewController* home = showHome();
+        QCOMPARE(loadingState(home->loaing()), QString("hidden"));
+        settle();
+        QCOMPARE(m_env->emulator().requestsFor("alreadylogin.asp").size(), 1);
+        QCOMPARE(m_env->emulator().requestsFor("parameterlist.asp").size(), 2);
+        QCOMPARE(loadingState(home->loaing()), QString("hidden"));
+    }
+
+    void firstLoginOpensTheAdminLogin()
+    {
+        m_router->update([](EmulatedRouterState& s) { s.firstLogin = true; });
+        QVERIFY(SQliteManage::sharedInstance().inserRouterInfoToSqilte(kLocalMac, std::nullopt, "admin", "admin"));
+        showHome();
+        QTRY_COMPARE(m_made, QStringList { "ManageLoginViewController" });
+        settle();
+        QVERIFY(!routerPages().contains("login.asp"));
+        QVERIFY(AppState::shared().routerStatus.isFristLogin);
+        QVERIFY(events().contains("ADMLOGIN_PAGE_ENTER"));
+        Scheduler::shared().advance(SlideTransition::DurationMs);
+        QCOMPARE(m_nav->viewControllers().size(), 3);
+    }
+
+    void localFailureRetriesOnATap_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QByteArray>("reply"); // empty: the connection drops
+        QTest::newRow("probe fails") << "wirelesssetup.asp" << QByteArray();
+        QTest::newRow("sign-in status not 0")
+            << "alreadylogin.asp" << QByteArray(R"({"retLoginstatus":{"LOGINSTATUS":1,"MAC":"02:5A:7E:31:C4:10"}})");
+    }
+    void localFailureRetriesOnATap()
+    {
+        QFETCH(QString, page);
+        QFETCH(QByteArray, reply);
+        EmulatorServer& server = m_env->emulator();
+        server.setFault(page, { 0, 0, reply.isEmpty() ? std::nullopt : std::optional(reply), reply.isEmpty() });
+        MainViewController* home = showHome();
+        QTRY_COMPARE(loadingState(home->loaing()), kFailureText);
+        settle();
+        QVERIFY(!routerPages().contains("parameterlist.asp"));
+        if (page == "wirelesssetup.asp")
+            saveScreenshot(m_window.get(), "MainViewController-failure");
+
+        server.clearFaults();
+        server.clearLog();
+        QTest::mouseClick(home->loaing()->retryView(), Qt::LeftButton);
+        QCOMPARE(loadingState(home->loaing()), QString("loading"));
+        QTRY_COMPARE(loadingState(home->loaing()), QString("hidden"));
+        settle();
+        QVERIFY(routerPages().contains("parameterlist.asp"));
+    }
+
+    void automaticSignIn_data()
+    {
+        QTest::addColumn<QString>("stored"); // "both", "no name", "no password", "no row"
+        QTest::addColumn<bool>("accepted"); // the router takes the stored password
+        QTest::addColumn<bool>("cloudUser");
+        QTest::addColumn<bool>("login"); // "login.asp" sent
+        QTest::addColumn<bool>("isRouterLogin");
+        QTest::addColumn<bool>("bindingCheck");
+        QTest::newRow("stored, accepted, signed out") << "both" << true << false << true << true << false;
+        QTest::newRow("stored, accepted, cloud user") << "both" << true << true << true << true << true;
+        QTest::newRow("stored, refused") << "both" << false << true << true << false << false;
+        QTest::newRow("no name") << "no name" << true << true << false << false << false;
+        QTest::newRow("no password") << "no password" << true << true << false << false << false;
+        QTest::newRow("no row") << "no row" << true << true << false << false << false;
+    }
+    void automaticSignIn()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, accepted);
+        QFETCH(bool, cloudUser);
+        QFETCH(bool, login);
+        QFETCH(bool, isRouterLogin);
+        QFETCH(bool, bindingCheck);
+        const QString password = accepted ? QStringLiteral("admin") : QStringLiteral("guess");
+        if (stored != "no row") {
+            QVERIFY(SQliteManage::sharedInstance().inserRouterInfoToSqilte(
+                kLocalMac, std::nullopt, stored == "no name" ? std::nullopt : std::optional<QString>("admin"),
+                stored == "no password" ? std::nullopt : std::optional(password)));
+        }
+        if (cloudUser)
+            signInToCloud();
+
+        MainViewController* home = showHome();
+        QTRY_COMPARE(loadingState(home->loaing()), QString("hidden"));
+        settle();
+        const QList<EmulatorServer::Request> logins = m_env->emulator().requestsFor("login.asp");
+        QCOMPARE(logins.size(), login ? 1 : 0);
+        if (login) {
+            QCOMPARE(logins[0].value("username"), std::optional(QString("admin")));
+            QCOMPARE(logins[0].value("password"), std::optional(QString::fromLatin1(password.toUtf8().toBase64())));
+        }
+        QCOMPARE(AppState::shared().routerStatus.isRouterLogin, isRouterLogin);
+        QCOMPARE(cloudPaths().contains("device/checkBind"), bindingCheck);
+    }
+
+    // ---- router information -------------------------------------------------------------------------------
+
+    void routerInformationTriesThreeTimes_data()
+    {
+        QTest::addColumn<int>("failures"); // replies that fail before the router answers
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<qint64>("count");
+        QTest::newRow("fail, fail, succeed") << 2 << 3 << qint64(0);
+        QTest::newRow("three failures: no fourth") << 5 << 3 << qint64(3);
+    }
+    void routerInformationTriesThreeTimes()
+    {
+        QFETCH(int, failures);
+        QFETCH(int, requests);
+        QFETCH(qint64, count);
+        auto failed = std::make_shared<std::atomic<int>>(0);
+        m_env->emulator().setHandler(
+            "parameterlist.asp",
+            [failed, failures, router = m_router->handler()](const EmulatorServer::Request& request) {
+                if (failed->fetch_add(1) < failures)
+                    return EmulatorServer::Reply { 500, {}, "text/html", false };
+                return router(request);
+            });
+        MainViewController* home = showHome();
+        // The overlay a module tap puts up while it waits for the information.
+        LoadingManager::showLoadingView(m_nav->view(), QStringLiteral("加载中"));
+        QTRY_COMPARE(loadingState(home->loaing()), QString("hidden"));
+        settle();
+        QCOMPARE(m_env->emulator().requestsFor("parameterlist.asp").size(), requests);
+        QCOMPARE(home->requestRouterInfoFailNum(), count);
+        QVERIFY(overlayGone());
+    }
+
+    // ---- binding ------------------------------------------------------------------------------------------
+
+    void binding_data()
+    {
+        QTest::addColumn<bool>("asked"); // through the binding button, else silently after the sign-in
+        QTest::addColumn<QString>("cloud"); // "free" or "bound"
+        QTest::addColumn<QString>("openPorts"); // the probe's "OpenPorts": "ON", "OFF" or "none"
+        QTest::addColumn<QString>("port"); // "ok", "refused"
+        QTest::addColumn<QString>("add"); // "ok", "refused", "fails"
+        QTest::addColumn<QStringList>("requests"); // binding requests from the sign-in on, in order
+        QTest::addColumn<QString>("overlay");
+        QTest::addColumn<QString>("binding"); // the store's mark afterwards
+        QTest::addColumn<bool>("buttonShown");
+        const QString none;
+        const QString ok = QStringLiteral("绑定成功");
+        const QString failed = QStringLiteral("绑定失败");
+        QTest::newRow("silent, port closed: opened first")
+            << false << "free"
+            << "OFF"
+            << "ok"
+            << "ok" << QStringList { "checkBind", "OpenPorts.asp", "add", "devcList" } << none << "1" << false;
+        QTest::newRow("silent, port not reported: add at once")
+            << false << "free"
+            << "none"
+            << "ok"
+            << "ok" << QStringList { "checkBind", "add", "devcList" } << none << "1" << false;
+        QTest::newRow("silent, already bound") << false << "bound"
+                                               << "OFF"
+                                               << "ok"
+                                               << "ok" << QStringList { "checkBind" } << none << "-1" << true;
+        QTest::newRow("silent, add refused") << false << "free"
+                                             << "ON"
+                                             << "ok"
+                                             << "refused" << QStringList { "checkBind", "add" } << none << "-1" << true;
+        QTest::newRow("silent, port refused")
+            << false << "free"
+            << "OFF"
+            << "refused"
+            << "ok" << QStringList { "checkBind", "OpenPorts.asp" } << none << "-1" << true;
+        QTest::newRow("asked, add at once") << true << "free"
+                                            << "none"
+                                            << "ok"
+                                            << "ok" << QStringList { "add", "devcList" } << ok << "1" << false;
+        QTest::newRow("asked, add refused") << true << "free"
+                                            << "none"
+                                            << "ok"
+                                            << "refused" << QStringList { "add" } << failed << "-1" << true;
+        QTest::newRow("asked, add request fails") << true << "free"
+                                                  << "none"
+                                                  << "ok"
+                                                  << "fails" << QStringList { "add" } << failed << "-1" << true;
+        QTest::newRow("asked, port opened first")
+            << true << "free"
+            << "OFF"
+            << "ok"
+            << "ok" << QStringList { "OpenPorts.asp", "add", "devcList" } << ok << "1" << false;
+        QTest::newRow("asked, port refused") << true << "free"
+                                             << "OFF"
+                                             << "refused"
+                                             << "ok" << QStringList { "OpenPorts.asp" } << failed << "-1" << true;
+    }
+    void binding()
+    {
+        QFETCH(bool, asked);
+        QFETCH(QString, cloud);
+        QFETCH(QString, openPorts);
+        QFETCH(QString, port);
+        QFETCH(QString, add);
+        QFETCH(QStringList, requests);
+        QFETCH(QString, overlay);
+        QFETCH(QString, binding);
+        QFETCH(bool, buttonShown);
+        EmulatorServer& server = m_env->emulator();
+        EmulatedCloudState state = EmulatedCloud::demoState();
+        if (cloud == "free")
+            state.bindings.removeIf([](const auto& b) { return b.mac == kLocalMac; });
+        installCloud(state);
+        m_router->update([&](EmulatedRouterState& s) { s.openPorts = openPorts == "ON"; });
+        m_router->setCapability("OpenPorts", openPorts != "none");
+        SQliteManage& store = SQliteManage::sharedInstance();
+        QVERIFY(store.updateRouterBindingStatusToSqilte(kLocalMac, "-1"));
+        // Asked: nothing stored to sign in with, so nothing binds silently first.
+        if (!asked)
+            QVERIFY(store.inserRouterInfoToSqilte(kLocalMac, std::nullopt, "admin", "admin"));
+        else if (port == "ok")
+            m_router->signIn("127.0.0.1");
+        if (port == "refused" && !asked)
+            server.setFault("OpenPorts.asp", { 0, 0, R"({"retOpenPortsresult":{"OpenPortsresult":0}})", false });
+        if (add == "refused")
+            server.setFault(kCloudPrefix + "device/add", { 0, 0, R"({"retAdd":{"retState":1,"retAdd":0}})", false });
+        if (add == "fails")
+            server.setFault(kCloudPrefix + "device/add", { 0, 0, std::nullopt, true });
+        signInToCloud();
+
+        MainViewController* home = showHome();
+        QTRY_COMPARE(loadingState(home->loaing()), QString("hidden"));
+        settle();
+        QVERIFY(home->rightBtn());
+        if (asked) {
+            QVERIFY(!home->rightBtn()->isHidden());
+            server.clearLog();
+            QTest::mouseClick(home->rightBtn(), Qt::LeftButton);
+            const QList<AlertView*> alerts = AlertView::visibleAlerts();
+            QCOMPARE(alerts.size(), 1);
+            QCOMPARE(alerts[0]->tag(), MainViewController::BindingAlertTag);
+            QCOMPARE(alerts[0]->message(), QString("该路由器未被绑定,是否继续绑定？"));
+            QCOMPARE(alerts[0]->buttonTitleAtIndex(0), QString("取消"));
+            QCOMPARE(alerts[0]->buttonTitleAtIndex(1), QString("绑定"));
+            QTest::mouseClick(alerts[0]->button(1), Qt::LeftButton);
+            QVERIFY(home->isBindingPrompt());
+            settle();
+        }
+
+        QStringList seen;
+        bool signedIn = asked;
+        for (const EmulatorServer::Request& request : server.requestLog()) {
+            QString path = request.path;
+            path.remove(kCloudPrefix + "device/");
+            path.remove(0, path.startsWith('/') ? 1 : 0);
+            signedIn = signedIn || path == "login.asp";
+            if (signedIn && QStringList { "checkBind", "OpenPorts.asp", "add", "devcList" }.contains(path))
+                seen.append(path);
+        }
+        QCOMPARE(seen, requests);
+        QCOMPARE(ProgressHUD::current() ? ProgressHUD::current()->status() : QString(), overlay);
+        QCOMPARE(store.selectRouterMac(kLocalMac)->value("Binding").toString(), binding);
+        QCOMPARE(!home->rightBtn()->isHidden(), buttonShown);
+        QVERIFY(!home->isBindingPrompt());
+    }
+
+    void bindingAskedWhileSignedOutOfTheCloud()
+    {
+        QVERIFY(SQliteManage::sharedInstance().updateRouterBindingStatusToSqilte(kLocalMac, "-1"));
+        signInToCloud();
+        MainViewController* home = showHome();
+        QTRY_COMPARE(loadingState(home->loaing()), QString("hidden"));
+        settle();
+        QVERIFY(home->rightBtn() && !home->rightBtn()->isHidden());
+        AppState::shared().userInfo.isLogin = false;
+        QTest::mouseClick(home->rightBtn(), Qt::LeftButton);
+        QVERIFY(ProgressHUD::current());
+        QCOMPARE(ProgressHUD::current()->style(), ProgressHUD::Style::Error);
+        QCOMPARE(ProgressHUD::current()->status(), QString("请先登录云账号"));
+        QVERIFY(AlertView::visibleAlerts().isEmpty());
+    }
+
+    void aHomePoppedMidChainIsLeftAlone()
+    {
+        EmulatedCloudState state = EmulatedCloud::demoState();
+        state.bindings.removeIf([](const auto& b) { return b.mac == kLocalMac; });
+        installCloud(state);
+        QVERIFY(SQliteManage::sharedInstance().inserRouterInfoToSqilte(kLocalMac, std::nullopt, "admin", "admin"));
+        EmulatorServer& server = m_env->emulator();
+        server.setFault(kCloudPrefix + "device/checkBind", { 400, 0, std::nullopt, false });
+        signInToCloud();
+        showHome();
+        QTRY_COMPARE(server.requestsFor(kCloudPrefix + "device/checkBind").size(), 1);
+        m_nav->popToRootViewControllerAnimated(false);
+        QVERIFY(m_home.expired());
+        settle();
+        QVERIFY(server.requestsFor("OpenPorts.asp").isEmpty());
+        QVERIFY(server.requestsFor(kCloudPrefix + "device/add").isEmpty());
+    }
+
+    // ---- cloud mode ---------------------------------------------------------------------------------------
+
+    void cloudModeChoosesTheFirstListedRouter()
+    {
+        MainViewController* home = showCloudHome();
+        QVERIFY(home);
+        QCOMPARE(events().count("REMOTE_CLIENT_CONN"), 1);
+        const RouterStatusModel& status = AppState::shared().routerStatus;
+        QCOMPARE(status.routerMac, std::optional(kLocalMac));
+        QCOMPARE(int(status.routerRequsetType), int(RouterRequestRemote));
+        QVERIFY(status.isRemote);
+        QCOMPARE(status.routerRemoteIp, std::optional(m_env->emulatorAddress()));
+        // The full check ran again: the list twice, the router reached at its public address.
+        QCOMPARE(m_env->emulator().requestsFor(kCloudPrefix + "device/devcList").size(), 2);
+        QVERIFY(m_env->emulator().requestsFor("parameterlist.asp").size() >= 1);
+        QVERIFY(home->menuView());
+        QCOMPARE(home->navigationItem()->titleView(), home->menuView());
+        QCOMPARE(home->menuView()->titles().size(), 2);
+        QCOMPARE(home->menuView()->geometry().size(), QSize(int(0.625 * 375), 667));
+        QCOMPARE(home->menuView()->cellColor(), QColor(Qt::white));
+        QCOMPARE(home->menuView()->textColor(), QColor(Qt::black));
+        saveScreenshot(m_window.get(), "MainViewController-cloud");
+    }
+
+    // The router managed before (still in routerStatus) did not answer when the first list came: the
+    // switcher is made, nothing is chosen for the user, and the page says it failed instead of spinning.
+    void aFirstListWithoutAnAnswerShowsTheFailure()
+    {
+        EmulatedCloudState state = EmulatedCloud::demoState();
+        installCloud(state);
+        m_env->setEnv("VESTARO_ROUTER_ADDRESS", "127.0.0.1:1");
+        AppState::shared().routerStatus.routerMac = QStringLiteral("02:00:00:00:00:BB");
+        signInToCloud();
+        MainViewController* home = showHome();
+        QTRY_VERIFY(home->menuView());
+        QCOMPARE(loadingState(home->loaing()), kFailureText);
+        settle();
+        QVERIFY(!events().contains("REMOTE_CLIENT_CONN"));
+        QCOMPARE(m_env->emulator().requestsFor(kCloudPrefix + "device/devcList").size(), 1);
+    }
+
+    void choosingTheManagedRouterDoesNothing()
+    {
+        MainViewController* home = showCloudHome();
+        QVERIFY(home);
+        UsageAnalyticsClient::reset();
+        m_env->emulator().clearLog();
+        home->loginRemoteRouter(home->menuView()->titles(), 0);
+        settle();
+        QVERIFY(events().isEmpty());
+        QVERIFY(m_env->emulator().requestLog().isEmpty());
+        QCOMPARE(loadingState(home->loaing()), QString("hidden"));
+    }
+
+    void addressing_data()
+    {
+        QTest::addColumn<RouterModList>("entry");
+        QTest::addColumn<int>("requestType");
+        QTest::addColumn<bool>("isRemote");
+        QTest::addColumn<QString>("remoteIp"); // "old", "-" (none), "<emu>", "<relay>"
+        QTest::addColumn<bool>("reload");
+        const QString mac = QStringLiteral("02:00:00:00:00:BB");
+        const QString local = QStringLiteral("127.0.0.1");
+        QTest::newRow("type 1") << listed(mac, 1, "public") << 0 << false << "old" << true;
+        QTest::newRow("type 2") << listed(mac, 2, "private") << 2 << false << "old" << true;
+        QTest::newRow("upnp") << listed(mac, 0, "upnp", local, "<port>") << 1 << true << "<emu>" << true;
+        QTest::newRow("public") << listed(mac, 0, "public", local, "<port>") << 1 << true << "<emu>" << true;
+        QTest::newRow("private") << listed(kRelayMac, 0, "private") << 1 << true << "<relay>" << true;
+        QTest::newRow("unsupport") << listed(mac, 0, "unsupport", local, "<port>") << 1 << true << "-" << false;
+        QTest::newRow("other netType: no address, reloaded")
+            << listed(mac, 0, "lan", local, "<port>") << 1 << true << "-" << true;
+        QTest::newRow("private, MAC naming another host")
+            << listed("x@other.host", 0, "private") << 1 << true << "-" << false;
+        QTest::newRow("public, address carrying a query")
+            << listed(mac, 0, "public", "a&url=x", "<port>") << 1 << true << "-" << false;
+        QTest::newRow("public, port 0") << listed(mac, 0, "public", local, "0") << 1 << true << "-" << false;
+        QTest::newRow("public, port 65536") << listed(mac, 0, "public", local, "65536") << 1 << true << "-" << false;
+    }
+    void addressing()
+    {
+        QFETCH(RouterModList, entry);
+        QFETCH(int, requestType);
+        QFETCH(bool, isRemote);
+        QFETCH(QString, remoteIp);
+        QFETCH(bool, reload);
+        MainViewController* home = showCloudHome();
+        QVERIFY(home);
+        if (entry.port.text() == "<port>")
+            entry.port = QString::number(m_env->emulator().port());
+        RouterStatusModel& status = AppState::shared().routerStatus;
+        const QString old = QStringLiteral("127.0.0.1:9");
+        status.routerRemoteIp = old;
+        status.isRouterLogin = true;
+        UsageAnalyticsClient::reset();
+        EmulatorServer& server = m_env->emulator();
+        server.clearLog();
+
+        home->loginRemoteRouter({ entry }, 0);
+        QCOMPARE(status.routerMac, std::optional(entry.MacAdd.text()));
+        QVERIFY(!status.isRouterLogin);
+        QCOMPARE(events(), QStringList { "REMOTE_CLIENT_CONN" });
+        QCOMPARE(int(status.routerRequsetType), requestType);
+        QCOMPARE(status.isRemote, isRemote);
+        const std::optional<QString> expected = remoteIp == "old" ? std::optional(old)
+            : remoteIp == "-"                                     ? std::nullopt
+            : remoteIp == "<emu>"                                 ? std::optional(m_env->emulatorAddress())
+                                                                  : HttpTool::relayPrefix(kRelayMac);
+        QCOMPARE(status.routerRemoteIp, expected);
+        QCOMPARE(loadingState(home->loaing()), reload ? QString("loading") : QString("hidden"));
+        if (!reload) {
+            QVERIFY(ProgressHUD::current());
+            QCOMPARE(ProgressHUD::current()->status(), QString("该固件版本的路由器不支持远程管控"));
+        }
+        settle();
+        QCOMPARE(server.requestsFor(kCloudPrefix + "device/devcList").size(), reload ? 1 : 0);
+        if (remoteIp == "-" && reload) {
+            // Nowhere to send the new router's requests: the check fails without sending any.
+            QCOMPARE(routerPages(), QStringList());
+            QCOMPARE(loadingState(home->loaing()), kFailureText);
+        }
+        if (remoteIp == "<relay>")
+            QTRY_COMPARE(loadingState(home->loaing()), QString("hidden"));
+    }
+
+    void anEmptyCloudListShowsTheEmptyPage()
+    {
+        EmulatedCloudState state = EmulatedCloud::demoState();
+        state.bindings.removeIf([](const auto& b) { return b.account == kAccount; });
+        installCloud(state);
+        m_env->setEnv("VESTARO_ROUTER_ADDRESS", "127.0.0.1:1");
+        signInToCloud();
+        MainViewController* home = showHome();
+        QTRY_COMPARE(loadingState(home->loaing()), kEmptyText);
+        saveScreenshot(m_window.get(), "MainViewController-empty");
+        QVERIFY(!home->menuView());
+
+        // A tap tries the cloud again.
+        m_env->emulator().clearLog();
+        QTest::mouseClick(home->loaing()->retryView(), Qt::LeftButton);
+        QCOMPARE(loadingState(home->loaing()), QString("loading"));
+        settle();
+        QCOMPARE(m_env->emulator().requestsFor(kCloudPrefix + "device/devcList").size(), 1);
+    }
+
+    void theListRefreshStopsWhileCovered()
+    {
+        MainViewController* home = showCloudHome();
+        QVERIFY(home);
+        EmulatorServer& server = m_env->emulator();
+        const QString list = kCloudPrefix + "device/devcList";
+        server.clearLog();
+        Scheduler::shared().advance(MainViewController::RemoteListIntervalMs);
+        settle();
+        QCOMPARE(server.requestsFor(list).size(), 1);
+
+        m_nav->pushViewController(std::make_shared<OtherScreen>(), false);
+        server.clearLog();
+        Scheduler::shared().advance(3 * MainViewController::RemoteListIntervalMs);
+        settle();
+        QCOMPARE(server.requestsFor(list).size(), 0);
+
+        m_nav->popViewControllerAnimated(false);
+        QVERIFY(home->isVisible());
+        Scheduler::shared().advance(0);
+        settle();
+        QCOMPARE(server.requestsFor(list).size(), 1);
+    }
+
+    void anExpiredCloudSignInReturnsToTheCloudLogin()
+    {
+        // No session on the cloud for this phone.
+        AppState::shared().userInfo.userName = kAccount;
+        AppState::shared().userInfo.isLogin = true;
+        showHome();
+        QTRY_COMPARE(AlertView::visibleAlerts().size(), 1);
+        AlertView* alert = AlertView::visibleAlerts().constFirst();
+        QCOMPARE(alert->tag(), MainViewController::ReLoginAlertTag);
+        QCOMPARE(alert->title(), QString("登录状态失效，请重新登录"));
+        QCOMPARE(alert->numberOfButtons(), 1);
+        QCOMPARE(alert->buttonTitleAtIndex(0), QString("是"));
+        QTest::mouseClick(alert->button(0), Qt::LeftButton);
+        const UserModel& user = AppState::shared().userInfo;
+        QVERIFY(!user.isLogin);
+        QVERIFY(!user.isFirstReLoginPopup);
+        Scheduler::shared().advance(SlideTransition::DurationMs);
+        QCOMPARE(m_nav->viewControllers().size(), 1);
+        settle();
+
+        // The popped home hears nothing more.
+        m_env->emulator().clearLog();
+        AppState::shared().userInfo.isLogin = true;
+        NotificationCenter::shared().post(QString(NotificationNames::Notifi_changeWifi));
+        NotificationCenter::shared().post(QString(NotificationNames::Notifi_Active_Home));
+        Scheduler::shared().advance(2 * MainViewController::RemoteListIntervalMs);
+        settle();
+        QVERIFY(m_env->emulator().requestLog().isEmpty());
+        QCOMPARE(m_nav->viewControllers().size(), 1);
+    }
+
+    // ---- notifications ------------------------------------------------------------------------------------
+
+    void notifications_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Notifi_Active_Home") << QString(NotificationNames::Notifi_Active_Home);
+        QTest::newRow("Notifi_BindingRouter") << QString(NotificationNames::Notifi_BindingRouter);
+        QTest::newRow("Notifi_changeWifi") << QString(NotificationNames::Notifi_changeWifi);
+        QTest::newRow("Notifi_IsLoginView") << QString(NotificationNames::Notifi_IsLoginView);
+    }
+    void notifications()
+    {
+        QFETCH(QString, name);
+        MainViewController* home = showHome();
+        QTRY_COMPARE(loadingState(home->loaing()), QString("hidden"));
+        settle();
+        EmulatorServer& server = m_env->emulator();
+        server.clearLog();
+        if (name == NotificationNames::Notifi_BindingRouter) {
+            QVERIFY(SQliteManage::sharedInstance().updateRouterBindingStatusToSqilte(kLocalMac, "-1"));
+            AppState::shared().userInfo.isLogin = true;
+        }
+        if (name == NotificationNames::Notifi_changeWifi)
+            m_nav->pushViewController(std::make_shared<OtherScreen>(), false);
+
+        NotificationCenter::shared().post(name);
+
+        if (name == NotificationNames::Notifi_Active_Home) {
+            settle();
+            QCOMPARE(routerPages(), QStringList { "wirelesssetup.asp" });
+        } else if (name == NotificationNames::Notifi_BindingRouter) {
+            QVERIFY(home->rightBtn());
+            QVERIFY(!home->rightBtn()->isHidden());
+            QCOMPARE(home->rightBtn()->size(), QSize(32, 32));
+            QCOMPARE(home->rightBtn()->imageName(), QString("home_binding"));
+        } else if (name == NotificationNames::Notifi_changeWifi) {
+            QCOMPARE(loadingState(home->loaing()), QString("loading"));
+            Scheduler::shared().advance(SlideTransition::DurationMs);
+            QCOMPARE(m_nav->topViewController().get(), home);
+            QTRY_COMPARE(loadingState(home->loaing()), QString("hidden"));
+            settle();
+            QVERIFY(routerPages().contains("alreadylogin.asp"));
+        } else {
+            QCOMPARE(m_made, QStringList { "ManageLoginViewController" });
+            QVERIFY(events().contains("ADMLOGIN_PAGE_ENTER"));
+        }
+    }
+
+    void thePushNotificationsAreObserved()
+    {
+        NotificationCenter& center = NotificationCenter::shared();
+        showHome();
+        for (QLatin1StringView name :
+             { NotificationNames::pushPopup, NotificationNames::pushGotoNext, NotificationNames::pushDownload })
+            QCOMPARE(center.observerCount(QString(name)), 1);
+        m_nav->popToRootViewControllerAnimated(false);
+        QVERIFY(m_home.expired());
+        QCOMPARE(center.observerCount(QString(NotificationNames::pushPopup)), 0);
+    }
+
+private:
+    MainViewController* showHome()
+    {
+        auto home = std::make_shared<MainViewController>();
+        m_home = home;
+        m_nav->pushViewController(home, false);
+        // Lets the appearance's immediate list refresh run now, as the real clock would, while the
+        // creation's check is still out.
+        Scheduler::shared().advance(0);
+        return home.get();
+    }
+    // Signed in to the cloud with the phone off every listed router's network; the list holds the demo
+    // router ("public", at the emulator) and the relay-only one. Returns once the first was chosen.
+    MainViewController* showCloudHome()
+    {
+        EmulatedCloudState state = EmulatedCloud::demoState();
+        state.bindings.removeIf(
+            [](const auto& b) { return b.account == kAccount && b.mac != kLocalMac && b.mac != kRelayMac; });
+        installCloud(state);
+        m_env->setEnv("VESTARO_ROUTER_ADDRESS", "127.0.0.1:1");
+        signInToCloud();
+        MainViewController* home = showHome();
+        if (!QTest::qWaitFor([&] { return home->menuView() && loadingState(home->loaing()) == "hidden"; }, 10000))
+            return nullptr;
+        settle();
+        return home;
+    }
+    void installCloud(const EmulatedCloudState& state)
+    {
+        m_cloud = std::make_unique<EmulatedCloud>(state);
+        m_cloud->install(m_env->emulator());
+        m_cloud->attachRouter(kLocalMac, m_router->handler());
+        m_relayOnly = std::make_unique<EmulatedRouter>(relayOnlyRouterState());
+        m_cloud->attachRouter(kRelayMac, m_relayOnly->handler());
+    }
+    void signInToCloud()
+    {
+        const RequestOutcome outcome = recordRequest([](auto success, auto failure) {
+            NetWorkManage::sharedClient().CloudLoginByGetHttpWithParams(
+                QueryParams { { "loginMail", kAccount },
+                              { "loginPsw", QString::fromLatin1(QByteArray("vestaro2024").toBase64()) },
+                              { "ownMac", AdvertisingId::uuidString() } },
+                success, failure);
+        });
+        QCOMPARE(outcome.kinds(), QStringList { "success" });
+        UserModel& user = AppState::shared().userInfo;
+        user.userName = kAccount;
+        user.isLogin = true;
+        m_env->emulator().clearLog();
+    }
+    // Every request answered, and nothing more on its way within the next turns of the loop.
+    void settle()
+    {
+        for (int round = 0; round < 3; ++round) {
+            QTRY_VERIFY_WITH_TIMEOUT(allRequestsAnswered(), 10000);
+            QCoreApplication::processEvents();
+        }
+    }
+    bool overlayGone() const
+    {
+        const QList<QWidget*> overlays = m_nav->view()->findChildren<QWidget*>();
+        return std::none_of(overlays.cbegin(), overlays.cend(),
+                            [](const QWidget* w) { return w->inherits("LoadingProgress") && w->isVisible(); });
+    }
+    // Router pages requested, without the cloud's paths, in order.
+    QStringList routerPages() const
+    {
+        QStringList out;
+        for (const EmulatorServer::Request& request : m_env->emulator().requestLog()) {
+            if (!request.path.startsWith(kCloudPrefix))
+                out.append(request.path.mid(1));
+        }
+        return out;
+    }
+    QStringList cloudPaths() const
+    {
+        QStringList out;
+        for (const EmulatorServer::Request& request : m_env->emulator().requestLog()) {
+            if (request.path.startsWith(kCloudPrefix))
+                out.append(request.path.mid(kCloudPrefix.size()));
+        }
+        return out;
+    }
+
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<EmulatedRouter> m_router;
+    std::unique_ptr<EmulatedRouter> m_relayOnly;
+    std::unique_ptr<EmulatedCloud> m_cloud;
+    std::unique_ptr<Window> m_window;
+    std::shared_ptr<BaseNavigationController> m_nav;
+    std::weak_ptr<MainViewController> m_home;
+    QStringList m_made;
+};
+
+QTEST_MAIN(TestMainViewController)
+#include "tst_main_view_controller.moc"
