@@ -39,7 +39,6 @@ const QStringList stillToBuild {
     // shell
     "WebAdvViewController", // the About screen's web site row
     // settings
-    "ManageLoginViewController",
     "FirstSettingNetworkViewController",
     "RouterSettingViewController",
     "SettingWiFiViewController", // also from the one-key check
