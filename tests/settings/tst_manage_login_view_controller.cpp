@@ -596,8 +596,9 @@ private Q_SLOTS:
         QTest::mouseClick(cell(1)->content(), Qt::LeftButton);
         m_fixture->advance(TableView::ScrollAnimationMs);
         // Upwards from below the form, where nothing but the table takes the press.
+        QVERIFY(Keyboard::of(screen->view())->isShown());
         dragTable(screen->tableView(), -200);
-        QVERIFY(!cell(1)->content()->isFirstResponder());
+        QVERIFY(!Keyboard::of(screen->view())->isShown());
     }
 
     void leavingClearsTheOverlays()
