@@ -38,7 +38,6 @@ const QStringList stillToBuild {
     "UserInfoViewController",
     "RemoveAccountBindingViewController", // router settings hub, "解绑账户"
     // settings
-    "ManageLoginViewController",
     "FirstSettingNetworkViewController",
     "RouterSettingViewController",
     "SettingWiFiViewController", // also from the one-key check

@@ -1,7 +1,14 @@
 #include "SettingsScreens.h"
 
+#include "ManageLoginViewController.h"
+#include "app/ScreenFactory.h"
+
 namespace settings {
 
-void registerScreens() { }
+void registerScreens()
+{
+    ScreenFactory::registerScreen(QStringLiteral("ManageLoginViewController"),
+                                  [] { return std::make_shared<ManageLoginViewController>(); });
+}
 
 } // namespace settings

@@ -1,0 +1,148 @@
+#include "ManageLoginTableViewCell.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/SystemFont.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+
+#include <QLabel>
+
+// The form row's pictures are compiled into this library; referencing the initialiser keeps the linker
+// from dropping them. Outside any namespace, as the macro requires.
+static void initSettingsPictures()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(ManageLoginViewController);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+namespace {
+
+const QString kEyeOpen = QStringLiteral("Login_eye_open");
+const QString kEyeClose = QStringLiteral("Login_eye_close");
+const QString kDownArrow = QStringLiteral("ManageLogin_downArrow");
+constexpr int kFieldX = 110;
+constexpr int kEyeSize = 40;
+constexpr int kArrowSize = 14;
+
+} // namespace
+
+ManageLoginTableViewCell::ManageLoginTableViewCell(QWidget* parent)
+    : TableViewCell(Style::Default, ReuseIdentifier, parent)
+{
+    initSettingsPictures();
+    setSelectionStyle(SelectionStyle::None);
+    QWidget* view = contentView();
+
+    m_title = new QLabel(view);
+    m_title->setObjectName(QStringLiteral("title"));
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setFont(SystemFont::ofSize(15));
+
+    auto* field = new TextField(view);
+    field->setObjectName(QStringLiteral("content"));
+    field->setFont(SystemFont::ofSize(15));
+    m_content = field;
+
+    m_btnLebel = new Button(view);
+    m_btnLebel->setObjectName(QStringLiteral("btnLebel"));
+    m_btnLebel->hide();
+    connect(m_btnLebel, &Button::clicked, this, [this] { onClickBtn(m_btnLebel); });
+
+    m_downArrow = new ImageView(kDownArrow, view);
+    m_downArrow->setObjectName(QStringLiteral("downArrow"));
+    m_downArrow->hide();
+
+    m_showPwdBtn = new Button(view);
+    m_showPwdBtn->setObjectName(QStringLiteral("showPwdBtn"));
+    m_showPwdBtn->setImageNamed(kEyeClose);
+    m_showPwdBtn->hide();
+    connect(m_showPwdBtn, &Button::clicked, this, [this] { OnClickShowPWDBtn(m_showPwdBtn); });
+
+    // Any field's edit: each row copies its own field's text. The subscription goes with the cell.
+    NotificationCenter::shared().addObserver(TextField::TextDidChangeNotification, this,
+                                             [this](const QVariant&) { textChanged(); });
+    layoutSubviews();
+}
+
+ManageLoginTableViewCell::~ManageLoginTableViewCell()
+{
+    NotificationCenter::shared().removeObserver(this);
+}
+
+ManageLoginTableViewCell* ManageLoginTableViewCell::cellWithTableView(TableView* tableView)
+{
+    if (auto* cell = qobject_cast<ManageLoginTableViewCell*>(tableView->dequeueReusableCell(ReuseIdentifier)))
+        return cell;
+    return new ManageLoginTableViewCell;
+}
+
+void ManageLoginTableViewCell::setModel(std::shared_ptr<ManageLoginModel> model)
+{
+    m_model = std::move(model);
+    if (!m_model || !m_content)
+        return;
+    const ManageLoginModel& row = *m_model;
+    m_title->setText(row.title);
+    m_content->setPlaceholderText(row.placeholder);
+    m_downArrow->setVisible(row.isShowArrow);
+    if (row.isBtnType) {
+        m_content->setText(row.content);
+        m_btnLebel->show();
+    } else {
+        // A pooled cell may still hide the last row's text.
+        m_content->setSecureTextEntry(row.isSecure);
+        m_content->setText(row.content);
+        m_content->show();
+        m_btnLebel->hide();
+    }
+    m_showPwdBtn->setImageNamed(m_content->isSecureTextEntry() ? kEyeClose : kEyeOpen);
+    layoutSubviews();
+}
+
+void ManageLoginTableViewCell::OnClickShowPWDBtn(Button* sender)
+{
+    if (!m_content)
+        return;
+    const bool hidden = m_content->isSecureTextEntry();
+    m_content->setSecureTextEntry(!hidden);
+    if (sender)
+        sender->setImageNamed(hidden ? kEyeOpen : kEyeClose);
+    m_content->resignFirstResponder();
+}
+
+void ManageLoginTableViewCell::textChanged()
+{
+    if (m_model && m_content)
+        m_model->content = m_content->text();
+}
+
+void ManageLoginTableViewCell::onClickBtn(Button* sender)
+{
+    Q_UNUSED(sender);
+    if (CellButtonEventDelegate* delegate = m_delegate.get())
+        delegate->onClickByButtonEvent();
+}
+
+void ManageLoginTableViewCell::layoutSubviews()
+{
+    TableViewCell::layoutSubviews();
+    // Called by the base class before this one's views exist.
+    if (!m_content || !m_showPwdBtn || !m_btnLebel || !m_downArrow || !m_title)
+        return;
+    const int w = Window::screenSize().width();
+    const bool eye = m_model && m_model->isShowEye;
+    const int fieldWidth = w - (eye ? 160 : 120);
+    m_title->setGeometry(TableViewCell::Margin, 0, kFieldX - TableViewCell::Margin - 5, Height);
+    m_content->setGeometry(kFieldX, 0, fieldWidth, Height);
+    m_btnLebel->setGeometry(m_content->geometry());
+    m_downArrow->setGeometry(kFieldX + fieldWidth - kArrowSize, (Height - kArrowSize) / 2, kArrowSize, kArrowSize);
+    m_showPwdBtn->setGeometry(w - 60, (Height - kEyeSize) / 2, kEyeSize, kEyeSize);
+    m_showPwdBtn->setVisible(eye);
+    m_btnLebel->raise();
+}

@@ -1,0 +1,415 @@
+#include "ManageLoginViewController.h"
+
+#include "ManageLoginBinding.h"
+#include "ManageLoginTableViewCell.h"
+#include "app/LoadingManager.h"
+#include "app/ReplyTexts.h"
+#include "app/ScreenFactory.h"
+#include "platform/AppConfig.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/SystemFont.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TapRecognizer.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+#include "platform/vendor/UsageAnalyticsClient.h"
+#include "service/loaders/RouterBackupManage.h"
+#include "service/net/NetWorkManage.h"
+#include "service/net/RouterReply.h"
+#include "service/records/AppState.h"
+#include "service/records/router/RouterLoginResultModel.h"
+#include "service/store/SQliteManage.h"
+#include "service/util/StaticTool.h"
+
+#include <QLabel>
+#include <QVariantMap>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kPasswordRow = 0;
+constexpr int kNameRow = 1;
+// Reference screen of the layout.
+constexpr double kRefWidth = 320.0;
+constexpr double kRefHeight = 568.0;
+constexpr int kFooterHeight = 70;
+constexpr int kRestoreWaitMs = 1000;
+// Longest router name, in UTF-8 bytes.
+constexpr int kNameLimit = 33;
+
+const QString kPasswordCharacters
+    = QStringLiteral("路由器密码只能包含中文字母数字以及以下特殊字符 _ ! # $ * + , - . / : ; = ?  @ [ ] ^  ` | ");
+
+int scaledX(double reference)
+{
+    return int(reference * Window::screenSize().width() / kRefWidth);
+}
+
+int scaledY(double reference)
+{
+    return int(reference * Window::screenSize().height() / kRefHeight);
+}
+
+} // namespace
+
+ManageLoginViewController::ManageLoginViewController() = default;
+
+ManageLoginViewController::~ManageLoginViewController()
+{
+    NotificationCenter::shared().removeObserver(this);
+}
+
+QString ManageLoginViewController::routerNameByDB() const
+{
+    const RouterStatusModel& status = AppState::shared().routerStatus;
+    const QString model = status.routerModel.value_or(QString());
+    if (!status.routerMac)
+        return model;
+    SQliteManage& store = SQliteManage::sharedInstance();
+    if (!store.isExistByRouterMac(*status.routerMac))
+        return model;
+    const std::optional<QVariantMap> row = store.selectRouterMac(*status.routerMac);
+    const QVariant nick = row ? row->value(QStringLiteral("routerNickName")) : QVariant();
+    if (nick.isNull() || nick.toString().isEmpty())
+        return model;
+    return nick.toString();
+}
+
+void ManageLoginViewController::initCellData()
+{
+    auto password = std::make_shared<ManageLoginModel>();
+    password->title = QStringLiteral("管理密码");
+    password->content = QStringLiteral("");
+    password->placeholder = QStringLiteral("默认密码") + AppConfig::shared().routerFactoryPassword();
+    password->isSecure = true;
+
+    auto name = std::make_shared<ManageLoginModel>();
+    name->title = QStringLiteral("路由名称");
+    if (!m_routerNickNameByDB.isEmpty())
+        name->content = m_routerNickNameByDB;
+    name->placeholder = QStringLiteral("修改路由器名称便于管理");
+
+    m_dataArray = { password, name };
+}
+
+void ManageLoginViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    setTitle(QStringLiteral("管理员登录"));
+    createNavLeftBtn();
+
+    m_routerNickNameByDB = routerNameByDB();
+    initCellData();
+
+    const QSize screen = Window::screenSize();
+    auto* table = new TableView(TableView::Style::Plain, view());
+    table->setObjectName(QStringLiteral("tableView"));
+    table->setGeometry(0, 0, screen.width(), screen.height());
+    table->setRowHeight(ManageLoginTableViewCell::Height);
+    table->setDataSource(this);
+    table->setDelegate(this);
+    m_tableView = table;
+    buildHeader();
+    buildFooter();
+    table->reloadData();
+
+    // A tap anywhere ends editing; the tap still reaches its button or field.
+    auto* tap = new TapRecognizer(view());
+    tap->setCancelsTouchesInView(false);
+    connect(tap, &TapRecognizer::tapped, this, &ManageLoginViewController::endEdit);
+
+    NotificationCenter& center = NotificationCenter::shared();
+    center.addObserver(Keyboard::WillShowNotification, this, [this](const QVariant& object) {
+        m_keyboardHeight = object.toMap().value(Keyboard::EndFrameKey).toRect().height();
+    });
+    center.addObserver(Keyboard::WillHideNotification, this,
+                       [this](const QVariant&) { setTableHeight(Window::screenSize().height()); });
+}
+
+void ManageLoginViewController::buildHeader()
+{
+    const int w = Window::screenSize().width();
+    auto* header = new QWidget;
+    header->setObjectName(QStringLiteral("headerView"));
+    header->setAutoFillBackground(true);
+    QPalette palette = header->palette();
+    palette.setColor(QPalette::Window, themeOrange());
+    header->setPalette(palette);
+    header->resize(w, scaledY(250));
+
+    const int iconHeight = scaledY(160);
+    auto* icon = new ImageView(QStringLiteral("RouteLogin_Icon"), header);
+    icon->setObjectName(QStringLiteral("routeLoginIcon"));
+    icon->setGeometry(w / 4, 30, w / 2, iconHeight);
+
+    auto* label = new QLabel(header);
+    label->setObjectName(QStringLiteral("modelLabel"));
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFont(SystemFont::ofSize(12));
+    QPalette labelPalette = label->palette();
+    labelPalette.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(labelPalette);
+    label->setText(QStringLiteral("路由器型号 : ") + AppState::shared().routerStatus.routerModel.value_or(QString()));
+    label->setGeometry(0, 30 + iconHeight, w, header->height() - 30 - iconHeight);
+    m_modelLabel = label;
+
+    m_headerView = header;
+    m_tableView->setTableHeaderView(header);
+}
+
+void ManageLoginViewController::buildFooter()
+{
+    const int w = Window::screenSize().width();
+    const int buttonHeight = scaledX(51);
+    auto* footer = new QWidget;
+    footer->setObjectName(QStringLiteral("footerView"));
+    // 70 high on the reference screen; taller where the scaled button needs it, so none of it is cut.
+    footer->resize(w, std::max(kFooterHeight, 20 + buttonHeight));
+
+    auto* button = new Button(footer);
+    button->setObjectName(QStringLiteral("loginBtn"));
+    button->setBackgroundColor(Qt::white);
+    button->setText(QStringLiteral("登 录"));
+    button->setFont(SystemFont::boldOfSize(18));
+    button->setTitleColor(themeOrange());
+    button->setGeometry(0, 20, w, buttonHeight);
+    connect(button, &Button::clicked, this, &ManageLoginViewController::LoginBtnPressed);
+    m_loginBtn = button;
+
+    m_tableView->setTableFooterView(footer);
+}
+
+void ManageLoginViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    navBarByOranegColor();
+}
+
+void ManageLoginViewController::viewWillDisappear(bool animated)
+{
+    BaseViewController::viewWillDisappear(animated);
+    ProgressHUD::dismiss();
+    if (QWidget* host = overlayHost())
+        LoadingManager::removeLoadingView(host);
+}
+
+QWidget* ManageLoginViewController::overlayHost() const
+{
+    NavigationController* nav = navigationController();
+    return nav ? nav->view() : nullptr;
+}
+
+// ---- the form -----------------------------------------------------------------------------------------
+
+int ManageLoginViewController::numberOfRowsInSection(TableView*, int)
+{
+    return int(m_dataArray.size());
+}
+
+TableViewCell* ManageLoginViewController::cellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath)
+{
+    ManageLoginTableViewCell* cell = ManageLoginTableViewCell::cellWithTableView(tableView);
+    cell->setModel(m_dataArray.value(indexPath.row));
+    cell->content()->setDelegate(this);
+    return cell;
+}
+
+std::optional<int> ManageLoginViewController::heightForRowAtIndexPath(TableView*, const IndexPath&)
+{
+    return ManageLoginTableViewCell::Height;
+}
+
+void ManageLoginViewController::scrollViewWillBeginDragging(TableView* tableView)
+{
+    TextField::endEditing(tableView);
+}
+
+void ManageLoginViewController::didBeginEditing(TextField* field)
+{
+    const int screenHeight = Window::screenSize().height();
+    const int keyboard = m_keyboardHeight == 0 ? AssumedKeyboardHeight : m_keyboardHeight;
+    setTableHeight(screenHeight - keyboard);
+    const auto* cell = qobject_cast<ManageLoginTableViewCell*>(m_tableView->cellForRowAtIndexPath({ 0, kPasswordRow }));
+    const bool password = cell && cell->content() == field;
+    m_tableView->setContentOffset(QPoint(0, password ? screenHeight / 5 : screenHeight / 3), true);
+}
+
+bool ManageLoginViewController::shouldReturn(TextField* field)
+{
+    field->resignFirstResponder();
+    return true;
+}
+
+void ManageLoginViewController::endEdit()
+{
+    TextField::endEditing(view());
+    setTableHeight(Window::screenSize().height());
+    if (m_tableView)
+        m_tableView->setContentOffset(QPoint(0, 0), true);
+}
+
+void ManageLoginViewController::setTableHeight(int height)
+{
+    if (m_tableView)
+        m_tableView->resize(m_tableView->width(), height);
+}
+
+// ---- sign-in ------------------------------------------------------------------------------------------
+
+void ManageLoginViewController::LoginBtnPressed()
+{
+    ProgressHUD::showWithStatus(QStringLiteral("登录中"));
+    routerLonginRequest(m_dataArray.value(kPasswordRow));
+}
+
+QString ManageLoginViewController::verificationInputInfo(const QString& userName, const QString& pwd)
+{
+    Q_UNUSED(userName);
+    if (pwd.isEmpty())
+        return QStringLiteral("密码不能为空");
+    if (!StaticTool::validateIntentMsg(pwd))
+        return kPasswordCharacters;
+    return {};
+}
+
+void ManageLoginViewController::routerLonginRequest(const std::shared_ptr<ManageLoginModel>& pwdRow)
+{
+    const auto nameRow = m_dataArray.value(kNameRow);
+    // A name row never edited reads as the empty name.
+    const QString name = nameRow ? nameRow->content : QString();
+    if (!StaticTool::validateIntentUser(name.isNull() ? QStringLiteral("") : name)) {
+        ProgressHUD::showErrorWithStatus(QStringLiteral("路由器名称包含非法字符"));
+        return;
+    }
+    if (StaticTool::getNSStringLength(name) >= kNameLimit) {
+        ProgressHUD::showErrorWithStatus(QStringLiteral("路由器名称过长"));
+        return;
+    }
+    const QString pwd = pwdRow ? pwdRow->content : QString();
+    const QString userName = AppState::shared().routerStatus.routerUserName.value_or(QString());
+    const QString message = verificationInputInfo(userName, pwd);
+    if (!message.isEmpty()) {
+        ProgressHUD::showErrorWithStatus(message);
+        return;
+    }
+
+    UsageAnalyticsClient::event(QStringLiteral("ADMLOGIN_LOGIN"));
+    const QueryParams params { { QStringLiteral("username"), userName },
+                               { QStringLiteral("password"), StaticTool::encodeBase64String(pwd) } };
+    NetWorkManage::sharedClient().RouterLoginByGetHttpWithParams(
+        params, keepAlive([this, userName, pwd](const QJsonValue& reply) { loginReplied(reply, userName, pwd); }),
+        keepAlive([](const std::optional<HttpTool::Error>&) {
+            UsageAnalyticsClient::event(QStringLiteral("ADMLOGIN_LOGIN_FAIL_NOCALLBACK"));
+            ProgressHUD::showErrorWithStatus(ReplyTexts::text(ReplyKind::TransportFailure, ReplyTexts::Context::Load));
+        }));
+}
+
+void ManageLoginViewController::loginReplied(const QJsonValue& reply, const QString& userName, const QString& pwd)
+{
+    const auto record = RouterReply::record<RouterLoginResultModel>(reply);
+    if (!record || record->RESULT.text() != QLatin1String("OK")) {
+        UsageAnalyticsClient::event(QStringLiteral("ADMLOGIN_LOGIN_FAIL"));
+        ProgressHUD::showErrorWithStatus(QStringLiteral("密码错误，请稍候重试"));
+        return;
+    }
+    UsageAnalyticsClient::event(QStringLiteral("ADMLOGIN_LOGIN_SUCCESS"));
+    ProgressHUD::dismiss();
+    RouterStatusModel& status = AppState::shared().routerStatus;
+    status.routerUserName = userName;
+    status.routerPwd = pwd;
+    insertRouterInfoToDB();
+    status.routerLastLinkMac = status.routerMac;
+    status.isRouterLogin = true;
+
+    if (status.isRemote)
+        popSelfAnimated(true);
+    else
+        showFirstSettingView();
+    ManageLoginBinding::start();
+}
+
+void ManageLoginViewController::insertRouterInfoToDB()
+{
+    const RouterStatusModel& status = AppState::shared().routerStatus;
+    if (!status.routerMac)
+        return;
+    const auto nameRow = m_dataArray.value(kNameRow);
+    const auto pwdRow = m_dataArray.value(kPasswordRow);
+    // Missing values are stored as the empty text; the store seals the password.
+    SQliteManage::sharedInstance().inserRouterInfoToSqilte(
+        *status.routerMac, nameRow && !nameRow->content.isNull() ? nameRow->content : QStringLiteral(""),
+        status.routerUserName.value_or(QStringLiteral("")),
+        pwdRow && !pwdRow->content.isNull() ? pwdRow->content : QStringLiteral(""));
+}
+
+// ---- after the sign-in --------------------------------------------------------------------------------
+
+void ManageLoginViewController::showFirstSettingView()
+{
+    const RouterStatusModel& status = AppState::shared().routerStatus;
+    if (!status.isFristLogin) {
+        popSelfAnimated(true);
+        return;
+    }
+    if (status.routerMac && SQliteManage::sharedInstance().isExistRouterMacByDataDB(*status.routerMac))
+        recoveyBackUpData();
+    else
+        jumpToSettingNetWorkVC();
+}
+
+void ManageLoginViewController::recoveyBackUpData()
+{
+    auto* alert = new AlertView(QStringLiteral("恢复"), QStringLiteral("是否恢复之前设置的路由器备份信息"), this,
+                                QStringLiteral("取消"), { QStringLiteral("确定") });
+    alert->show();
+}
+
+void ManageLoginViewController::alertView(AlertView*, int buttonIndex)
+{
+    if (buttonIndex == 0) {
+        jumpToSettingNetWorkVC();
+        return;
+    }
+    if (QWidget* host = overlayHost())
+        LoadingManager::showLoadingView(host, QStringLiteral("恢复备份中"));
+    RouterBackupManage& backup = RouterBackupManage::sharedClient();
+    backup.setDelegate(this);
+    backup.startRecoveyData();
+}
+
+void ManageLoginViewController::jumpToSettingNetWorkVC()
+{
+    NavigationController* nav = navigationController();
+    if (!nav)
+        return;
+    if (auto wizard = ScreenFactory::make(QStringLiteral("FirstSettingNetworkViewController")))
+        nav->pushViewController(wizard, true);
+}
+
+void ManageLoginViewController::recoveyDataBySuccess()
+{
+    after(kRestoreWaitMs, [this] {
+        AppState::shared().routerStatus.isFristLogin = false;
+        if (QWidget* host = overlayHost())
+            LoadingManager::removeLoadingView(host);
+        // Home first: leaving this screen clears the progress overlay, and the message must outlast it.
+        goHomeVC();
+        ProgressHUD::showSuccessWithStatus(QStringLiteral("备份恢复成功"));
+    });
+}
+
+void ManageLoginViewController::recoveyDataByFail()
+{
+    if (QWidget* host = overlayHost())
+        LoadingManager::removeLoadingView(host);
+    ProgressHUD::showErrorWithStatus(QStringLiteral("备份恢复失败"));
+    after(kRestoreWaitMs, [this] { jumpToSettingNetWorkVC(); });
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "app/BaseViewController.h"
+#include "app/rows/ManageLoginModel.h"
+#include "platform/ui/AlertViewDelegate.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/TextFieldDelegate.h"
+#include "service/loaders/RouterBackupManageDelegate.h"
+
+#include <QJsonValue>
+#include <QList>
+
+#include <memory>
+
+class Button;
+class QLabel;
+class TableView;
+class TextField;
+
+// The administrator sign-in to the managed router over its local pages, opened by the home screen.
+// The form has two rows, the admin password (row 0) and the router's name as the app shows it (row 1,
+// kept only in the local store). Laid out on the 320 × 568 reference screen, scaled by the screen.
+//
+// After a sign-in the screen records the credentials (the password reaches the store only through
+// its upsert, which seals it), then:
+//
+// | router                                        | next                                            |
+// |-----------------------------------------------|-------------------------------------------------|
+// | reached remotely, or not in its first login   | back to the previous screen                     |
+// | first login, a settings backup stored         | "恢复" prompt: "确定" restores, "取消" the wizard |
+// | first login, no backup                        | setup wizard step 1                             |
+// | restore succeeded                             | 1 s later: isFristLogin cleared, home           |
+// | restore failed                                | "备份恢复失败", 1 s later the wizard            |
+//
+// With a cloud user signed in, the router is also bound to the account without a word
+// (ManageLoginBinding); that runs on after the screen is gone.
+class ManageLoginViewController final : public BaseViewController,
+                                        public TableViewDataSource,
+                                        public TableViewDelegate,
+                                        public TextFieldDelegate,
+                                        public AlertViewDelegate,
+                                        public RouterBackupManageDelegate
+{
+    Q_OBJECT
+public:
+    // The table's height minus this while no keyboard has said its own.
+    static constexpr int AssumedKeyboardHeight = 220;
+
+    ManageLoginViewController();
+    ~ManageLoginViewController() override;
+
+    // The start name: the stored nickname, else the router model.
+    QString routerNameByDB() const;
+    void initCellData();
+    void LoginBtnPressed();
+    void routerLonginRequest(const std::shared_ptr<ManageLoginModel>& pwdRow);
+    // The password's message, empty when it may be sent. The user name takes no part.
+    static QString verificationInputInfo(const QString& userName, const QString& pwd);
+    void insertRouterInfoToDB();
+    void showFirstSettingView();
+    void recoveyBackUpData();
+    void jumpToSettingNetWorkVC();
+    void endEdit();
+
+    QList<std::shared_ptr<ManageLoginModel>> dataArray() const { return m_dataArray; }
+    QString routerNickNameByDB() const { return m_routerNickNameByDB; }
+    int keyboardHeight() const { return m_keyboardHeight; }
+    TableView* tableView() const { return m_tableView; }
+    QWidget* headerView() const { return m_headerView; }
+    QLabel* modelLabel() const { return m_modelLabel; }
+    Button* loginBtn() const { return m_loginBtn; }
+
+    // TableViewDataSource
+    int numberOfRowsInSection(TableView* tableView, int section) override;
+    TableViewCell* cellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    // TableViewDelegate
+    std::optional<int> heightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    void scrollViewWillBeginDragging(TableView* tableView) override;
+    // TextFieldDelegate
+    void didBeginEditing(TextField* field) override;
+    bool shouldReturn(TextField* field) override;
+    // AlertViewDelegate
+    void alertView(AlertView* alertView, int buttonIndex) override;
+    // RouterBackupManageDelegate
+    void recoveyDataBySuccess() override;
+    void recoveyDataByFail() override;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+private:
+    void buildHeader();
+    void buildFooter();
+    void loginReplied(const QJsonValue& reply, const QString& userName, const QString& pwd);
+    void setTableHeight(int height);
+    // The navigation view, which carries the restore's loading overlay.
+    QWidget* overlayHost() const;
+
+    QList<std::shared_ptr<ManageLoginModel>> m_dataArray;
+    QString m_routerNickNameByDB;
+    qint32 m_keyboardHeight = 0;
+    // Inside the screen's view, which the screen owns.
+    TableView* m_tableView = nullptr;
+    QWidget* m_headerView = nullptr;
+    QLabel* m_modelLabel = nullptr;
+    Button* m_loginBtn = nullptr;
+};

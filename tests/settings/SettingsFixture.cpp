@@ -1,0 +1,117 @@
+#include "SettingsFixture.h"
+
+#include "RequestOutcome.h"
+#include "app/BaseNavigationController.h"
+#include "emulator/EmulatedRouter.h"
+#include "platform/Scheduler.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Window.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QtTest>
+
+SettingsFixture::SettingsFixture()
+    : m_env(std::make_unique<TestEnvironment>())
+{
+    m_router = std::make_unique<EmulatedRouter>(EmulatedRouter::demoState());
+    m_router->install(m_env->emulator());
+    m_window = std::make_unique<Window>();
+    m_home = std::make_shared<HomeStandIn>();
+    m_nav = std::make_shared<BaseNavigationController>(m_home);
+    m_window->setRootViewController(m_nav);
+    m_window->makeKeyAndVisible();
+}
+
+SettingsFixture::~SettingsFixture()
+{
+    if (!QTest::qWaitFor(allRequestsAnswered, 15000))
+        qWarning("SettingsFixture: requests still open at the end of the test");
+    for (AlertView* alert : AlertView::visibleAlerts())
+        alert->dismissWithClickedButtonIndex(0, false);
+    ProgressHUD::dismiss();
+    m_nav.reset();
+    m_home.reset();
+    m_window.reset();
+    m_router.reset();
+    m_env.reset();
+}
+
+void SettingsFixture::show(const std::shared_ptr<BaseViewController>& screen)
+{
+    m_nav->pushViewController(screen, false);
+    QCoreApplication::processEvents();
+}
+
+ViewController* SettingsFixture::top() const
+{
+    return m_nav->topViewController().get();
+}
+
+QStringList SettingsFixture::stack() const
+{
+    QStringList names;
+    for (const auto& controller : m_nav->viewControllers())
+        names.append(controller->className());
+    return names;
+}
+
+bool SettingsFixture::tapNavRightButton()
+{
+    auto* button = m_nav->navigationBar()->findChild<QAbstractButton*>(QStringLiteral("navRightButton"));
+    if (!button || !button->isVisible())
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
+}
+
+AlertView* SettingsFixture::topAlert()
+{
+    const QList<AlertView*> alerts = AlertView::visibleAlerts();
+    return alerts.isEmpty() ? nullptr : alerts.last();
+}
+
+bool SettingsFixture::answerAlert(int index)
+{
+    AlertView* alert = topAlert();
+    QAbstractButton* button = alert ? alert->button(index) : nullptr;
+    if (!button)
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    return true;
+}
+
+QString SettingsFixture::hudStatus()
+{
+    const ProgressHUD* hud = ProgressHUD::current();
+    return hud ? hud->status() : QString();
+}
+
+std::optional<ProgressHUD::Style> SettingsFixture::hudStyle()
+{
+    const ProgressHUD* hud = ProgressHUD::current();
+    return hud ? std::optional(hud->style()) : std::nullopt;
+}
+
+void SettingsFixture::advance(int ms)
+{
+    Scheduler::shared().advance(ms);
+    QCoreApplication::processEvents();
+}
+
+void SettingsFixture::settle()
+{
+    for (int round = 0; round < 3; ++round) {
+        QTRY_VERIFY_WITH_TIMEOUT(allRequestsAnswered(), 10000);
+        QCoreApplication::processEvents();
+    }
+}
+
+QString SettingsFixture::saveScreen(const QString& screen, const QString& state)
+{
+    return saveScreenshot(m_window.get(), screen + QLatin1Char('-') + state);
+}

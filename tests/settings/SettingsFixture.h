@@ -1,0 +1,75 @@
+#pragma once
+
+#include "TestEnvironment.h"
+#include "app/BaseViewController.h"
+#include "app/HomeScreen.h"
+#include "platform/ui/ProgressHUD.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class AlertView;
+class BaseNavigationController;
+class EmulatedRouter;
+class Window;
+
+// Stands for the home screen at the root of the stack: the kit's ways home find it by HomeScreen.
+class HomeStandIn final : public BaseViewController, public HomeScreen
+{
+    Q_OBJECT
+public:
+    void refreshViewController() override { ++refreshes; }
+    int refreshes = 0;
+};
+
+// What a settings screen test stands on: a fresh TestEnvironment with the emulated demo router
+// installed, and a window whose navigation stack holds a home stand-in, over which the screen under
+// test is pushed. Make it in init() and drop it in cleanup(); it waits for every request to be
+// answered before it goes, so no reply outlives its emulator.
+class SettingsFixture final
+{
+public:
+    SettingsFixture();
+    ~SettingsFixture();
+
+    TestEnvironment& env() { return *m_env; }
+    EmulatorServer& server() { return m_env->emulator(); }
+    EmulatedRouter& router() { return *m_router; }
+    Window* window() const { return m_window.get(); }
+    BaseNavigationController* nav() const { return m_nav.get(); }
+    HomeStandIn* home() const { return m_home.get(); }
+
+    // Pushes the screen over home, without a slide, and lays the window out.
+    void show(const std::shared_ptr<BaseViewController>& screen);
+    // The screen on top of the stack.
+    ViewController* top() const;
+    // Names of the stack's screens, bottom first, by class name ("HomeStandIn", ...).
+    QStringList stack() const;
+
+    // Taps the top screen's navRightButton; false when it has none.
+    bool tapNavRightButton();
+    // The newest alert on the window, or null.
+    static AlertView* topAlert();
+    // Taps button index of the newest alert; false when there is none.
+    static bool answerAlert(int index);
+    // What the progress overlay shows: "" when it is hidden.
+    static QString hudStatus();
+    static std::optional<ProgressHUD::Style> hudStyle();
+
+    // Advances the virtual clock and lets queued work and replies run.
+    void advance(int ms);
+    // Lets replies arrive and queued work run, until no request is left open.
+    void settle();
+
+    // Saves build/screens/<screen>-<state>.png of the window.
+    QString saveScreen(const QString& screen, const QString& state);
+
+private:
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<EmulatedRouter> m_router;
+    std::unique_ptr<Window> m_window;
+    std::shared_ptr<HomeStandIn> m_home;
+    std::shared_ptr<BaseNavigationController> m_nav;
+};
