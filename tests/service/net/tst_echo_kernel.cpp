@@ -107,19 +107,28 @@ private Q_SLOTS:
         const auto probe = EchoProbe::echoProbeWithHostName(echoHost());
         probe->setDelegate(&recorder);
 
+        // A raw socket also hears the other ICMP of this host (another test pinging 127.0.0.1 at the same
+        // time, say), reported as unexpected packets at any point: the checks look past those.
         probe->start();
-        QTRY_COMPARE(recorder.events.size(), 1);
-        QCOMPARE(recorder.events.first().what, QStringLiteral("start"));
+        QTRY_VERIFY(recorder.indexOf("start") >= 0);
         QCOMPARE(IcmpSocket::hostAddress(probe->hostAddress()), QHostAddress(QHostAddress::LocalHost));
         QVERIFY(kind);
+        const qsizetype beforeSend = recorder.events.size();
         probe->sendPingWithData();
         QTRY_VERIFY_WITH_TIMEOUT(recorder.indexOf("reply") >= 0, 5000);
 
         const bool raw = *kind == IcmpSocket::Kind::Raw;
         qInfo("through the %s ICMP socket", raw ? "raw" : "datagram");
+        QStringList seen;
+        for (const Recorder::Event& event : recorder.events) {
+            if (event.what != QLatin1String("unexpected"))
+                seen << event.what;
+        }
+        QCOMPARE(seen, QStringList({ "start", "sent", "reply" }));
+        const int sentAt = recorder.indexOf("sent");
         const int replyAt = recorder.indexOf("reply");
-        QCOMPARE(recorder.events[1].what, QStringLiteral("sent"));
-        QCOMPARE(recorder.events[1].packet.size(), 64);
+        QVERIFY(sentAt >= beforeSend);
+        QCOMPARE(recorder.events[sentAt].packet.size(), 64);
         const QByteArray reply = EchoPackets::icmpMessage(recorder.events[replyAt].packet, raw);
         QCOMPARE(EchoPackets::type(reply), 0);
         QCOMPARE(EchoPackets::identifier(reply), int(probe->identifier()));
@@ -130,12 +139,10 @@ private Q_SLOTS:
         QVERIFY(delays.first().toMap().value(EchoProbe::DelayTimeKey).toFloat() >= 0);
 
         if (raw) {
-            // A raw socket sees our request go out on loopback before the kernel's answer comes in
-            // (and maybe other ICMP of this host, which is unexpected too).
+            // A raw socket sees our request go out on loopback before the kernel's answer comes in.
             bool sawOwnRequest = false;
-            for (int i = 2; i < replyAt; ++i) {
+            for (int i = sentAt + 1; i < replyAt; ++i) {
                 const QByteArray message = EchoPackets::icmpMessage(recorder.events[i].packet, true);
-                QCOMPARE(recorder.events[i].what, QStringLiteral("unexpected"));
                 sawOwnRequest = sawOwnRequest
                     || (EchoPackets::type(message) == 8 && EchoPackets::identifier(message) == probe->identifier());
             }
