@@ -35,12 +35,6 @@
 
 namespace {
 
-// "%@" of a text that may be absent.
-QString formatted(const ReplyValue& value)
-{
-    return value.isSet() ? value.text() : QStringLiteral("(null)");
-}
-
 // A payload member counts only when it is a text.
 std::optional<QString> textMember(const QJsonObject& object, const char* key)
 {
@@ -125,7 +119,7 @@ std::optional<QString> AppDelegate::launchAdvertAddress(const QString& cachedRep
     if (!records || records->isEmpty())
         return std::nullopt;
     const AdvModel& record = records->at(qsizetype(random % quint32(records->size())));
-    return formatted(record.pichost) + QLatin1Char('/') + formatted(record.pic);
+    return record.pictureAddress();
 }
 
 void AppDelegate::showAdvLaunchView()

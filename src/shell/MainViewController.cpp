@@ -2,13 +2,11 @@
 
 #include "app/LoadingManager.h"
 #include "app/LoadingView.h"
-#include "app/ScreenFactory.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
-#include "platform/vendor/UsageAnalyticsClient.h"
 #include "service/NotificationNames.h"
 #include "service/loaders/RemoteRouterManage.h"
 #include "service/loaders/RouterAdvanceLoadManage.h"
@@ -54,7 +52,7 @@ template std::shared_ptr<CloudBindingChain::Client> MainViewController::asClient
 void MainViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
-    // Background white and the lists empty are the view's and the grid's own start.
+    // Background white, and the module and banner lists empty, are the view's and the lists' own start.
     m_requestRouterInfoFailNum = 0;
     view()->installEventFilter(this);
 
@@ -127,14 +125,11 @@ void MainViewController::viewWillAppear(bool animated)
         nav->setNavigationBarHidden(false, animated);
 }
 
-void MainViewController::initNavigationBar()
-{
-    navBarByOranegColor();
-}
-
 void MainViewController::viewWillDisappear(bool animated)
 {
     BaseViewController::viewWillDisappear(animated);
+    if (m_advView)
+        m_advView->stopTime();
     if (m_timer)
         m_timer->pause();
 }
@@ -165,6 +160,8 @@ void MainViewController::stopWatching()
 
 void MainViewController::actionHomeStatus()
 {
+    if (m_advView)
+        m_advView->startTime();
     if (m_timer)
         m_timer->resume();
     RouterNoclipManage& noclip = RouterNoclipManage::sharedClient();
@@ -291,14 +288,4 @@ void MainViewController::notificationWay()
             m_topBkView->healthChangeStatus();
     });
     observe(NotificationNames::Notifi_IsLoginView, [this](const QVariant&) { jumpToRouterLogin(); });
-}
-
-void MainViewController::jumpToRouterLogin()
-{
-    NavigationController* nav = navigationController();
-    if (!nav)
-        return;
-    UsageAnalyticsClient::event(QStringLiteral("ADMLOGIN_PAGE_ENTER"));
-    if (auto screen = ScreenFactory::make(QStringLiteral("ManageLoginViewController")))
-        nav->pushViewController(screen, true);
 }

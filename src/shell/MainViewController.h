@@ -1,11 +1,15 @@
 #pragma once
 
+#include "AutoSlideScrollView.h"
 #include "MainTopBkView.h"
+#include "ModuleView.h"
+#include "ModuleViewItemClickDelegate.h"
 #include "RouterDropdownMenuView.h"
 #include "app/BaseViewController.h"
 #include "app/HomeScreen.h"
 #include "app/LoadingDelegate.h"
 #include "app/LoadingView.h"
+#include "app/rows/FunctionModel.h"
 #include "platform/Scheduler.h"
 #include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/Button.h"
@@ -15,7 +19,9 @@
 #include "service/loaders/RouterInfoManageDelegate.h"
 #include "service/loaders/RouterNoclipDelegate.h"
 #include "service/loaders/RouterWirelessDelegate.h"
+#include "service/records/cloud/AdvModel.h"
 
+#include <QJsonValue>
 #include <QList>
 #include <QPointer>
 #include <QVariant>
@@ -32,8 +38,14 @@
 //
 // Loading view states: loading, failure ("加载失败，请点击屏幕重试"), empty cloud list ("没有可管理的路由器")
 // (both retry on a tap) and hidden once the router has been found and signed in.
+//
+// Under the status header sit the banners from the app service and the grid of modules, which opens the
+// feature screens (by name, through ScreenFactory) past two gates: the admin sign-in and the router's
+// information. Push messages arrive as alerts whose confirmation opens a page in the app or, for an
+// update, the download address outside it.
 class MainViewController : public BaseViewController,
                            public HomeScreen,
+                           public ModuleViewItemClickDelegate,
                            public RouterWirelessDelegate,
                            public RemoteRouterManageDelagate,
                            public RouterInfoManageDelegate,
@@ -51,6 +63,16 @@ public:
     static constexpr int BindingButtonSize = 32;
     // Tries of one router-information load started with the failure count at 0.
     static constexpr qint64 RouterInfoTries = 3;
+    // Seconds between banner pages.
+    static constexpr double BannerInterval = 6;
+    static constexpr int UserButtonSize = 25;
+    // The app service's identifier of this app, and its advert positions.
+    static constexpr char AdvAppId[] = "7529077508";
+    static constexpr char BannerPosition[] = "1";
+    static constexpr char LaunchAdvertPosition[] = "4";
+    // pushTag: what the last confirming push alert asked for.
+    static constexpr int PushOpensPage = 2;
+    static constexpr int PushOpensDownload = 3;
 
     MainViewController();
     ~MainViewController() override;
@@ -70,6 +92,13 @@ public:
     int contentTopH() const { return m_contentTopH; }
     int contentMiddleH() const { return m_contentMiddleH; }
     int contentBottomH() const { return m_contentBottomH; }
+    AutoSlideScrollView* advView() const { return m_advView; }
+    const QList<AdvModel>& bannerArray() const { return m_bannerArray; }
+    ModuleView* moduleView() const { return m_moduleView; }
+    const QList<FunctionModel>& functionArray() const { return m_functionArray; }
+    int pushTag() const { return m_pushTag; }
+    QString pushUrl() const { return m_pushUrl; }
+    QString pushdownUrl() const { return m_pushdownUrl; }
 
     // --- Appearance and the header.
     // Banner sliding on, the list timer resumed (fires now), the signal-enhancement state re-read.
@@ -133,7 +162,27 @@ public:
 
     void notificationWay();
     void alertView(AlertView* alertView, int buttonIndex) override;
+
+    // --- Modules and the feature screens.
+    // The module list for the router now in routerStatus, handed to the grid.
+    void initModelData();
+    // Admin sign-in gate, then pushRouterVc.
+    void ModuleViewItemClicked(qint64 tag) override;
+    // Router-information gate, then the module's screen.
+    void pushRouterVc(qint64 tag);
+    void userInfoEvnet();
     void jumpToRouterLogin();
+    void jumpToNetWorkManageVC();
+    void jumpToParentVC();
+    void jumpToHealthyVC();
+    void jumpToOneKeyCheckVC();
+    void jumpToSpeedTestVC();
+
+    // --- Banners and the launch advert.
+    void requestForAdvList();
+    void loadBennerImages(const QJsonValue& list);
+    void contentViewTapAction();
+    void requestForLauncher();
 
 protected:
     void viewDidLoad() override;
@@ -145,18 +194,31 @@ protected:
     // Layout and the body of the screen, filled in with the module grid and banners.
     virtual void initMainRatio();
     virtual void initMainTopLayout();
-    virtual void initMiddleLayout() { }
-    virtual void initBottomLayout() { }
+    virtual void initMiddleLayout();
+    virtual void initBottomLayout();
     virtual void initNavigationBar();
-    virtual void initModelData() { }
-    virtual void requestForAdvList() { }
-    virtual void requestForLauncher() { }
     // The three push notifications; the object is the title or the address.
-    virtual void pushPopup(const QVariant& object) { Q_UNUSED(object); }
-    virtual void pushGotoNext(const QVariant& object) { Q_UNUSED(object); }
-    virtual void pushDownload(const QVariant& object) { Q_UNUSED(object); }
+    void pushPopup(const QVariant& object);
+    void pushGotoNext(const QVariant& object);
+    void pushDownload(const QVariant& object);
 
 private:
+    // A push alert and what its "确定" does: each answer acts on its own alert's request.
+    struct PushAlert
+    {
+        QPointer<AlertView> alert;
+        int tag = 0;
+        QString url;
+    };
+
+    void showPushAlert(int tag, const QString& message, const QString& url);
+    void pushAlertAnswered(const AlertView* alertView, int buttonIndex);
+    // Pushed, animated, when the screen is on a stack.
+    void pushScreen(const std::shared_ptr<ViewController>& screen);
+    void pushWebPage(const QString& url, const QString& title);
+    void bannerTapped(int index);
+    // The jump of a banner's number action (1 to 7); other numbers do nothing.
+    void jumpByBannerAction(int action);
     // This screen as the chains' client; null when it is not shared-owned.
     template<class T> std::shared_ptr<T> asClient();
     void setBindingButtonHidden(bool hidden);
@@ -176,4 +238,14 @@ private:
     int m_contentTopH = 0;
     int m_contentMiddleH = 0;
     int m_contentBottomH = 0;
+
+    QPointer<AutoSlideScrollView> m_advView;
+    QList<AdvModel> m_bannerArray;
+    QList<QPointer<ImageView>> m_bannerViews;
+    QPointer<ModuleView> m_moduleView;
+    QList<FunctionModel> m_functionArray;
+    int m_pushTag = 0;
+    QString m_pushUrl;
+    QString m_pushdownUrl;
+    QList<PushAlert> m_pushAlerts;
 };

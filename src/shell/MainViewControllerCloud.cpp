@@ -176,7 +176,9 @@ void MainViewController::alertView(AlertView* alertView, int buttonIndex)
         const auto keep = sharedFromThis();
         if (NavigationController* nav = navigationController())
             nav->popToRootViewControllerAnimated(true);
+        return;
     }
+    pushAlertAnswered(alertView, buttonIndex);
 }
 
 // ---- cloud mode ----------------------------------------------------------------------------------------------

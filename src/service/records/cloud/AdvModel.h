@@ -19,6 +19,14 @@ public:
     static constexpr char listKey[] = "list";
 
     VESTARO_RECORD(AdvModel, AdvModel_FIELDS)
+
+    // The picture's address, pichost "/" pic, with "(null)" for a part the reply left out.
+    QString pictureAddress() const
+    {
+        const auto part
+            = [](const ReplyValue& value) { return value.isSet() ? value.text() : QStringLiteral("(null)"); };
+        return part(pichost) + QLatin1Char('/') + part(pic);
+    }
 };
 
 #undef AdvModel_FIELDS
