@@ -66,12 +66,6 @@ std::optional<qint64> replyCode(const QJsonObject& reply)
                                       std::numeric_limits<qint64>::max());
 }
 
-void showNotice(const QString& message, AlertViewDelegate* delegate, const QStringList& others = {})
-{
-    auto* alert = new AlertView(kNotice, message, delegate, others.isEmpty() ? kConfirm : kCancel, others);
-    alert->show();
-}
-
 bool isWebAddress(const QUrl& url)
 {
     return url.isValid() && !url.host().isEmpty()
@@ -96,8 +90,7 @@ void MainViewController::initMiddleLayout()
 void MainViewController::initBottomLayout()
 {
     const int width = Window::screenSize().width();
-    m_moduleView
-        = new ModuleView(QRect(0, m_contentTopH + m_contentMiddleH + 1, width, m_contentBottomH), view());
+    m_moduleView = new ModuleView(QRect(0, m_contentTopH + m_contentMiddleH + 1, width, m_contentBottomH), view());
     m_moduleView->setObjectName(QStringLiteral("moduleView"));
     m_moduleView->setAutoFillBackground(true);
     QPalette colours = m_moduleView->palette();
@@ -259,7 +252,8 @@ void MainViewController::jumpToHealthyVC()
 void MainViewController::jumpToOneKeyCheckVC()
 {
     if (!AppState::shared().routerStatus.routerCPUInfo) {
-        showNotice(QStringLiteral("该版本不支持一键体检，请下载最新固件"), nullptr);
+        auto* alert = new AlertView(kNotice, QStringLiteral("该版本不支持一键体检，请下载最新固件"), nullptr, kConfirm);
+        alert->show();
         return;
     }
     UsageAnalyticsClient::event(QStringLiteral("PHY_PAGE_ENTER"));
@@ -308,8 +302,7 @@ void MainViewController::loadBennerImages(const QJsonValue& list)
         page->setObjectName(QStringLiteral("banner%1").arg(m_bannerViews.size()));
         page->hide();
         page->setGeometry(m_advView->rect());
-        page->setImageWithURL(QUrl(record.pictureAddress()), QStringLiteral("banner_fail"),
-                              WebImageCache::RetryFailed);
+        page->setImageWithURL(QUrl(record.pictureAddress()), QStringLiteral("banner_fail"), WebImageCache::RetryFailed);
         m_bannerViews.append(page);
     }
     const QList<QPointer<ImageView>> pages = m_bannerViews;
@@ -403,7 +396,9 @@ void MainViewController::requestForLauncher()
 
 void MainViewController::pushPopup(const QVariant& object)
 {
-    showNotice(object.toString(), nullptr, { kConfirm });
+    // Neither button does anything more.
+    auto* alert = new AlertView(kNotice, object.toString(), nullptr, kCancel, { kConfirm });
+    alert->show();
 }
 
 void MainViewController::pushGotoNext(const QVariant& object)

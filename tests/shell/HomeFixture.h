@@ -29,9 +29,11 @@
 #include "shell/MainTopBkView.h"
 #include "shell/MainViewController.h"
 #include "shell/RouterDropdownMenuView.h"
+
 #include <QAbstractButton>
 #include <QLabel>
 #include <QtTest>
+
 #include <atomic>
 
 // The home screen on a navigation stack in a window, against the emulated router, cloud and relay: what
@@ -73,7 +75,7 @@ inline QStringList events()
 }
 
 inline RouterModList listed(const QString& mac, int type, const QString& netType, const QString& address = {},
-                     const QString& port = {})
+                            const QString& port = {})
 {
     RouterModList e;
     e.MacAdd = mac;
@@ -85,7 +87,6 @@ inline RouterModList listed(const QString& mac, int type, const QString& netType
         e.port = port;
     return e;
 }
-
 
 Q_DECLARE_METATYPE(RouterModList)
 

@@ -23,10 +23,18 @@ const QString kAdvPath = QStringLiteral("Service/App/getAdvList?");
 
 // Every screen the grid and the banners open.
 const QStringList kFeatureScreens {
-    "NetWorkManageViewController",   "RouterSettingViewController",         "SettingWiFiViewController",
-    "ParentViewController",          "NetSpeedTestViewController",          "HealthyEnergyViewController",
-    "VisitorNetWorkSwitchOnViewController", "OneKeyCheckViewController",   "FirstSettingNetworkViewController",
-    "RouterInfoViewController",      "RouterAdminAccountViewController",    "UserInfoViewController",
+    "NetWorkManageViewController",
+    "RouterSettingViewController",
+    "SettingWiFiViewController",
+    "ParentViewController",
+    "NetSpeedTestViewController",
+    "HealthyEnergyViewController",
+    "VisitorNetWorkSwitchOnViewController",
+    "OneKeyCheckViewController",
+    "FirstSettingNetworkViewController",
+    "RouterInfoViewController",
+    "RouterAdminAccountViewController",
+    "UserInfoViewController",
 };
 
 QList<qint64> cellTags(const MainViewController* home)
@@ -181,13 +189,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("opens"); // screen, "overlay" or "alert"
         QTest::addColumn<QString>("event");
 
-        QTest::newRow("neither signed in nor stored") << false << false << true << true << qint64(100)
-                                                      << "ManageLoginViewController" << "ADMLOGIN_PAGE_ENTER";
-        QTest::newRow("the sign-in gate comes first") << false << false << false << true << qint64(100)
-                                                      << "ManageLoginViewController" << "ADMLOGIN_PAGE_ENTER";
+        QTest::newRow("neither signed in nor stored")
+            << false << false << true << true << qint64(100) << "ManageLoginViewController"
+            << "ADMLOGIN_PAGE_ENTER";
+        QTest::newRow("the sign-in gate comes first")
+            << false << false << false << true << qint64(100) << "ManageLoginViewController"
+            << "ADMLOGIN_PAGE_ENTER";
         QTest::newRow("stored") << false << true << true << true << qint64(103) << "ParentViewController"
                                 << "PARENT_PAGE_ENTER";
-        QTest::newRow("no router information") << true << false << false << true << qint64(100) << "overlay" << "";
+        QTest::newRow("no router information") << true << false << false << true << qint64(100) << "overlay"
+                                               << "";
         QTest::newRow("100") << true << false << true << true << qint64(100) << "NetWorkManageViewController"
                              << "CLIENTM_PAGE_ENTER";
         QTest::newRow("101") << true << false << true << true << qint64(101) << "RouterSettingViewController"
@@ -198,15 +209,16 @@ private Q_SLOTS:
                              << "SPEED_PAGE_ENTER";
         QTest::newRow("105") << true << false << true << true << qint64(105) << "HealthyEnergyViewController"
                              << "HEALTH_PAGE_ENTER";
-        QTest::newRow("106") << true << false << true << true << qint64(106)
-                             << "VisitorNetWorkSwitchOnViewController" << "VISITOR_PAGE_ENTER";
+        QTest::newRow("106") << true << false << true << true << qint64(106) << "VisitorNetWorkSwitchOnViewController"
+                             << "VISITOR_PAGE_ENTER";
         QTest::newRow("107") << true << false << true << true << qint64(107) << "OneKeyCheckViewController"
                              << "PHY_PAGE_ENTER";
         QTest::newRow("107 without CPU information") << true << false << true << false << qint64(107) << "alert"
                                                      << "";
         QTest::newRow("108") << true << false << true << true << qint64(108) << "FirstSettingNetworkViewController"
                              << "";
-        QTest::newRow("109") << true << false << true << true << qint64(109) << "RouterInfoViewController" << "";
+        QTest::newRow("109") << true << false << true << true << qint64(109) << "RouterInfoViewController"
+                             << "";
         QTest::newRow("110") << true << false << true << true << qint64(110) << "RouterAdminAccountViewController"
                              << "";
     }
@@ -237,8 +249,9 @@ private Q_SLOTS:
 
         const qint64 failuresBefore = home->requestRouterInfoFailNum();
         const QList<FunctionModel>& modules = home->functionArray();
-        const int cell = int(std::find_if(modules.cbegin(), modules.cend(), [tag](const FunctionModel& m) { return m.tag == tag; })
-                             - modules.cbegin());
+        const int cell
+            = int(std::find_if(modules.cbegin(), modules.cend(), [tag](const FunctionModel& m) { return m.tag == tag; })
+                  - modules.cbegin());
         QTest::mouseClick(home->moduleView()->cell(cell), Qt::LeftButton);
 
         if (opens == "overlay") {
@@ -366,7 +379,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<EmulatorServer::Fault>("fault");
         QTest::newRow("request fails") << EmulatorServer::Fault { 0, 0, std::nullopt, true };
-        QTest::newRow("ret not 0") << EmulatorServer::Fault { 0, 0, "{\"ret\":1,\"list\":[{\"pic\":\"a.png\"}]}", false };
+        QTest::newRow("ret not 0") << EmulatorServer::Fault { 0, 0, "{\"ret\":1,\"list\":[{\"pic\":\"a.png\"}]}",
+                                                              false };
         QTest::newRow("empty list") << EmulatorServer::Fault { 0, 0, "{\"ret\":0,\"list\":[]}", false };
         QTest::newRow("no ret") << EmulatorServer::Fault { 0, 0, "{\"list\":[{\"pic\":\"a.png\"}]}", false };
     }
@@ -400,23 +414,30 @@ private Q_SLOTS:
         QTest::newRow("address, show") << web << "show" << true << QStringList { "BANNER_SHOW_CLICK" } << "web";
         QTest::newRow("address, url") << web << "url" << false << QStringList { "BANNER_URL_CLICK" } << "web";
         QTest::newRow("address, other type") << web << "type" << true << QStringList() << "web";
-        QTest::newRow("4 signed out") << "4" << "type" << false
-                                      << QStringList { "BANNER_TYPE_CLICK", "ADMLOGIN_PAGE_ENTER" }
+        QTest::newRow("4 signed out") << "4"
+                                      << "type" << false << QStringList { "BANNER_TYPE_CLICK", "ADMLOGIN_PAGE_ENTER" }
                                       << "ManageLoginViewController";
-        QTest::newRow("1") << "1" << "type" << true << QStringList { "BANNER_TYPE_CLICK", "ROUTERSET_PAGE_ENTER" }
+        QTest::newRow("1") << "1"
+                           << "type" << true << QStringList { "BANNER_TYPE_CLICK", "ROUTERSET_PAGE_ENTER" }
                            << "RouterSettingViewController";
-        QTest::newRow("2") << "2" << "type" << true << QStringList { "BANNER_TYPE_CLICK", "CLIENTM_PAGE_ENTER" }
+        QTest::newRow("2") << "2"
+                           << "type" << true << QStringList { "BANNER_TYPE_CLICK", "CLIENTM_PAGE_ENTER" }
                            << "NetWorkManageViewController";
-        QTest::newRow("3 without a type") << "3" << "" << true << QStringList()
-                                          << "FirstSettingNetworkViewController";
-        QTest::newRow("5") << "5" << "type" << true << QStringList { "BANNER_TYPE_CLICK", "HEALTH_PAGE_ENTER" }
+        QTest::newRow("3 without a type") << "3"
+                                          << "" << true << QStringList() << "FirstSettingNetworkViewController";
+        QTest::newRow("5") << "5"
+                           << "type" << true << QStringList { "BANNER_TYPE_CLICK", "HEALTH_PAGE_ENTER" }
                            << "HealthyEnergyViewController";
-        QTest::newRow("6") << "6" << "type" << true << QStringList { "BANNER_TYPE_CLICK", "PARENT_PAGE_ENTER" }
+        QTest::newRow("6") << "6"
+                           << "type" << true << QStringList { "BANNER_TYPE_CLICK", "PARENT_PAGE_ENTER" }
                            << "ParentViewController";
-        QTest::newRow("7") << "7" << "type" << true << QStringList { "BANNER_TYPE_CLICK", "SPEED_PAGE_ENTER" }
+        QTest::newRow("7") << "7"
+                           << "type" << true << QStringList { "BANNER_TYPE_CLICK", "SPEED_PAGE_ENTER" }
                            << "NetSpeedTestViewController";
-        QTest::newRow("9") << "9" << "type" << true << QStringList { "BANNER_TYPE_CLICK" } << "";
-        QTest::newRow("empty") << "" << "type" << true << QStringList() << "";
+        QTest::newRow("9") << "9"
+                           << "type" << true << QStringList { "BANNER_TYPE_CLICK" } << "";
+        QTest::newRow("empty") << ""
+                               << "type" << true << QStringList() << "";
     }
     void bannerTaps()
     {
@@ -504,18 +525,24 @@ private Q_SLOTS:
 
         const QString site = QStringLiteral("http://127.0.0.1:1/news.html");
         const QString store = QStringLiteral("http://127.0.0.1:1/store.html");
-        QTest::newRow("popup, ok") << "pushPopup" << "新活动" << "新活动" << 1 << "" << QStringList();
-        QTest::newRow("popup, cancel") << "pushPopup" << "新活动" << "新活动" << 0 << "" << QStringList();
+        QTest::newRow("popup, ok") << "pushPopup"
+                                   << "新活动"
+                                   << "新活动" << 1 << "" << QStringList();
+        QTest::newRow("popup, cancel") << "pushPopup"
+                                       << "新活动"
+                                       << "新活动" << 0 << "" << QStringList();
         QTest::newRow("page, ok") << "pushGotoNext" << site << "您是否确定跳转" << 1 << site << QStringList();
         QTest::newRow("page, cancel") << "pushGotoNext" << site << "您是否确定跳转" << 0 << "" << QStringList();
         QTest::newRow("download, ok") << "pushDownload" << store << "您是否更新最新软件" << 1 << ""
                                       << QStringList { store };
-        QTest::newRow("download, cancel") << "pushDownload" << store << "您是否更新最新软件" << 0 << ""
-                                          << QStringList();
-        QTest::newRow("download, not a web address")
-            << "pushDownload" << "ftp://127.0.0.1/app.bin" << "您是否更新最新软件" << 1 << "" << QStringList();
-        QTest::newRow("download, no address") << "pushDownload" << "" << "您是否更新最新软件" << 1 << ""
-                                              << QStringList();
+        QTest::newRow("download, cancel")
+            << "pushDownload" << store << "您是否更新最新软件" << 0 << "" << QStringList();
+        QTest::newRow("download, not a web address") << "pushDownload"
+                                                     << "ftp://127.0.0.1/app.bin"
+                                                     << "您是否更新最新软件" << 1 << "" << QStringList();
+        QTest::newRow("download, no address") << "pushDownload"
+                                              << ""
+                                              << "您是否更新最新软件" << 1 << "" << QStringList();
     }
     void pushAlerts()
     {
