@@ -356,6 +356,27 @@ private Q_SLOTS:
         QCOMPARE(m_made, QStringList { "OneKeyCheckViewController" });
     }
 
+    // The banner slides only while the home screen is shown.
+    void theBannerStandsStillWhileCovered()
+    {
+        MainViewController* home = loadedHome();
+        AutoSlideScrollView* banner = home->advView();
+        const auto slidesWithin = [banner](int ms) {
+            const int page = banner->currentPageIndex();
+            for (int waited = 0; waited < ms && banner->currentPageIndex() == page; waited += 500) {
+                Scheduler::shared().advance(500);
+                QCoreApplication::processEvents();
+            }
+            return banner->currentPageIndex() != page;
+        };
+        QVERIFY(slidesWithin(7000));
+        home->jumpToSpeedTestVC();
+        Scheduler::shared().advance(SlideTransition::DurationMs);
+        QVERIFY(!slidesWithin(3 * 6000));
+        m_nav->popViewControllerAnimated(false);
+        QVERIFY(slidesWithin(1000));
+    }
+
     // A picture that fails keeps the placeholder and is asked for again by the next home.
     void aFailedPictureIsAskedForAgain()
     {
