@@ -4,31 +4,23 @@
 #include "TableViewCell.h"
 #include "TableViewDataSource.h"
 #include "TableViewDelegate.h"
-#include "ViewAnimation.h"
-#include "platform/Scheduler.h"
 
 #include <QApplication>
 #include <QDebug>
-#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QScrollBar>
-#include <QWheelEvent>
 
 #include <algorithm>
 
 namespace {
 
-constexpr const char* kOffsetKey = "contentOffset";
 constexpr int kGroupedGap = 18;
 constexpr int kGroupedTitledHeader = 28;
 constexpr int kPlainTitledHeader = 22;
 constexpr int kTitleFontSize = 14;
 constexpr int kTitleMargin = 6;
-constexpr int kIndicatorWidth = 3;
-constexpr int kIndicatorMinHeight = 36;
-constexpr int kIndicatorHideMs = 500;
-constexpr int kWheelLinePixels = 20;
 const QColor kGroupedBackground(239, 239, 244);
 const QColor kTitleGrey(109, 109, 114);
 const QColor kSeparatorGrey(200, 199, 204);
@@ -75,7 +67,7 @@ TableView::TableView(Style style, QWidget* parent)
     // Like the phone's tables: a tap on a row does not take the keyboard away from a field.
     setFocusPolicy(Qt::NoFocus);
     verticalScrollBar()->setRange(0, 0);
-    verticalScrollBar()->setSingleStep(kWheelLinePixels);
+    verticalScrollBar()->setSingleStep(WheelLinePixels);
     // Scroll areas paint their viewport in the Base role, which turns children's text to the Text
     // role; rows expect plain widget colours (WindowText).
     viewport()->setBackgroundRole(QPalette::Window);
@@ -597,127 +589,6 @@ void TableView::setEditing(bool editing)
             cell->setEditing(editing);
     }
 }
-
-// Offsets ------------------------------------------------------------------------------------------
-
-QPoint TableView::contentOffset() const
-{
-    return QPoint(0, verticalScrollBar()->value());
-}
-
-int TableView::minOffset() const
-{
-    return -m_contentInsetTop;
-}
-
-int TableView::maxOffset() const
-{
-    return qMax(minOffset(), m_geometry.contentHeight() - viewportHeight());
-}
-
-int TableView::clampedOffset(int y) const
-{
-    return qBound(minOffset(), y, maxOffset());
-}
-
-void TableView::applyOffset(int y)
-{
-    QScrollBar* bar = verticalScrollBar();
-    const int old = bar->value();
-    // The range holds the old and the new value while moving, so the bar never clamps on its own.
-    bar->setRange(std::min({ minOffset(), y, old }), std::max({ maxOffset(), y, old }));
-    bar->setValue(y);
-    bar->setRange(qMin(minOffset(), y), qMax(maxOffset(), y));
-    bar->setPageStep(qMax(1, viewportHeight()));
-}
-
-void TableView::updateScrollRange()
-{
-    applyOffset(verticalScrollBar()->value());
-}
-
-void TableView::keepOffsetInContent()
-{
-    if (m_offsetFromCode || m_dragging || ViewAnimation::isAnimating(this, kOffsetKey))
-        updateScrollRange();
-    else
-        applyOffset(clampedOffset(contentOffset().y()));
-}
-
-void TableView::setContentInsetTop(int inset)
-{
-    m_contentInsetTop = qMax(0, inset);
-    updateScrollRange();
-}
-
-void TableView::stopOffsetAnimation()
-{
-    ViewAnimation::stop(this, kOffsetKey);
-    m_decelerating = false;
-}
-
-void TableView::animateOffset(int to, int durationMs, std::function<void()> done)
-{
-    const int from = contentOffset().y();
-    ViewAnimation::animate(
-        this, kOffsetKey, { durationMs, 0, ViewAnimation::Curve::EaseOutCubic },
-        [this, from, to](qreal progress) { applyOffset(from + qRound((to - from) * progress)); },
-        ViewAnimation::whenFinished(std::move(done)));
-}
-
-void TableView::setContentOffset(const QPoint& offset, bool animated)
-{
-    stopOffsetAnimation();
-    m_offsetFromCode = true;
-    if (animated)
-        animateOffset(offset.y(), ScrollAnimationMs);
-    else
-        applyOffset(offset.y());
-}
-
-void TableView::scrollToRowAtIndexPath(const IndexPath& path, ScrollPosition position, bool animated)
-{
-    const QRect row = rectForRowAtIndexPath(path);
-    if (row.isNull())
-        return;
-    const int current = contentOffset().y();
-    const int height = viewportHeight();
-    int y = current;
-    switch (position) {
-    case ScrollPosition::Top:
-        y = row.top();
-        break;
-    case ScrollPosition::Middle:
-        y = row.top() + row.height() / 2 - height / 2;
-        break;
-    case ScrollPosition::Bottom:
-        y = row.top() + row.height() - height;
-        break;
-    case ScrollPosition::None:
-        if (row.top() < current)
-            y = row.top();
-        else if (row.top() + row.height() > current + height)
-            y = row.top() + row.height() - height;
-        break;
-    }
-    setContentOffset(QPoint(0, clampedOffset(y)), animated);
-}
-
-void TableView::scrollContentsBy(int, int)
-{
-    const QPointer<TableView> self(this);
-    layoutRows();
-    if (!self)
-        return;
-    viewport()->update();
-    touchIndicator();
-    emit contentOffsetChanged(contentOffset());
-    if (!self)
-        return;
-    if (TableViewDelegate* delegate = m_delegate.get())
-        delegate->scrollViewDidScroll(this);
-}
-
 // Events -------------------------------------------------------------------------------------------
 
 void TableView::resizeEvent(QResizeEvent*)
@@ -750,215 +621,4 @@ void TableView::paintEvent(QPaintEvent* event)
                                  int(Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap), info.footerTitle);
         }
     }
-}
-
-void TableView::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    // A touch stops a running scroll; that touch is not a tap on a row.
-    const bool stoppedScrolling = ViewAnimation::isAnimating(this, kOffsetKey);
-    stopOffsetAnimation();
-    endTouch();
-    m_tracking = true;
-    m_moved = false;
-    m_dragging = false;
-    m_pressGlobalY = event->globalPosition().y();
-    m_pressOffset = contentOffset().y();
-    m_pressedRow.reset();
-    const QPoint inViewport = viewport()->mapFromGlobal(event->globalPosition().toPoint());
-    QWidget* touched = viewport()->childAt(inViewport);
-    while (touched && touched->parentWidget() != viewport())
-        touched = touched->parentWidget();
-    m_touchedCell = qobject_cast<TableViewCell*>(touched);
-    m_touchedCellParked = false;
-    if (!m_allowsSelection || stoppedScrolling)
-        return;
-    const QPoint at = inViewport + contentOffset();
-    m_pressedRow = indexPathForRowAtPoint(at);
-    if (m_pressedRow) {
-        if (TableViewCell* cell = cellForRowAtIndexPath(*m_pressedRow))
-            cell->setHighlighted(true);
-    }
-}
-
-void TableView::mouseMoveEvent(QMouseEvent* event)
-{
-    if (!m_tracking) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    const qreal distance = event->globalPosition().y() - m_pressGlobalY;
-    if (!m_moved) {
-        if (qAbs(distance) < QApplication::startDragDistance())
-            return;
-        // A drag, not a tap.
-        m_moved = true;
-        if (m_pressedRow) {
-            if (TableViewCell* cell = cellForRowAtIndexPath(*m_pressedRow))
-                cell->setHighlighted(false);
-            m_pressedRow.reset();
-        }
-        if (!m_scrollEnabled)
-            return;
-        m_dragging = true;
-        m_offsetFromCode = false;
-        const QPointer<TableView> self(this);
-        if (TableViewDelegate* delegate = m_delegate.get())
-            delegate->scrollViewWillBeginDragging(this);
-        if (!self || !m_dragging)
-            return;
-    }
-    if (!m_dragging)
-        return;
-    int y = m_pressOffset - qRound(distance);
-    if (!m_bounces)
-        y = clampedOffset(y);
-    applyOffset(y);
-}
-
-void TableView::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (!m_tracking || event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    endTouch();
-    if (m_dragging) {
-        m_dragging = false;
-        const QPointer<TableView> self(this);
-        emit draggingReleased();
-        if (self)
-            settleAfterDrag();
-        return;
-    }
-    if (!m_pressedRow)
-        return;
-    const IndexPath pressed = *m_pressedRow;
-    m_pressedRow.reset();
-    if (TableViewCell* cell = cellForRowAtIndexPath(pressed))
-        cell->setHighlighted(false);
-    const QPoint at = viewport()->mapFromGlobal(event->globalPosition().toPoint()) + contentOffset();
-    if (!m_moved && indexPathForRowAtPoint(at) == pressed)
-        selectRowFromTap(pressed);
-}
-
-void TableView::endTouch()
-{
-    m_tracking = false;
-    if (m_touchedCellParked && m_touchedCell) {
-        m_touchedCellParked = false;
-        retire(m_touchedCell);
-    }
-    m_touchedCell = nullptr;
-}
-
-void TableView::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    // A quick second tap is a tap of its own.
-    mousePressEvent(event);
-}
-
-void TableView::settleAfterDrag()
-{
-    const QPointer<TableView> self(this);
-    const bool willDecelerate = clampedOffset(contentOffset().y()) != contentOffset().y();
-    if (TableViewDelegate* delegate = m_delegate.get())
-        delegate->scrollViewDidEndDragging(this, willDecelerate);
-    if (!self || m_dragging)
-        return;
-    const int target = clampedOffset(contentOffset().y());
-    if (target == contentOffset().y())
-        return;
-    m_decelerating = true;
-    animateOffset(target, ScrollAnimationMs, [this] { finishDecelerating(); });
-}
-
-void TableView::finishDecelerating()
-{
-    m_decelerating = false;
-    if (TableViewDelegate* delegate = m_delegate.get())
-        delegate->scrollViewDidEndDecelerating(this);
-}
-
-void TableView::moveOffsetTo(int y, int ms)
-{
-    if (m_decelerating)
-        animateOffset(y, ms, [this] { finishDecelerating(); });
-    else
-        animateOffset(y, ms);
-}
-
-void TableView::wheelEvent(QWheelEvent* event)
-{
-    if (!m_scrollEnabled) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    int delta = event->pixelDelta().y();
-    if (delta == 0)
-        delta = event->angleDelta().y() * QApplication::wheelScrollLines() * kWheelLinePixels / 120;
-    if (delta == 0)
-        return;
-    stopOffsetAnimation();
-    m_offsetFromCode = false;
-    applyOffset(clampedOffset(contentOffset().y() - delta));
-}
-
-// Scroll indicator ---------------------------------------------------------------------------------
-
-void TableView::setShowsVerticalScrollIndicator(bool shows)
-{
-    m_showsIndicator = shows;
-    if (!shows)
-        m_indicator->hide();
-}
-
-void TableView::touchIndicator()
-{
-    if (!m_showsIndicator || m_geometry.contentHeight() <= viewportHeight())
-        return;
-    m_indicator->show();
-    m_indicator->raise();
-    placeIndicator();
-    m_indicatorHideAt = Scheduler::shared().now() + kIndicatorHideMs;
-    if (m_indicatorHidePending)
-        return;
-    // One pending check at a time, put off while the offset keeps changing.
-    m_indicatorHidePending = true;
-    scheduleIndicatorCheck(kIndicatorHideMs);
-}
-
-void TableView::scheduleIndicatorCheck(int ms)
-{
-    Scheduler::shared().after(ms, this, [this] {
-        if (m_dragging)
-            m_indicatorHideAt = Scheduler::shared().now() + kIndicatorHideMs;
-        const qint64 left = m_indicatorHideAt - Scheduler::shared().now();
-        if (left > 0) {
-            scheduleIndicatorCheck(int(left));
-            return;
-        }
-        m_indicatorHidePending = false;
-        m_indicator->hide();
-    });
-}
-
-void TableView::placeIndicator()
-{
-    if (!m_indicator->isVisible())
-        return;
-    const int height = viewportHeight();
-    const int content = qMax(1, m_geometry.contentHeight());
-    const int barHeight = qBound(kIndicatorMinHeight, height * height / content, height);
-    const int range = qMax(1, maxOffset() - minOffset());
-    const qreal progress = qBound(0.0, qreal(contentOffset().y() - minOffset()) / range, 1.0);
-    const int y = qRound(progress * (height - barHeight));
-    m_indicator->setGeometry(viewportWidth() - kIndicatorWidth - 2, y, kIndicatorWidth, barHeight);
 }

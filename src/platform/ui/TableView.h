@@ -141,6 +141,9 @@ protected:
 private:
     friend class PullToRefresh;
 
+    // One wheel line, in points.
+    static constexpr int WheelLinePixels = 20;
+
     struct SectionInfo
     {
         QString headerTitle;
