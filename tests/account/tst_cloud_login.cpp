@@ -1,3 +1,4 @@
+#include "LogCapture.h"
 #include "RequestOutcome.h"
 #include "TableGestures.h"
 #include "TestEnvironment.h"
@@ -28,7 +29,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutex>
 #include <QtTest>
 
 namespace {
@@ -55,16 +55,6 @@ void registerFake(const QString& name)
     });
 }
 
-QStringList events()
-{
-    QStringList names;
-    for (const UsageAnalyticsClient::Entry& entry : UsageAnalyticsClient::log()) {
-        if (entry.kind == UsageAnalyticsClient::Kind::Event)
-            names << entry.name;
-    }
-    return names;
-}
-
 // "error:<text>", "success:<text>", "status:<text>" or "none".
 QString overlay()
 {
@@ -81,31 +71,6 @@ QString overlay()
     }
     return {};
 }
-
-class LogCapture final
-{
-public:
-    LogCapture()
-    {
-        QMutexLocker lock(&s_mutex);
-        s_text.clear();
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
-            QMutexLocker lock(&s_mutex);
-            s_text += message + QLatin1Char('\n');
-        });
-    }
-    ~LogCapture() { qInstallMessageHandler(m_previous); }
-    static QString text()
-    {
-        QMutexLocker lock(&s_mutex);
-        return s_text;
-    }
-
-private:
-    QtMessageHandler m_previous = nullptr;
-    static inline QMutex s_mutex;
-    static inline QString s_text;
-};
 
 EmulatorServer::Handler answer(const QByteArray& body)
 {
@@ -209,7 +174,7 @@ private Q_SLOTS:
         m_screen->array().at(1)->content = password;
         clickFooter("登录");
         QCOMPARE(overlay(), "error:" + message);
-        QCOMPARE(events(), expectedEvents);
+        QCOMPARE(UsageAnalyticsClient::events(), expectedEvents);
         QVERIFY(m_env->emulator().requestsFor(kLoginPath).isEmpty());
         if (QTest::currentDataTag() == QByteArray("vorpl"))
             saveScreenshot(m_window.get(), "CloudLoginViewController-error");
@@ -272,7 +237,7 @@ private Q_SLOTS:
         QCOMPARE(overlay(), QString("status:正在登录..."));
         QTRY_VERIFY_WITH_TIMEOUT(overlay() != "status:正在登录...", 10000);
         QCOMPARE(overlay(), shown);
-        QCOMPARE(events(), QStringList { "CLOUDUSER_LOGIN" } + replyEvents);
+        QCOMPARE(UsageAnalyticsClient::events(), QStringList { "CLOUDUSER_LOGIN" } + replyEvents);
         QCOMPARE(g_made, homePushed ? QStringList { kHome } : QStringList());
         if (homePushed)
             QCOMPARE(m_nav->topViewController()->title(), QString("Vestaro路由"));
@@ -379,7 +344,7 @@ private Q_SLOTS:
             QVERIFY(!AppState::shared().userInfo.isLogin);
         }
         QCOMPARE(overlay(), QString("none"));
-        QVERIFY(events().isEmpty());
+        QVERIFY(UsageAnalyticsClient::events().isEmpty());
     }
 
     void twoTapsAnsweredWithSuccessStackOneHome()
@@ -389,7 +354,7 @@ private Q_SLOTS:
         m_screen->array().at(1)->content = kPassword;
         clickFooter("登录");
         clickFooter("登录");
-        QTRY_COMPARE_WITH_TIMEOUT(events().count("CLOUDUSER_LOGIN_SUCCESS"), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(UsageAnalyticsClient::events().count("CLOUDUSER_LOGIN_SUCCESS"), 2, 10000);
         QCOMPARE(g_made, QStringList { kHome });
         QCOMPARE(m_nav->viewControllers().size(), 2);
     }
@@ -413,7 +378,7 @@ private Q_SLOTS:
         clickFooter("忘记密码？");
         QCOMPARE(g_made, QStringList({ kHome, "RegisterViewController", "ResetPasswordViewController" }));
         QCOMPARE(
-            events(),
+            UsageAnalyticsClient::events(),
             QStringList({ "CLOUDUSER_TOLOCAL_CLICK", "CLOUDUSER_REGISTERPAGE_ENTER", "CLOUDUSER_RESETPWPAGE_ENTER" }));
     }
 

@@ -1,3 +1,4 @@
+#include "CloudSignIn.h"
 #include "RequestOutcome.h"
 #include "SettingsFixture.h"
 #include "TableGestures.h"
@@ -48,16 +49,6 @@ class WizardStandIn final : public BaseViewController
 {
     Q_OBJECT
 };
-
-QStringList events()
-{
-    QStringList out;
-    for (const UsageAnalyticsClient::Entry& e : UsageAnalyticsClient::log()) {
-        if (e.kind == UsageAnalyticsClient::Kind::Event)
-            out.append(e.name);
-    }
-    return out;
-}
 
 // Router pages and cloud paths the emulator saw, by short name, in order.
 QStringList requests(const EmulatorServer& server)
@@ -203,7 +194,7 @@ private Q_SLOTS:
         if (!error.isEmpty()) {
             QCOMPARE(SettingsFixture::hudStatus(), error);
             QCOMPARE(SettingsFixture::hudStyle(), std::optional(ProgressHUD::Style::Error));
-            QVERIFY(events().isEmpty());
+            QVERIFY(UsageAnalyticsClient::events().isEmpty());
             QVERIFY(allRequestsAnswered());
             QVERIFY(m_fixture->server().requestLog().isEmpty());
             return;
@@ -245,7 +236,7 @@ private Q_SLOTS:
         tapLogin();
         m_fixture->settle();
 
-        QCOMPARE(::events(), events);
+        QCOMPARE(UsageAnalyticsClient::events(), events);
         const RouterStatusModel& status = AppState::shared().routerStatus;
         const auto login = m_fixture->server().requestsFor("login.asp");
         QCOMPARE(login.size(), 1);
@@ -648,17 +639,7 @@ private:
         m_cloud = std::make_unique<EmulatedCloud>(state);
         m_cloud->install(m_fixture->server());
     }
-    void signInToCloud()
-    {
-        const RequestOutcome outcome = recordRequest([](auto success, auto failure) {
-            NetWorkManage::sharedClient().CloudLoginByGetHttpWithParams(
-                QueryParams { { "loginMail", kAccount },
-                              { "loginPsw", QString::fromLatin1(QByteArray("vestaro2024").toBase64()) },
-                              { "ownMac", AdvertisingId::uuidString() } },
-                success, failure);
-        });
-        QCOMPARE(outcome.kinds(), QStringList { "success" });
-    }
+    void signInToCloud() { QCOMPARE(cloudSignIn(kAccount).kinds(), QStringList { "success" }); }
 
     std::unique_ptr<SettingsFixture> m_fixture;
     std::unique_ptr<EmulatedCloud> m_cloud;

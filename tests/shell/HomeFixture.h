@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CloudSignIn.h"
 #include "FakeEchoHost.h"
 #include "RequestOutcome.h"
 #include "TestEnvironment.h"
@@ -11,7 +12,6 @@
 #include "emulator/DefaultPages.h"
 #include "emulator/EmulatedCloud.h"
 #include "emulator/EmulatedRouter.h"
-#include "platform/AdvertisingId.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/ui/AlertView.h"
@@ -62,16 +62,6 @@ inline QString loadingState(const LoadingView* view)
     if (view->retryView()->isVisible())
         return view->failStatus()->text();
     return view->isAnimating() ? QStringLiteral("loading") : QStringLiteral("still");
-}
-
-inline QStringList events()
-{
-    QStringList out;
-    for (const UsageAnalyticsClient::Entry& e : UsageAnalyticsClient::log()) {
-        if (e.kind == UsageAnalyticsClient::Kind::Event)
-            out.append(e.name);
-    }
-    return out;
 }
 
 inline RouterModList listed(const QString& mac, int type, const QString& netType, const QString& address = {},
@@ -166,14 +156,7 @@ protected:
     }
     void signInToCloud()
     {
-        const RequestOutcome outcome = recordRequest([](auto success, auto failure) {
-            NetWorkManage::sharedClient().CloudLoginByGetHttpWithParams(
-                QueryParams { { "loginMail", kAccount },
-                              { "loginPsw", QString::fromLatin1(QByteArray("vestaro2024").toBase64()) },
-                              { "ownMac", AdvertisingId::uuidString() } },
-                success, failure);
-        });
-        QCOMPARE(outcome.kinds(), QStringList { "success" });
+        QCOMPARE(cloudSignIn(kAccount).kinds(), QStringList { "success" });
         UserModel& user = AppState::shared().userInfo;
         user.userName = kAccount;
         user.isLogin = true;

@@ -276,11 +276,11 @@ private Q_SLOTS:
             QCOMPARE(alerts.first()->message(), QStringLiteral("该版本不支持一键体检，请下载最新固件"));
             QCOMPARE(alerts.first()->numberOfButtons(), 1);
             QCOMPARE(alerts.first()->buttonTitleAtIndex(0), QStringLiteral("确定"));
-            QVERIFY(events().isEmpty());
+            QVERIFY(UsageAnalyticsClient::events().isEmpty());
             return;
         }
         QCOMPARE(m_made, QStringList { opens });
-        QCOMPARE(events(), event.isEmpty() ? QStringList() : QStringList { event });
+        QCOMPARE(UsageAnalyticsClient::events(), event.isEmpty() ? QStringList() : QStringList { event });
         Scheduler::shared().advance(SlideTransition::DurationMs);
         QCOMPARE(m_nav->viewControllers().size(), 3);
     }
@@ -293,7 +293,7 @@ private Q_SLOTS:
         UsageAnalyticsClient::reset();
         home->ModuleViewItemClicked(0);
         QVERIFY(m_made.isEmpty());
-        QVERIFY(events().isEmpty());
+        QVERIFY(UsageAnalyticsClient::events().isEmpty());
         QVERIFY(overlayGone());
     }
 
@@ -311,7 +311,7 @@ private Q_SLOTS:
         UsageAnalyticsClient::reset();
         QTest::mouseClick(user, Qt::LeftButton);
         QCOMPARE(m_made, QStringList { "UserInfoViewController" });
-        QCOMPARE(events(), QStringList { "CLOUDUSER_PAGE_ENTER" });
+        QCOMPARE(UsageAnalyticsClient::events(), QStringList { "CLOUDUSER_PAGE_ENTER" });
         // Made anew at each appearance.
         Scheduler::shared().advance(SlideTransition::DurationMs);
         const QPointer<Button> first(user);
@@ -352,7 +352,7 @@ private Q_SLOTS:
         QVERIFY(shown);
         QCOMPARE(QRect(shown->mapTo(banner, QPoint()), shown->size()), banner->rect());
         QTest::mouseClick(shown, Qt::LeftButton, {}, shown->rect().center());
-        QCOMPARE(events(), (QStringList { "BANNER_TYPE_CLICK", "PHY_PAGE_ENTER" }));
+        QCOMPARE(UsageAnalyticsClient::events(), (QStringList { "BANNER_TYPE_CLICK", "PHY_PAGE_ENTER" }));
         QCOMPARE(m_made, QStringList { "OneKeyCheckViewController" });
     }
 
@@ -479,7 +479,7 @@ private Q_SLOTS:
 
         home->advView()->TapActionBlock()(4);
 
-        QCOMPARE(::events(), events);
+        QCOMPARE(UsageAnalyticsClient::events(), events);
         QVERIFY(overlayGone());
         if (opens == "web") {
             QVERIFY(m_made.isEmpty());

@@ -40,16 +40,6 @@ int opacity(const QColor& color)
     return qRound(color.alphaF() * 100);
 }
 
-QStringList events()
-{
-    QStringList names;
-    for (const UsageAnalyticsClient::Entry& entry : UsageAnalyticsClient::log()) {
-        if (entry.kind == UsageAnalyticsClient::Kind::Event)
-            names << entry.name;
-    }
-    return names;
-}
-
 // One step of a probe script: at ms, "change" (changeStatus), "reply <n>" (the echo host answers
 // request n), or a check: "green", "red" (line 2), "timer", "no timer".
 struct Step
@@ -329,7 +319,7 @@ private Q_SLOTS:
         QCOMPARE(header->isOpen(), crossOpenAfter == QLatin1String("ON"));
         QCOMPARE(header->gifImageView()->isVisible(), animationShown);
         QCOMPARE(m_router->state().signalEnhancement, crossOpenAfter == QLatin1String("ON"));
-        QCOMPARE(::events(), events);
+        QCOMPARE(UsageAnalyticsClient::events(), events);
     }
 
     // Neither an admin sign-in nor a stored row: the home screen is asked for the login instead.
@@ -352,7 +342,7 @@ private Q_SLOTS:
         verifySettled(kClose, MainTopBkView::openColor());
         QCoreApplication::processEvents();
         QCOMPARE(sentModes(), QStringList());
-        QCOMPARE(::events(), QStringList());
+        QCOMPARE(UsageAnalyticsClient::events(), QStringList());
     }
 
     // A reply that comes after the header has gone changes nothing and reaches nothing.
@@ -370,7 +360,7 @@ private Q_SLOTS:
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QCOMPARE(status().routerCrossOpen, MaybeText("OFF"));
-        QCOMPARE(::events(), QStringList { "SIGNAL_ENHANCE_OPEN" });
+        QCOMPARE(UsageAnalyticsClient::events(), QStringList { "SIGNAL_ENHANCE_OPEN" });
     }
 
     void probe_data()
@@ -486,12 +476,12 @@ private Q_SLOTS:
         QCOMPARE(header->noclipBtn()->isEnabled(), true);
         QCOMPARE(header->noclipBtn()->isVisible(), supported);
         if (!sent.isEmpty())
-            QTRY_COMPARE_WITH_TIMEOUT(::events().size(), 2, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(UsageAnalyticsClient::events().size(), 2, 10000);
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
 
         QCOMPARE(sentModes(answer), sent);
-        QCOMPARE(::events(), events);
+        QCOMPARE(UsageAnalyticsClient::events(), events);
         QCOMPARE(Toast::current() ? Toast::current()->text() : QString(), toast);
         const ProgressHUD* hud = ProgressHUD::current();
         QCOMPARE(hud && hud->style() == ProgressHUD::Style::Error ? hud->status() : QString(), error);

@@ -61,7 +61,7 @@ private Q_SLOTS:
         settle();
         QVERIFY(!routerPages().contains("login.asp"));
         QVERIFY(AppState::shared().routerStatus.isFristLogin);
-        QVERIFY(events().contains("ADMLOGIN_PAGE_ENTER"));
+        QVERIFY(UsageAnalyticsClient::events().contains("ADMLOGIN_PAGE_ENTER"));
         Scheduler::shared().advance(SlideTransition::DurationMs);
         QCOMPARE(m_nav->viewControllers().size(), 3);
     }
@@ -345,7 +345,7 @@ private Q_SLOTS:
     {
         MainViewController* home = showCloudHome();
         QVERIFY(home);
-        QCOMPARE(events().count("REMOTE_CLIENT_CONN"), 1);
+        QCOMPARE(UsageAnalyticsClient::events().count("REMOTE_CLIENT_CONN"), 1);
         const RouterStatusModel& status = AppState::shared().routerStatus;
         QCOMPARE(status.routerMac, std::optional(kLocalMac));
         QCOMPARE(int(status.routerRequsetType), int(RouterRequestRemote));
@@ -376,7 +376,7 @@ private Q_SLOTS:
         QTRY_VERIFY(home->menuView());
         QCOMPARE(loadingState(home->loaing()), kFailureText);
         settle();
-        QVERIFY(!events().contains("REMOTE_CLIENT_CONN"));
+        QVERIFY(!UsageAnalyticsClient::events().contains("REMOTE_CLIENT_CONN"));
         QCOMPARE(m_env->emulator().requestsFor(kCloudPrefix + "device/devcList").size(), 1);
     }
 
@@ -388,7 +388,7 @@ private Q_SLOTS:
         m_env->emulator().clearLog();
         home->loginRemoteRouter(home->menuView()->titles(), 0);
         settle();
-        QVERIFY(events().isEmpty());
+        QVERIFY(UsageAnalyticsClient::events().isEmpty());
         QVERIFY(m_env->emulator().requestLog().isEmpty());
         QCOMPARE(loadingState(home->loaing()), QString("hidden"));
     }
@@ -439,7 +439,7 @@ private Q_SLOTS:
         home->loginRemoteRouter({ entry }, 0);
         QCOMPARE(status.routerMac, std::optional(entry.MacAdd.text()));
         QVERIFY(!status.isRouterLogin);
-        QCOMPARE(events(), QStringList { "REMOTE_CLIENT_CONN" });
+        QCOMPARE(UsageAnalyticsClient::events(), QStringList { "REMOTE_CLIENT_CONN" });
         QCOMPARE(int(status.routerRequsetType), requestType);
         QCOMPARE(status.isRemote, isRemote);
         const std::optional<QString> expected = remoteIp == "old" ? std::optional(old)
@@ -588,7 +588,7 @@ private Q_SLOTS:
             QCOMPARE(routerPages(), QStringList { "WIFISignalEnhancement.asp" });
         } else {
             QCOMPARE(m_made, QStringList { "ManageLoginViewController" });
-            QVERIFY(events().contains("ADMLOGIN_PAGE_ENTER"));
+            QVERIFY(UsageAnalyticsClient::events().contains("ADMLOGIN_PAGE_ENTER"));
         }
     }
 

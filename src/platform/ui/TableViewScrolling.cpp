@@ -2,7 +2,6 @@
 // drag), the wheel and the scroll indicator.
 
 #include "TableView.h"
-
 #include "TableViewCell.h"
 #include "TableViewDelegate.h"
 #include "ViewAnimation.h"

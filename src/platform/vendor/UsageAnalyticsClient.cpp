@@ -149,6 +149,16 @@ QStringList UsageAnalyticsClient::pageViews()
     return views;
 }
 
+QStringList UsageAnalyticsClient::events()
+{
+    QStringList names;
+    for (const Entry& entry : std::as_const(state().log)) {
+        if (entry.kind == Kind::Event)
+            names << entry.name;
+    }
+    return names;
+}
+
 QString UsageAnalyticsClient::logFilePath()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))

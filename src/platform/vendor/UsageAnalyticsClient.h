@@ -45,6 +45,8 @@ public:
     static QList<Entry> log();
     // "begin:<page>" and "end:<page>" for the page views of the log, in order.
     static QStringList pageViews();
+    // The names of the events of the log, in order.
+    static QStringList events();
     static QString logFilePath();
     // Forgets everything (tests).
     static void reset();

@@ -1,3 +1,4 @@
+#include "CloudSignIn.h"
 #include "RequestOutcome.h"
 #include "TestEnvironment.h"
 #include "emulator/EmulatedCloud.h"
@@ -236,17 +237,7 @@ private Q_SLOTS:
     }
 
 private:
-    void signInToCloud()
-    {
-        const RequestOutcome outcome = recordRequest([](auto success, auto failure) {
-            NetWorkManage::sharedClient().CloudLoginByGetHttpWithParams(
-                QueryParams { { "loginMail", kAccount },
-                              { "loginPsw", QString::fromLatin1(QByteArray("vestaro2024").toBase64()) },
-                              { "ownMac", AdvertisingId::uuidString() } },
-                success, failure);
-        });
-        QCOMPARE(outcome.kinds(), QStringList { "success" });
-    }
+    void signInToCloud() { QCOMPARE(cloudSignIn(kAccount).kinds(), QStringList { "success" }); }
     void signInToRouter()
     {
         const RequestOutcome outcome = recordRequest([](auto success, auto failure) {

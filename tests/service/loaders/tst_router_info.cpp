@@ -51,16 +51,6 @@ void presetSystemFields()
         *field = QStringLiteral("kept");
 }
 
-QStringList events()
-{
-    QStringList out;
-    for (const UsageAnalyticsClient::Entry& entry : UsageAnalyticsClient::log()) {
-        if (entry.kind == UsageAnalyticsClient::Kind::Event)
-            out.append(entry.name);
-    }
-    return out;
-}
-
 // Field by field, so that a failure names the field.
 void compareFields(const QVariantMap& seen, const QVariantMap& expected)
 {
@@ -189,7 +179,7 @@ private Q_SLOTS:
         QVERIFY(loader.routerInfo());
         QCOMPARE(QVariant(loader.routerInfo()->MAC.text()), QVariant(want["routerMac"].toString()));
         QCOMPARE(loader.routerInfo()->UPRATE.intValue(), 36); // kept whole, not only what is copied
-        QCOMPARE(events(), QStringList { event });
+        QCOMPARE(UsageAnalyticsClient::events(), QStringList { event });
 
         const auto sent = m_env->emulator().requestsFor("parameterlist.asp");
         QCOMPARE(sent.size(), 1);
@@ -226,7 +216,7 @@ private Q_SLOTS:
         RouterInfoManage::sharedClient().requestForRouterInfoStatus();
         QTRY_COMPARE(recorder.success, 1);
         QCOMPARE(AppState::shared().routerStatus.isSuportLanIP, isSuportLanIP);
-        QCOMPARE(events(), QStringList { "VR-1200AC_" + QString(swver).replace('.', '_') });
+        QCOMPARE(UsageAnalyticsClient::events(), QStringList { "VR-1200AC_" + QString(swver).replace('.', '_') });
     }
 
     void failure_data()
@@ -277,7 +267,7 @@ private Q_SLOTS:
         QVERIFY(loader.routerInfo());
         QCOMPARE(loader.routerInfo()->MAC.text(), before["routerMac"].toString());
         QCOMPARE(loader.routerInfo()->UPTIME.longLongValue(), 273845);
-        QCOMPARE(events().size(), 1); // the good load's only
+        QCOMPARE(UsageAnalyticsClient::events().size(), 1); // the good load's only
     }
 
     void secondLoadClearsFlagsAtOnce()
@@ -333,7 +323,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(recorder.success + recorder.failure, 0);
         QCOMPARE(AppState::shared().routerStatus.routerMac, std::nullopt);
-        QVERIFY(events().isEmpty());
+        QVERIFY(UsageAnalyticsClient::events().isEmpty());
         QVERIFY(!RouterInfoManage::sharedClient().isLoadingRequestFinish());
         QVERIFY(!RouterInfoManage::sharedClient().routerInfo());
     }

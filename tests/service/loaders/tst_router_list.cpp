@@ -64,16 +64,6 @@ QStringList letters(const QList<RouterModList>& list)
     return out;
 }
 
-QStringList events()
-{
-    QStringList out;
-    for (const UsageAnalyticsClient::Entry& e : UsageAnalyticsClient::log()) {
-        if (e.kind == UsageAnalyticsClient::Kind::Event)
-            out.append(e.name);
-    }
-    return out;
-}
-
 bool settled()
 {
     return allRequestsAnswered();
@@ -319,7 +309,7 @@ private Q_SLOTS:
         QTRY_VERIFY(settled());
 
         QCOMPARE(recorder.calls, calls);
-        QCOMPARE(::events(), events);
+        QCOMPARE(UsageAnalyticsClient::events(), events);
         QCOMPARE(letters(manage.resultListArray()), kept);
         QCOMPARE(manage.isLocalLoadingRequestSuccess(), localOk);
         QVERIFY(manage.isRemoteLoadingRequestFinish());
@@ -361,7 +351,7 @@ private Q_SLOTS:
         QVERIFY(user.isFirstReLoginPopup);
         QVERIFY(manage.isLocalLoadingRequestSuccess());
         QVERIFY(!manage.isRemoteLoadingRequestFinish());
-        QVERIFY(::events().isEmpty());
+        QVERIFY(UsageAnalyticsClient::events().isEmpty());
 
         // The prompt's handler clears the flag: the next such reply asks again.
         user.isFirstReLoginPopup = false;
@@ -396,7 +386,7 @@ private Q_SLOTS:
 
         QCOMPARE(server.requestsFor("alreadylogin.asp").size(), 2);
         QCOMPARE(recorder.calls, QStringList({ "list X,B local", "local only" }));
-        QCOMPARE(::events(), QStringList { "REMOTE_CLIENT_CONN_SUCCESS" });
+        QCOMPARE(UsageAnalyticsClient::events(), QStringList { "REMOTE_CLIENT_CONN_SUCCESS" });
         QCOMPARE(AppState::shared().routerStatus.routerMac, std::optional(kMacs["L"]));
         QCOMPARE(AppState::shared().routerStatus.routerModel, std::optional(QString("VR-1200AC")));
     }

@@ -64,16 +64,6 @@ public:
     }
 };
 
-QStringList events()
-{
-    QStringList names;
-    for (const UsageAnalyticsClient::Entry& entry : UsageAnalyticsClient::log()) {
-        if (entry.kind == UsageAnalyticsClient::Kind::Event)
-            names << entry.name;
-    }
-    return names;
-}
-
 EmulatorServer::Fault replyWith(const QByteArray& body)
 {
     EmulatorServer::Fault fault;
@@ -174,7 +164,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(watch.expired(), 15000);
 
         QCOMPARE(m_form->overlays, overlays);
-        QCOMPARE(::events(), events);
+        QCOMPARE(UsageAnalyticsClient::events(), events);
         QCOMPARE(m_form->looks, looks);
         const auto statusRequests = m_env->emulator().requestsFor(kStatusPath);
         QCOMPARE(statusRequests.size(), 1);

@@ -1,3 +1,4 @@
+#include "LogCapture.h"
 #include "RequestOutcome.h"
 #include "TestEnvironment.h"
 #include "platform/AdvertisingId.h"
@@ -21,7 +22,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutex>
 #include <QUuid>
 #include <QtTest>
 
@@ -179,31 +179,6 @@ QString basePath()
 {
     return QStringLiteral("/VT_Cloud_Encryption/");
 }
-
-// Everything logged while it lives.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        s_text.clear();
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
-            QMutexLocker lock(&s_mutex);
-            s_text += message + QLatin1Char('\n');
-        });
-    }
-    ~LogCapture() { qInstallMessageHandler(m_previous); }
-    static QString text()
-    {
-        QMutexLocker lock(&s_mutex);
-        return s_text;
-    }
-
-private:
-    QtMessageHandler m_previous = nullptr;
-    static inline QMutex s_mutex;
-    static inline QString s_text;
-};
 
 } // namespace
 
