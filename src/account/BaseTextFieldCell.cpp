@@ -1,5 +1,6 @@
 #include "BaseTextFieldCell.h"
 
+#include "PasswordEye.h"
 #include "app/widgets/QTextField.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/Button.h"
@@ -11,8 +12,6 @@
 
 namespace {
 
-const QString kEyeOpen = QStringLiteral("Login_eye_open");
-const QString kEyeClose = QStringLiteral("Login_eye_close");
 // A whole phone number.
 constexpr int kPhoneLength = 11;
 
@@ -30,9 +29,7 @@ BaseTextFieldCell::BaseTextFieldCell(QWidget* parent)
     field->setDelegate(this);
     m_textfield = field;
 
-    m_showPwdBtn = new Button(content);
-    m_showPwdBtn->setObjectName(QStringLiteral("showPwdBtn"));
-    m_showPwdBtn->setImageNamed(kEyeClose);
+    m_showPwdBtn = PasswordEye::make(content);
     connect(m_showPwdBtn, &Button::clicked, this, [this] { OnClickShowPWDBtn(m_showPwdBtn); });
 
     m_verificationBtn = new Button(content);
@@ -75,7 +72,7 @@ void BaseTextFieldCell::setBfo(std::shared_ptr<BaseFieldObject> bfo)
     m_textfield->setText(row.content);
     m_textfield->setSecureTextEntry(row.isSecure);
     // A pooled cell's eye may still show the last row's state.
-    m_showPwdBtn->setImageNamed(row.isSecure ? kEyeClose : kEyeOpen);
+    PasswordEye::show(m_showPwdBtn, row.isSecure);
     m_textfield->setKeyboardType(row.isNumKeyboard || row.isSeccode ? TextField::KeyboardType::NumberPad
                                                                     : TextField::KeyboardType::Default);
     layoutSubviews();
@@ -94,13 +91,7 @@ void BaseTextFieldCell::textChanged()
 
 void BaseTextFieldCell::OnClickShowPWDBtn(Button* sender)
 {
-    if (!m_textfield)
-        return;
-    const bool hidden = m_textfield->isSecureTextEntry();
-    m_textfield->setSecureTextEntry(!hidden);
-    if (sender)
-        sender->setImageNamed(hidden ? kEyeOpen : kEyeClose);
-    m_textfield->resignFirstResponder();
+    PasswordEye::toggle(m_textfield, sender);
 }
 
 void BaseTextFieldCell::starGetMessageTime()

@@ -1,5 +1,6 @@
 #include "loginCell.h"
 
+#include "PasswordEye.h"
 #include "app/widgets/QTextField.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/Button.h"
@@ -7,13 +8,6 @@
 #include "platform/ui/SystemFont.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
-
-namespace {
-
-const QString kEyeOpen = QStringLiteral("Login_eye_open");
-const QString kEyeClose = QStringLiteral("Login_eye_close");
-
-} // namespace
 
 loginCell::loginCell(QWidget* parent)
     : TableViewCell(Style::Default, ReuseIdentifier, parent)
@@ -30,9 +24,7 @@ loginCell::loginCell(QWidget* parent)
     field->setDelegate(this);
     m_textfield = field;
 
-    m_showPwdBtn = new Button(content);
-    m_showPwdBtn->setObjectName(QStringLiteral("showPwdBtn"));
-    m_showPwdBtn->setImageNamed(kEyeClose);
+    m_showPwdBtn = PasswordEye::make(content);
     connect(m_showPwdBtn, &Button::clicked, this, [this] { OnClickShowPWDBtn(m_showPwdBtn); });
 
     m_line = new QWidget(content);
@@ -72,7 +64,7 @@ void loginCell::setBfo(std::shared_ptr<LoginViewModel> bfo)
     m_textfield->setText(row.content);
     m_textfield->setSecureTextEntry(row.isSecure);
     // A pooled cell's eye may still show the last row's state.
-    m_showPwdBtn->setImageNamed(kEyeClose);
+    PasswordEye::show(m_showPwdBtn, true);
     layoutSubviews();
 }
 
@@ -89,13 +81,7 @@ void loginCell::textChanged()
 
 void loginCell::OnClickShowPWDBtn(Button* sender)
 {
-    if (!m_textfield)
-        return;
-    const bool hidden = m_textfield->isSecureTextEntry();
-    m_textfield->setSecureTextEntry(!hidden);
-    if (sender)
-        sender->setImageNamed(hidden ? kEyeOpen : kEyeClose);
-    m_textfield->resignFirstResponder();
+    PasswordEye::toggle(m_textfield, sender);
 }
 
 void loginCell::layoutSubviews()
