@@ -1,6 +1,7 @@
 #include "ManageLoginTableViewCell.h"
 
 #include "platform/NotificationCenter.h"
+#include "platform/ResourceOnce.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/SystemFont.h"
@@ -9,17 +10,6 @@
 #include "platform/ui/Window.h"
 
 #include <QLabel>
-
-// The form row's pictures are compiled into this library; referencing the initialiser keeps the linker
-// from dropping them. Outside any namespace, as the macro requires.
-static void initSettingsPictures()
-{
-    static const bool done = [] {
-        Q_INIT_RESOURCE(ManageLoginViewController);
-        return true;
-    }();
-    Q_UNUSED(done);
-}
 
 namespace {
 
@@ -35,7 +25,7 @@ constexpr int kArrowSize = 14;
 ManageLoginTableViewCell::ManageLoginTableViewCell(QWidget* parent)
     : TableViewCell(Style::Default, ReuseIdentifier, parent)
 {
-    initSettingsPictures();
+    VESTARO_INIT_RESOURCE_ONCE(ManageLoginViewController);
     setSelectionStyle(SelectionStyle::None);
     QWidget* view = contentView();
 

@@ -3,6 +3,7 @@
 #include "MCGIFImageView.h"
 #include "app/BaseViewController.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ResourceOnce.h"
 #include "platform/Scheduler.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -21,17 +22,6 @@
 #include "service/store/SQliteManage.h"
 
 #include <QFile>
-
-// The header's pictures are compiled into this library; referencing the initialiser keeps the linker
-// from dropping them. Outside any namespace, as the macro requires.
-static void initHeaderPictures()
-{
-    static const bool done = [] {
-        Q_INIT_RESOURCE(MainTopBkView);
-        return true;
-    }();
-    Q_UNUSED(done);
-}
 
 namespace {
 
@@ -67,7 +57,7 @@ bool modeChanged(const QJsonValue& reply)
 MainTopBkView::MainTopBkView(const QRect& frame, QWidget* parent)
     : QWidget(parent)
 {
-    initHeaderPictures();
+    VESTARO_INIT_RESOURCE_ONCE(MainTopBkView);
     setGeometry(frame);
     setAutoFillBackground(true);
     QPalette colours = palette();

@@ -3,6 +3,7 @@
 #include "app/LoadingManager.h"
 #include "app/LoadingView.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ResourceOnce.h"
 #include "platform/Scheduler.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -20,20 +21,9 @@
 
 #include <algorithm>
 
-// The home screen's pictures are compiled into this library; referencing the initialiser keeps the
-// linker from dropping them. Outside any namespace, as the macro requires.
-static void initHomePictures()
-{
-    static const bool done = [] {
-        Q_INIT_RESOURCE(MainViewController);
-        return true;
-    }();
-    Q_UNUSED(done);
-}
-
 MainViewController::MainViewController()
 {
-    initHomePictures();
+    VESTARO_INIT_RESOURCE_ONCE(MainViewController);
 }
 
 MainViewController::~MainViewController() = default;

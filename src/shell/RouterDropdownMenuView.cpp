@@ -1,6 +1,7 @@
 #include "RouterDropdownMenuView.h"
 
 #include "RouterListTableViewCell.h"
+#include "platform/ResourceOnce.h"
 #include "platform/Scheduler.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -18,17 +19,6 @@
 
 #include <cmath>
 #include <utility>
-
-// The switcher's pictures are compiled into this library; referencing the initialiser keeps the linker
-// from dropping them. Outside any namespace, as the macro requires.
-static void initSwitcherPictures()
-{
-    static const bool done = [] {
-        Q_INIT_RESOURCE(RouterDropdownMenuView);
-        return true;
-    }();
-    Q_UNUSED(done);
-}
 
 namespace {
 
@@ -53,7 +43,7 @@ RouterDropdownMenuView::RouterDropdownMenuView(const QRect& frame, QWidget* pare
     : QWidget(parent)
     , m_textFont(SystemFont::ofSize(kTitleFontSize))
 {
-    initSwitcherPictures();
+    VESTARO_INIT_RESOURCE_ONCE(RouterDropdownMenuView);
     setObjectName(QStringLiteral("routerDropdownMenuView"));
     if (frame.isValid())
         setGeometry(frame);

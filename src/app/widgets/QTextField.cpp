@@ -1,6 +1,7 @@
 #include "QTextField.h"
 
 #include "platform/Defaults.h"
+#include "platform/ResourceOnce.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/SystemFont.h"
@@ -11,17 +12,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
-
-// The region list lives in this static library; referencing its initialiser keeps the linker from
-// dropping it.
-static void initAddressResource()
-{
-    static const bool done = [] {
-        Q_INIT_RESOURCE(address);
-        return true;
-    }();
-    Q_UNUSED(done);
-}
 
 namespace {
 
@@ -159,7 +149,7 @@ void QTextField::setRegion(bool region)
 
 void QTextField::initRegions()
 {
-    initAddressResource();
+    VESTARO_INIT_RESOURCE_ONCE(address);
     m_provinces = readAddress(addressPath());
     m_citys = m_provinces.isEmpty() ? QJsonArray() : citiesOf(m_provinces.first());
     m_areas = m_citys.isEmpty() ? QJsonArray() : areasOf(m_citys.first());

@@ -1,5 +1,7 @@
 #include "Image.h"
 
+#include "platform/ResourceOnce.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QGuiApplication>
@@ -11,17 +13,6 @@
 #include <QSvgRenderer>
 
 #include <memory>
-
-// The resource file lives in this static library; referencing its initialiser keeps the linker from
-// dropping it.
-static void initImageResources()
-{
-    static const bool done = [] {
-        Q_INIT_RESOURCE(images);
-        return true;
-    }();
-    Q_UNUSED(done);
-}
 
 namespace {
 
@@ -43,7 +34,7 @@ bool isSvg(const QString& path)
 
 QString Image::path(const QString& name)
 {
-    initImageResources();
+    VESTARO_INIT_RESOURCE_ONCE(images);
     if (name.isEmpty())
         return {};
     // Screens name pictures the way they were first made: bare ("navbar_bg"), with a file extension
