@@ -1,6 +1,6 @@
 #include "BaseTextFieldCell.h"
 
-#include "PasswordEye.h"
+#include "app/widgets/PasswordEye.h"
 #include "app/widgets/QTextField.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/Button.h"

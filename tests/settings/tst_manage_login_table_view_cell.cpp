@@ -1,4 +1,4 @@
-#include "SettingsFixture.h"
+#include "ScreenFixture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
@@ -81,7 +81,7 @@ class TestManageLoginTableViewCell : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { m_fixture = std::make_unique<SettingsFixture>(); }
+    void init() { m_fixture = std::make_unique<ScreenFixture>(); }
     void cleanup()
     {
         m_screen.reset();
@@ -185,7 +185,7 @@ private:
         return m_screen.get();
     }
 
-    std::unique_ptr<SettingsFixture> m_fixture;
+    std::unique_ptr<ScreenFixture> m_fixture;
     std::shared_ptr<FormScreen> m_screen;
 };
 

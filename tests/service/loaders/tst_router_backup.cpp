@@ -1,3 +1,4 @@
+#include "CannedReplies.h"
 #include "RequestOutcome.h"
 #include "TestEnvironment.h"
 #include "emulator/EmulatedRouter.h"
@@ -44,12 +45,6 @@ public:
     void checkWifiBySuccess() override { ++calls; }
     void checkWifiByFailure() override { ++calls; }
 };
-
-// What a router settings page answers with its wrapper alone replaced.
-EmulatorServer::Handler fixedReply(const QByteArray& body)
-{
-    return [body](const EmulatorServer::Request&) { return EmulatorServer::Reply { 200, body, "text/html" }; };
-}
 
 QByteArray compact(const QJsonObject& object)
 {
