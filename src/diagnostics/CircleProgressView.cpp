@@ -56,8 +56,7 @@ bool isPainted(const CircleProgressView::Layer& layer)
 
 CircleProgressView::CircleProgressView(QWidget* parent)
     : QWidget(parent)
-{
-}
+{ }
 
 CircleProgressView::CircleProgressView(const QRectF& frame, QWidget* parent)
     : QWidget(parent)
@@ -156,12 +155,15 @@ void CircleProgressView::refreshSurface()
         update();
         return;
     }
+    const bool placed = m_surface && m_surface->parentWidget() == superview;
     if (!m_surface)
         m_surface = new Surface(this, superview);
-    else if (m_surface->parentWidget() != superview)
+    else if (!placed)
         m_surface->setParent(superview);
     m_surface->setGeometry(ringBounds().translated(frameOrigin()).toAlignedRect());
-    restackSurface();
+    // Siblings added later go above both; only a new place or a restacked view needs it again.
+    if (!placed)
+        restackSurface();
     m_surface->setVisible(isVisible());
     m_surface->update();
 }

@@ -28,8 +28,9 @@ struct Segment
     double width;
 };
 // Each spans the same angle, ten ticks, whatever its width in kilobytes.
-constexpr std::array<Segment, 6> kSegments { { { 0, 64 }, { 64, 64 }, { 128, 128 }, { 256, 256 }, { 512, 512 },
-                                               { 1024, 1024 } } };
+constexpr std::array<Segment, 6> kSegments {
+    { { 0, 64 }, { 64, 64 }, { 128, 128 }, { 256, 256 }, { 512, 512 }, { 1024, 1024 } }
+};
 
 // Where a label stands, from its size (w, h) and the label distance s: rotated by `rotation`, it fills
 // the rectangle (x, y, w, h) with x = xW * w + xS * s and y = yH * h + yS * s, just outside its major
@@ -59,8 +60,7 @@ double toDegrees(double radians)
 
 SpeedView::SpeedView(QWidget* parent)
     : QWidget(parent)
-{
-}
+{ }
 
 SpeedView::SpeedView(const QRectF& frame, QWidget* parent)
     : QWidget(parent)
@@ -165,8 +165,7 @@ void SpeedView::drawText(QPainter& painter, double rotateAngle, const QString& c
     painter.rotate(toDegrees(rotateAngle));
     painter.setFont(SystemFont::ofSize(kLabelFontSize));
     painter.setPen(Qt::white);
-    painter.drawText(QRectF(QPointF(posX, posY), realSize), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                     content);
+    painter.drawText(QRectF(QPointF(posX, posY), realSize), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, content);
 }
 
 void SpeedView::drawPointer(QPainter& painter, int space) const
@@ -190,5 +189,8 @@ void SpeedView::drawPointer(QPainter& painter, int space) const
 QSizeF SpeedView::sizeWithFont(const QFont& font, const QSizeF& maxSize, const QString& content)
 {
     const QRectF box(QPointF(0, 0), maxSize);
-    return QFontMetricsF(font).boundingRect(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, content).size().boundedTo(maxSize);
+    return QFontMetricsF(font)
+        .boundingRect(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, content)
+        .size()
+        .boundedTo(maxSize);
 }

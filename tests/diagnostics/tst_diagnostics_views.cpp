@@ -110,8 +110,8 @@ private:
         // Just either side of the top, right, bottom and left points, in clockwise order.
         const double nudge = 6.0 / 360;
         QString probes;
-        for (double turn : { nudge, 0.25 - nudge, 0.25 + nudge, 0.5 - nudge, 0.5 + nudge, 0.75 - nudge, 0.75 + nudge,
-                             1 - nudge })
+        for (double turn :
+             { nudge, 0.25 - nudge, 0.25 + nudge, 0.5 - nudge, 0.5 + nudge, 0.75 - nudge, 0.75 + nudge, 1 - nudge })
             probes += QLatin1Char(ringColourAt(image, aroundRing(centre, radius, turn)));
         return probes;
     }
@@ -123,10 +123,7 @@ private:
         m_window->addSubview(gauge);
         return gauge;
     }
-    static QPointF gaugeCentre(const SpeedView* gauge)
-    {
-        return ViewFrame::frame(gauge).center();
-    }
+    static QPointF gaugeCentre(const SpeedView* gauge) { return ViewFrame::frame(gauge).center(); }
 
 private Q_SLOTS:
     void init()
@@ -244,6 +241,7 @@ private Q_SLOTS:
         ring->raise();
         QCOMPARE(ringColourAt(shot(), bottom), 'P');
         ring->stackUnder(later);
+        QCOMPARE(QColor(pixelAt(shot(), bottom)), black);
         ring->hide();
         image = shot();
         QCOMPARE(QColor(pixelAt(image, right)), grey);
