@@ -12,5 +12,8 @@ public:
     static int sequenceLength(const unsigned char* data, qsizetype i, qsizetype size);
     // How many leading bytes form valid UTF-8.
     static qsizetype validPrefix(const char* data, qsizetype size);
-    static bool isValid(const QByteArray& bytes) { return validPrefix(bytes.constData(), bytes.size()) == bytes.size(); }
+    static bool isValid(const QByteArray& bytes)
+    {
+        return validPrefix(bytes.constData(), bytes.size()) == bytes.size();
+    }
 };
