@@ -24,8 +24,9 @@ class WebView final : public QWidget, private WebViewBackend::Host
     Q_OBJECT
 public:
     using NavigationType = WebNavigationType;
-    // Asked before each navigation of the page's main frame and of its frames; false stops it.
-    using ShouldStartLoad = std::function<bool(const QUrl& url, NavigationType type)>;
+    // Asked before each navigation of the page's main frame and of its frames (isMainFrame false); false
+    // stops it.
+    using ShouldStartLoad = std::function<bool(const QUrl& url, NavigationType type, bool isMainFrame)>;
     using Factory = std::function<std::unique_ptr<WebViewBackend>(WebViewBackend::Host& host, QWidget* parent)>;
     using RequestPolicy = std::function<std::optional<QString>(const QUrl& url)>;
 
@@ -34,7 +35,8 @@ public:
 
     void setShouldStartLoad(ShouldStartLoad hook) { m_shouldStartLoad = std::move(hook); }
 
-    // Asks the hook first (type Other); an address it refuses is not loaded and nothing is signalled.
+    // Asks the hook first (type Other, main frame); an address it refuses is not loaded and nothing is
+    // signalled.
     void load(const QUrl& url);
     // The address last handed to load().
     QUrl url() const { return m_url; }
