@@ -19,7 +19,9 @@
 
 namespace {
 
-constexpr int kTimeoutMs = 20000;
+// Shorter than every client's transfer time-out (15 s at least), which ends a silent reply on its own:
+// the failures waited for here come from the limits.
+constexpr int kTimeoutMs = 10000;
 
 // A loopback HTTP peer answering every request with 200 and a body without a length. Endless, the body
 // keeps coming while the client takes it, up to cap bytes, and the connection then stays open; stalled,
