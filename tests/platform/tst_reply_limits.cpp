@@ -47,11 +47,12 @@ private:
     {
         while (QTcpSocket* socket = nextPendingConnection()) {
             auto received = std::make_shared<QByteArray>();
-            connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
+            // The peer as the context: its sockets go with it, and tell a half-gone peer nothing.
+            connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
                 ++disconnects;
                 socket->deleteLater();
             });
-            connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received] {
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket, received] {
                 *received += socket->readAll();
                 if (!received->contains("\r\n\r\n"))
                     return;
@@ -64,7 +65,7 @@ private:
                     feed(socket);
             });
             if (!m_stall)
-                connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { feed(socket); });
+                connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { feed(socket); });
         }
     }
 
