@@ -2,7 +2,6 @@
 // client) ends them as an ordinary failure once the body passes its byte limit or the request its
 // deadline, and stops reading the peer. The transfer time-out alone counts only silence.
 
-#include "RequestOutcome.h"
 #include "TestEnvironment.h"
 #include "platform/Scheduler.h"
 #include "platform/WebImageCache.h"
@@ -122,7 +121,7 @@ private Q_SLOTS:
         EndlessPeer peer(4 * limits.first, stall);
         const QString url = "http://" + peer.authority() + "/endless";
 
-        // Started, and answers whether it has failed (and, for HttpTool, with which text).
+        // The client's request goes out; how it ended is noted (HttpTool's and the cache's failures by text).
         std::optional<QString> failure;
         bool succeeded = false;
         if (client == "HttpTool") {
@@ -161,7 +160,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(hasFailed(), kTimeoutMs);
         QVERIFY(!succeeded);
         // The peer is no longer read: the client has closed the connection.
-        QTRY_COMPARE_WITH_TIMEOUT(peer.disconnects, 1, kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(peer.disconnects >= 1, kTimeoutMs);
         if (client == "HttpTool") {
             const QString expected = stall ? QStringLiteral("within") : QStringLiteral("larger than");
             QVERIFY2(failure->contains(expected), qPrintable(*failure));

@@ -15,7 +15,9 @@
 // The engine (Qt WebEngine) is loaded from the shared library platform_webview when the first view
 // asks for a page, so a process that shows no page never maps it. The engine keeps nothing on disk,
 // and every request it makes (page, pictures, each redirect hop) passes requestRefusal() first: it
-// has its own network stack, so the app's guarded manager never sees those requests.
+// has its own network stack, so the app's guarded manager never sees those requests. A page's WebRTC
+// opens sockets outside that path: in loopback-only mode the engine starts with it reaching nothing
+// (no STUN, no TURN, no mDNS), see loadEngine().
 //
 // Qt::AA_ShareOpenGLContexts must be set before the application object is made; without it the engine
 // cannot start, and a view then fails every load rather than bring the process down.
