@@ -1,6 +1,8 @@
 #include "AccountScreens.h"
 
+#include "AboutMyselfViewController.h"
 #include "CloudLoginViewController.h"
+#include "UserInfoViewController.h"
 #include "app/ScreenFactory.h"
 
 namespace account {
@@ -9,6 +11,10 @@ void registerScreens()
 {
     ScreenFactory::registerScreen(QStringLiteral("CloudLoginViewController"),
                                   [] { return std::make_shared<CloudLoginViewController>(); });
+    ScreenFactory::registerScreen(QStringLiteral("UserInfoViewController"),
+                                  [] { return std::make_shared<UserInfoViewController>(); });
+    ScreenFactory::registerScreen(QStringLiteral("AboutMyselfViewController"),
+                                  [] { return std::make_shared<AboutMyselfViewController>(); });
 }
 
 } // namespace account
