@@ -137,6 +137,10 @@ void MainViewController::viewDidDisappear(bool animated)
 
 void MainViewController::stopWatching()
 {
+    m_leftStack = true;
+    removeInfoOverlay();
+    if (RouterInfoManage::sharedClient().delegate() == this)
+        RouterInfoManage::sharedClient().setDelegate(nullptr);
     NotificationCenter::shared().removeObserver(this);
     if (RemoteRouterManage::sharedClient().delegate() == this)
         RemoteRouterManage::sharedClient().setDelegate(nullptr);
@@ -205,6 +209,8 @@ void MainViewController::checkResultBySuccess()
 
 void MainViewController::checkRouterInfoByRequest()
 {
+    if (m_leftStack)
+        return;
     RouterInfoManage& info = RouterInfoManage::sharedClient();
     info.requestForRouterInfoStatus();
     info.setDelegate(this);
@@ -212,20 +218,26 @@ void MainViewController::checkRouterInfoByRequest()
 
 void MainViewController::RouterInfoResultBySuccess()
 {
-    if (m_requestRouterInfoFailNum > 0) {
-        if (NavigationController* nav = navigationController())
-            LoadingManager::removeLoadingView(nav->view());
-    }
+    if (m_requestRouterInfoFailNum > 0)
+        removeInfoOverlay();
     m_requestRouterInfoFailNum = 0;
 }
 
 void MainViewController::RouterInfoResultByFailure()
 {
     const qint64 failures = m_requestRouterInfoFailNum++;
-    if (failures < RouterInfoTries - 1) {
+    if (failures < RouterInfoTries - 1 && !m_leftStack) {
         checkRouterInfoByRequest();
         return;
     }
+    removeInfoOverlay();
+}
+
+void MainViewController::removeInfoOverlay()
+{
+    if (m_infoOverlayHost)
+        LoadingManager::removeLoadingView(m_infoOverlayHost);
+    m_infoOverlayHost = nullptr;
     if (NavigationController* nav = navigationController())
         LoadingManager::removeLoadingView(nav->view());
 }

@@ -250,8 +250,13 @@ void Window::enqueue(Change change)
 
 void Window::runQueued()
 {
-    while (!m_changing && !m_queue.isEmpty())
+    while (!m_changing && !m_queue.isEmpty()) {
+        // A stack still running the hooks of its own transition tells when it is done.
+        const Change& next = m_queue.first();
+        if ((next.from && next.from->isSettingUpTransition()) || (next.to && next.to->isSettingUpTransition()))
+            return;
         run(m_queue.takeFirst());
+    }
 }
 
 void Window::run(Change change)

@@ -68,7 +68,8 @@ private:
     };
     // What a present or dismiss does on screen. The presentations list changes at once; the changes
     // run one at a time, in the order asked for, so one asked for from an appearance hook or while a
-    // change is being set up waits until the running one has completed.
+    // change is being set up waits until the running one has completed; one whose screens include a
+    // stack in the middle of its own transition's hooks waits for that transition too.
     struct Change
     {
         std::shared_ptr<ViewController> from;
