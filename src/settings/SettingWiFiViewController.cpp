@@ -68,6 +68,13 @@ void SettingWiFiViewController::viewDidLoad()
 
     createNavRightBtn(QStringLiteral("保存"));
     m_keyboardHeight = screen.height() / 2;
+}
+
+void SettingWiFiViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    navBarByWhiteColor();
+    // The keyboard only concerns the form while it shows: another screen's fields move nothing here.
     NotificationCenter& center = NotificationCenter::shared();
     center.addObserver(Keyboard::WillShowNotification, this, [this](const QVariant& object) {
         m_keyboardHeight = object.toMap().value(Keyboard::EndFrameKey).toRect().height();
@@ -78,17 +85,17 @@ void SettingWiFiViewController::viewDidLoad()
     });
 }
 
-void SettingWiFiViewController::viewWillAppear(bool animated)
-{
-    BaseViewController::viewWillAppear(animated);
-    navBarByWhiteColor();
-}
-
 void SettingWiFiViewController::viewWillDisappear(bool animated)
 {
     BaseViewController::viewWillDisappear(animated);
     removeLoadingView();
     ProgressHUD::dismiss();
+}
+
+void SettingWiFiViewController::viewDidDisappear(bool animated)
+{
+    BaseViewController::viewDidDisappear(animated);
+    NotificationCenter::shared().removeObserver(this);
 }
 
 QWidget* SettingWiFiViewController::overlayHost() const

@@ -1,11 +1,13 @@
 #include "RequestOutcome.h"
 #include "ScreenFixture.h"
+#include "TableGestures.h"
 #include "WiFiScreenDriver.h"
 #include "app/BaseNavigationController.h"
 #include "app/LoadingProgress.h"
 #include "app/ScreenFactory.h"
 #include "emulator/EmulatedRouter.h"
 #include "platform/Scheduler.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/SlideTransition.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
@@ -45,20 +47,6 @@ QString overlayText(QWidget* host)
 {
     const QPointer<LoadingProgress> overlay = host->findChild<LoadingProgress*>();
     return overlay && overlay->isVisible() ? overlay->status()->text() : QString();
-}
-
-// A finger drag from the middle of widget, through the window: four even moves by `by`, and unless
-// told otherwise the release at the end.
-void dragFrom(QWidget* widget, const QPoint& by, bool release)
-{
-    QWindow* handle = widget->window()->windowHandle();
-    const QPoint start = widget->mapTo(widget->window(), widget->rect().center());
-    QTest::mousePress(handle, Qt::LeftButton, {}, start);
-    for (int step = 1; step <= 4; ++step)
-        QTest::mouseMove(handle, start + by * step / 4);
-    if (release)
-        QTest::mouseRelease(handle, Qt::LeftButton, {}, start + by);
-    QCoreApplication::processEvents();
 }
 
 void tapThroughWindow(QWidget* widget)
@@ -357,20 +345,20 @@ private Q_SLOTS:
     // and a tap still flips a switch.
     void theFormScrollsFromItsFields()
     {
-        QSKIP("Needs the table's drag hand-over (a drag begun on a control in a row moves the table), "
-              "which is not on this branch yet.");
         SettingWiFiViewController* screen = open();
         TableView* table = screen->tableView();
         QTextField* field = rowCell(screen, WiFiSettingModel::NameRow, true)->textfield();
-        const int before = table->contentOffset().y();
-        dragFrom(field, QPoint(0, -120), false);
+        const QPoint from = field->rect().center();
+        dragFinger(field, from, QPoint(0, -120), 16, false);
         QVERIFY(table->isDragging());
-        QVERIFY(table->contentOffset().y() > before);
-        QTest::mouseRelease(field->window()->windowHandle(), Qt::LeftButton, {},
-                            field->mapTo(field->window(), field->rect().center()) + QPoint(0, -120));
+        QVERIFY(table->contentOffset().y() > 0);
+        QWidget* window = field->window();
+        QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, field->mapTo(window, from) + QPoint(0, -120));
         QVERIFY(!field->isFirstResponder());
+        QVERIFY(!Keyboard::of(screen->view())->isShown());
+        m_fixture->advance(2000);
+        QCOMPARE(table->contentOffset(), QPoint(0, 0));
         QCOMPARE(shownRows(screen), QString("2.4G Wi-Fi:on Home pass1234 | 5G Wi-Fi:on Home5 pass5678"));
-        m_fixture->advance(1000);
 
         field = rowCell(screen, WiFiSettingModel::NameRow, true)->textfield();
         tapThroughWindow(field);
