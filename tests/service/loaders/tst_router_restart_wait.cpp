@@ -4,10 +4,20 @@
 #include "emulator/EmulatedRouter.h"
 #include "platform/Scheduler.h"
 #include "service/loaders/RouterRestartWait.h"
+#include "service/loaders/RouterWirelessManage.h"
 
 #include <QtTest>
 
 namespace {
+
+// The home screen's side: the delegate of the manager's own checks.
+class HomeCheck final : public QObject, public RouterWirelessDelegate
+{
+public:
+    QStringList heard;
+    void checkWifiBySuccess() override { heard.append(QStringLiteral("success")); }
+    void checkWifiByFailure() override { heard.append(QStringLiteral("failure")); }
+};
 
 int recheckRequests(const EmulatorServer& server)
 {
@@ -126,6 +136,26 @@ private Q_SLOTS:
         m_env->emulator().setFault("loginstatus.asp", { 0, 0, std::nullopt, true });
         Scheduler::shared().advance(5000);
         QTRY_COMPARE(heard, (QStringList { "first reached", "second not reached" }));
+    }
+
+    // The home starts its own check while the wait's re-check is out: each hears its own outcome, once.
+    void theHomesCheckMeanwhileKeepsItsOwnOutcome()
+    {
+        // The router is still away for the re-check, which takes a while to fail.
+        m_env->emulator().setFault("loginstatus.asp", { 300, 0, std::nullopt, true });
+        QStringList heard;
+        RouterRestartWait::start(
+            25, {}, [&](bool ok) { heard.append(ok ? QStringLiteral("reached") : QStringLiteral("not reached")); });
+        Scheduler::shared().advance(25000);
+        HomeCheck home;
+        RouterWirelessManage& manager = RouterWirelessManage::sharedClient();
+        manager.setDelegate(&home);
+        manager.startCheckRouterNetWork();
+
+        QTRY_VERIFY(allRequestsAnswered());
+        QTRY_COMPARE(heard, QStringList { "not reached" });
+        QCOMPARE(home.heard, QStringList { "success" });
+        manager.setDelegate(nullptr);
     }
 
 private:
