@@ -15,9 +15,9 @@
 // router received. Bands are written "<on|off> <name> <password>"; names and passwords hold no space.
 namespace wifidriver {
 
-inline EmulatedRouterState::Radio radio(const QString& spec)
+inline EmulatedRouterState::Radio radio(const QString& band)
 {
-    const QStringList parts = spec.split(QLatin1Char(' '));
+    const QStringList parts = band.split(QLatin1Char(' '));
     EmulatedRouterState::Radio r;
     r.enabled = parts.value(0) == QLatin1String("on");
     r.ssid = parts.value(1);
@@ -25,7 +25,7 @@ inline EmulatedRouterState::Radio radio(const QString& spec)
     return r;
 }
 
-inline QString spec(const EmulatedRouterState::Radio& r)
+inline QString bandText(const EmulatedRouterState::Radio& r)
 {
     return QStringList { r.enabled ? "on" : "off", r.ssid, r.password }.join(QLatin1Char(' '));
 }
@@ -45,9 +45,9 @@ inline void setBands(EmulatedRouter& router, const QString& band24, const QStrin
 inline QString bands(const EmulatedRouter& router)
 {
     const EmulatedRouterState s = router.state();
-    QString out = spec(s.wifi24);
+    QString out = bandText(s.wifi24);
     if (router.hasCapability(QStringLiteral("HAS5G")))
-        out += QStringLiteral(" | ") + spec(s.wifi5);
+        out += QStringLiteral(" | ") + bandText(s.wifi5);
     return out;
 }
 
