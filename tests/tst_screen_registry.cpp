@@ -41,7 +41,6 @@ const QStringList stillToBuild {
     // settings
     "FirstSettingNetworkViewController",
     "RouterSettingViewController",
-    "SettingWiFiViewController", // also from the one-key check
     "VisitorNetWorkSwitchOnViewController",
     "RouterInfoViewController",
     "RouterAdminAccountViewController", // also from the one-key check

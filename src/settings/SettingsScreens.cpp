@@ -1,6 +1,7 @@
 #include "SettingsScreens.h"
 
 #include "ManageLoginViewController.h"
+#include "SettingWiFiViewController.h"
 #include "app/ScreenFactory.h"
 
 namespace settings {
@@ -9,6 +10,8 @@ void registerScreens()
 {
     ScreenFactory::registerScreen(QStringLiteral("ManageLoginViewController"),
                                   [] { return std::make_shared<ManageLoginViewController>(); });
+    ScreenFactory::registerScreen(QStringLiteral("SettingWiFiViewController"),
+                                  [] { return std::make_shared<SettingWiFiViewController>(); });
 }
 
 } // namespace settings
