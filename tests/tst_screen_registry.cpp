@@ -42,8 +42,6 @@ const QStringList stillToBuild {
     "RouterSettingViewController",
     "SettingWiFiViewController", // also from the one-key check
     "VisitorNetWorkSwitchOnViewController",
-    "RouterInfoViewController",
-    "RouterAdminAccountViewController", // also from the one-key check
     // devices
     "NetWorkManageViewController",
     "ParentViewController",

@@ -1,6 +1,9 @@
 #include "SettingsScreens.h"
 
 #include "ManageLoginViewController.h"
+#include "RouterAdminAccountViewController.h"
+#include "RouterInfoViewController.h"
+#include "RouterRenameViewController.h"
 #include "app/ScreenFactory.h"
 
 namespace settings {
@@ -9,6 +12,12 @@ void registerScreens()
 {
     ScreenFactory::registerScreen(QStringLiteral("ManageLoginViewController"),
                                   [] { return std::make_shared<ManageLoginViewController>(); });
+    ScreenFactory::registerScreen(QStringLiteral("RouterInfoViewController"),
+                                  [] { return std::make_shared<RouterInfoViewController>(); });
+    ScreenFactory::registerScreen(QStringLiteral("RouterRenameViewController"),
+                                  [] { return std::make_shared<RouterRenameViewController>(); });
+    ScreenFactory::registerScreen(QStringLiteral("RouterAdminAccountViewController"),
+                                  [] { return std::make_shared<RouterAdminAccountViewController>(); });
 }
 
 } // namespace settings
