@@ -144,8 +144,7 @@ void RouterAdminAccountViewController::afterConfigurationFinished(QObject*)
     event(QStringLiteral("ADMM_MODIFY_START"), QStringLiteral("PHY_ADMIN_MODIFY_START"));
     m_saving = true;
     NetWorkManage::sharedClient().setAdminAccount(
-        params,
-        keepAlive([this, newPwd](const QJsonValue& reply) {
+        params, keepAlive([this, newPwd](const QJsonValue& reply) {
             replied(RouterReply::outcome<AccountResultModel>(reply, &AccountResultModel::routeAdminSetupresult),
                     newPwd);
         }),

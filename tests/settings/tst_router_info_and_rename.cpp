@@ -1,5 +1,6 @@
 #include "ScreenFixture.h"
 #include "app/BaseNavigationController.h"
+#include "app/widgets/EditClientDeverTableViewCell.h"
 #include "emulator/EmulatedRouter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/ProgressHUD.h"
@@ -13,7 +14,6 @@
 #include "service/store/SQliteManage.h"
 #include "settings/RouterInfoViewController.h"
 #include "settings/RouterRenameViewController.h"
-#include "app/widgets/EditClientDeverTableViewCell.h"
 
 #include <QDir>
 #include <QLabel>
@@ -83,7 +83,7 @@ void typeInto(TextField* field, const QString& text)
 } // namespace
 
 // The router information and router nickname screens, against the emulated router and the store.
-class TestRouterInfoViewController : public QObject
+class TestRouterInfoAndRename : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -123,20 +123,18 @@ private Q_SLOTS:
         m_fixture->settle();
         QCOMPARE(ScreenFixture::hudStatus(), QString());
         const QStringList expected {
-            "路由器型号=VR-1200AC", "互联网=已连接", "网络名称=Vestaro_31C410", "IP地址=192.168.2.1",
-            "MAC地址=" + kMac,      "运行时间=3天4小时4分5秒", "CPU占有=12%", "内存占有=41%",
-            "硬件版本=V2.0",        "软件版本=V21.4.2.3",
+            "路由器型号=VR-1200AC", "互联网=已连接",   "网络名称=Vestaro_31C410",
+            "IP地址=192.168.2.1",   "MAC地址=" + kMac, "运行时间=3天4小时4分5秒",
+            "CPU占有=12%",          "内存占有=41%",    "硬件版本=V2.0",
+            "软件版本=V21.4.2.3",
         };
         QCOMPARE(status.routerModel, std::optional<QString>(kModel));
         QCOMPARE(status.routerSwver, std::optional<QString>("V21.4.2.3"));
         QCOMPARE(status.routerUpTime, std::optional<QString>("3天4小时4分5秒"));
-        m_fixture->saveScreen("RouterInfoViewController", "loaded");
-        const QStringList shown = shownRows(screen);
-        QCOMPARE(shown.mid(0, 4), expected.mid(0, 4));
-        QCOMPARE(shown.mid(5), expected.mid(5));
         // The MAC is kept upper-cased, the form the sign-in, the store and the backups key on.
         QCOMPARE(status.routerMac, std::optional<QString>(kMac));
-        QCOMPARE(shown.value(4), expected.value(4));
+        QCOMPARE(shownRows(screen), expected);
+        m_fixture->saveScreen("RouterInfoViewController", "loaded");
     }
 
     void oldFirmwareCanSetTheLanAddress_data()
@@ -203,7 +201,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored"); // null: no row
         QTest::addColumn<QString>("start");
         QTest::newRow("no row") << QString() << kModel;
-        QTest::newRow("stored nickname") << "客厅" << "客厅";
+        QTest::newRow("stored nickname") << "客厅"
+                                         << "客厅";
         QTest::newRow("empty nickname") << "" << kModel;
     }
     void startsWithTheStoredNickname()
@@ -226,8 +225,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message"); // empty: saved
         const QString tooLong = QStringLiteral("设备名称英文不得超过32位，中文不得超过10位");
-        QTest::newRow("empty") << "" << "请输入路由器名称";
-        QTest::newRow("refused character") << "客厅 路由" << "设备名称中含有非法字符";
+        QTest::newRow("empty") << ""
+                               << "请输入路由器名称";
+        QTest::newRow("refused character") << "客厅 路由"
+                                           << "设备名称中含有非法字符";
         QTest::newRow("32 bytes") << QString("中").repeated(10) + "ab" << QString();
         QTest::newRow("33 bytes") << QString("中").repeated(11) << tooLong;
         QTest::newRow("33 ASCII bytes") << QString("a").repeated(33) << tooLong;
@@ -263,8 +264,8 @@ private Q_SLOTS:
     void aStoredRowChangesItsNicknameOnly()
     {
         ScreenFixture::openStore();
-        QVERIFY(SQliteManage::sharedInstance().inserRouterInfoToSqilte(kMac, QString("客厅"), QString("admin"),
-                                                                      kPassword));
+        QVERIFY(
+            SQliteManage::sharedInstance().inserRouterInfoToSqilte(kMac, QString("客厅"), QString("admin"), kPassword));
         const QVariantList before = rawRouterRow(kMac);
         QCOMPARE(before.size(), 3);
         RouterStatusModel& status = AppState::shared().routerStatus;
@@ -343,5 +344,5 @@ private:
     int m_settingPosts = 0;
 };
 
-QTEST_MAIN(TestRouterInfoViewController)
-#include "tst_router_info_view_controller.moc"
+QTEST_MAIN(TestRouterInfoAndRename)
+#include "tst_router_info_and_rename.moc"
