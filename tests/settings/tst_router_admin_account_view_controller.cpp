@@ -82,8 +82,8 @@ private Q_SLOTS:
         status.routerUserName = QStringLiteral("admin");
         status.routerPwd = kPassword;
         status.isRouterLogin = true;
-        QVERIFY(SQliteManage::sharedInstance().inserRouterInfoToSqilte(kMac, QString("客厅"), QString("admin"),
-                                                                      kPassword));
+        QVERIFY(
+            SQliteManage::sharedInstance().inserRouterInfoToSqilte(kMac, QString("客厅"), QString("admin"), kPassword));
     }
     void cleanup()
     {
@@ -126,15 +126,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed"); // "<BS>": the delete key
         QTest::addColumn<QString>("after");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("space") << "abc" << " " << "abc" << true;
-        QTest::newRow("colon") << "abc" << ":" << "abc" << true;
-        QTest::newRow("Chinese character") << "abc" << "中" << "abc" << true;
-        QTest::newRow("one bad character refuses the whole paste") << "abc" << "de f" << "abc" << true;
-        QTest::newRow("letters, digits, underscore") << "abc" << "Z_9" << "abcZ_9" << false;
-        QTest::newRow("20 letters pasted") << "" << "abcdefghijklmnopqrst" << "abcdefghijklmnop" << false;
-        QTest::newRow("pasted after text") << "xyz" << "abcdefghijklmnopqrst" << "xyzabcdefghijklm" << false;
-        QTest::newRow("17th character") << "abcdefghijklmnop" << "q" << "abcdefghijklmnop" << false;
-        QTest::newRow("delete") << "abc" << "<BS>" << "ab" << false;
+        QTest::newRow("space") << "abc"
+                               << " "
+                               << "abc" << true;
+        QTest::newRow("colon") << "abc"
+                               << ":"
+                               << "abc" << true;
+        QTest::newRow("Chinese character") << "abc"
+                                           << "中"
+                                           << "abc" << true;
+        QTest::newRow("one bad character refuses the whole paste") << "abc"
+                                                                   << "de f"
+                                                                   << "abc" << true;
+        QTest::newRow("letters, digits, underscore") << "abc"
+                                                     << "Z_9"
+                                                     << "abcZ_9" << false;
+        QTest::newRow("20 letters pasted") << ""
+                                           << "abcdefghijklmnopqrst"
+                                           << "abcdefghijklmnop" << false;
+        QTest::newRow("pasted after text") << "xyz"
+                                           << "abcdefghijklmnopqrst"
+                                           << "xyzabcdefghijklm" << false;
+        QTest::newRow("17th character") << "abcdefghijklmnop"
+                                        << "q"
+                                        << "abcdefghijklmnop" << false;
+        QTest::newRow("delete") << "abc"
+                                << "<BS>"
+                                << "ab" << false;
     }
     void theFieldTakesLettersDigitsAndUnderscoreOnly()
     {
@@ -179,26 +197,23 @@ private Q_SLOTS:
                                    << QStringList {};
         QTest::newRow("old only spaces") << plain << QStringList { "  ", "abcde", "abcde" } << "原密码不能为空"
                                          << QStringList {};
-        QTest::newRow("new empty") << plain << QStringList { plain, "", "abcde" } << "新密码不能为空"
-                                   << QStringList {};
-        QTest::newRow("confirmation empty") << plain << QStringList { plain, "abcde", "" } << "确认新密码不能为空"
-                                            << QStringList {};
+        QTest::newRow("new empty") << plain << QStringList { plain, "", "abcde" } << "新密码不能为空" << QStringList {};
+        QTest::newRow("confirmation empty")
+            << plain << QStringList { plain, "abcde", "" } << "确认新密码不能为空" << QStringList {};
         QTest::newRow("new and confirmation differ")
             << plain << QStringList { plain, "abcde", "abcdf" } << "新密码与确认密码不一致" << QStringList {};
         QTest::newRow("4 characters") << plain << QStringList { plain, "abcd", "abcd" } << shape << QStringList {};
-        QTest::newRow("17 characters") << plain << QStringList { plain, QString(17, 'a'), QString(17, 'a') }
-                                       << shape << QStringList {};
-        QTest::newRow("refused character") << plain << QStringList { plain, "abc-de", "abc-de" } << shape
-                                           << QStringList {};
+        QTest::newRow("17 characters") << plain << QStringList { plain, QString(17, 'a'), QString(17, 'a') } << shape
+                                       << QStringList {};
+        QTest::newRow("refused character")
+            << plain << QStringList { plain, "abc-de", "abc-de" } << shape << QStringList {};
         QTest::newRow("equal to old") << plain << QStringList { plain, plain, plain } << "新密码不能与原密码相同"
                                       << QStringList {};
-        QTest::newRow("old wrong, routerPwd as typed")
-            << plain << QStringList { "Admin_2025", "abcde", "abcde" } << "原密码错误"
-            << QStringList { "ADMM_MODIFY_FAIL_SPWERROR" };
+        QTest::newRow("old wrong, routerPwd as typed") << plain << QStringList { "Admin_2025", "abcde", "abcde" }
+                                                       << "原密码错误" << QStringList { "ADMM_MODIFY_FAIL_SPWERROR" };
         // The Base64 text itself is not the password.
-        QTest::newRow("old wrong, routerPwd in Base64")
-            << encoded << QStringList { encoded, "abcde", "abcde" } << "原密码错误"
-            << QStringList { "ADMM_MODIFY_FAIL_SPWERROR" };
+        QTest::newRow("old wrong, routerPwd in Base64") << encoded << QStringList { encoded, "abcde", "abcde" }
+                                                        << "原密码错误" << QStringList { "ADMM_MODIFY_FAIL_SPWERROR" };
     }
     void checksTheFormBeforeSending()
     {
