@@ -42,8 +42,6 @@ const QStringList stillToBuild {
     "FirstSettingNetworkViewController",
     "RouterSettingViewController",
     "VisitorNetWorkSwitchOnViewController",
-    "RouterInfoViewController",
-    "RouterAdminAccountViewController", // also from the one-key check
     // devices
     "NetWorkManageViewController",
     "ParentViewController",
