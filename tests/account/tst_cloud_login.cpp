@@ -421,6 +421,22 @@ private Q_SLOTS:
         QVERIFY(!field(1)->isFirstResponder());
     }
 
+    // A cell waiting in the pool still holds its last row and that row's old text: another cell's edit
+    // of the row must stick.
+    void aPooledCellLeavesItsOldRowAlone()
+    {
+        show();
+        auto* pooled = new loginCell(m_screen->view());
+        pooled->setBfo(m_screen->array().at(0));
+        pooled->hide();
+        type(0, kPhone);
+        QCOMPARE(m_screen->array().at(0)->content, kPhone);
+
+        // Taken from the pool, it holds no row until it gets its next one.
+        pooled->prepareForReuse();
+        QVERIFY(!pooled->bfo());
+    }
+
     void theEyeShowsThePassword()
     {
         show();

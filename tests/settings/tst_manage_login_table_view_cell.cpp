@@ -127,14 +127,32 @@ private Q_SLOTS:
         m_fixture->saveScreen("ManageLoginTableViewCell", QTest::currentDataTag());
     }
 
-    // A pooled cell handed a plain row after a hidden one shows its text.
+    // A pooled cell shows the next row's text plainly unless that row hides it, whatever the last row
+    // and its eye left behind.
+    void aReusedCellTakesTheNewRowsSecrecy_data()
+    {
+        QTest::addColumn<bool>("eyeOpened"); // the password row's eye was opened before the reuse
+        QTest::addColumn<QString>("next"); // "plain", "button" or "password"
+        QTest::addColumn<bool>("secure");
+        QTest::newRow("plain row") << false << "plain" << false;
+        QTest::newRow("button row") << false << "button" << false;
+        QTest::newRow("password row after an opened eye") << true << "password" << true;
+        QTest::newRow("button row after an opened eye") << true << "button" << false;
+    }
     void aReusedCellTakesTheNewRowsSecrecy()
     {
+        QFETCH(bool, eyeOpened);
+        QFETCH(QString, next);
+        QFETCH(bool, secure);
         FormScreen* form = show({ makeRow("密码", "x", true, false, false, true) });
         ManageLoginTableViewCell* cell = form->cell(0);
-        cell->setModel(makeRow("名称", "home", false, false, false, false));
-        QVERIFY(!cell->content()->isSecureTextEntry());
-        QVERIFY(!cell->showPwdBtn()->isVisible());
+        if (eyeOpened)
+            QTest::mouseClick(cell->showPwdBtn(), Qt::LeftButton);
+        cell->prepareForReuse();
+        cell->setModel(makeRow("名称", "home", next == "password", next == "button", false, next == "password"));
+        QCOMPARE(cell->content()->isSecureTextEntry(), secure);
+        QCOMPARE(cell->showPwdBtn()->isVisible(), next == "password");
+        QCOMPARE(cell->showPwdBtn()->imageName(), QString(secure ? "Login_eye_close" : "Login_eye_open"));
         QCOMPARE(cell->content()->text(), QString("home"));
     }
 
@@ -167,6 +185,22 @@ private Q_SLOTS:
         typeInto(form->cell(1)->content(), "新");
         QCOMPARE(form->rows[1]->content, QString("旧名新"));
         QCOMPARE(form->rows[0]->content, QString("abc"));
+    }
+
+    // A cell waiting in the pool still holds its last row and that row's old text: another cell's edit
+    // of the row must stick.
+    void aPooledCellLeavesItsOldRowAlone()
+    {
+        FormScreen* form = show({ makeRow("名称", "旧名", false, false, false, false) });
+        auto* pooled = new ManageLoginTableViewCell(form->view());
+        pooled->setModel(form->rows[0]);
+        pooled->hide();
+        typeInto(form->cell(0)->content(), "新");
+        QCOMPARE(form->rows[0]->content, QString("旧名新"));
+
+        // Taken from the pool, it holds no row until it gets its next one.
+        pooled->prepareForReuse();
+        QVERIFY(!pooled->model());
     }
 
     void theButtonOverTheFieldTellsTheDelegate()

@@ -264,6 +264,28 @@ private Q_SLOTS:
         QCOMPARE(m_fixture->stack(), QStringList { "HomeStandIn" });
     }
 
+    // The progress overlay lets taps through: a second tap on "登 录" while the first is out signs in
+    // once and opens one wizard.
+    void aDoubleTapSignsInOnce()
+    {
+        AppState::shared().routerStatus.isFristLogin = true;
+        open();
+        typeInto(cell(0)->content(), kPassword);
+        tapLogin();
+        tapLogin();
+        m_fixture->settle();
+        m_fixture->advance(SlideTransition::DurationMs);
+        QCOMPARE(m_fixture->server().requestsFor("login.asp").size(), 1);
+        QCOMPARE(UsageAnalyticsClient::events().count("ADMLOGIN_LOGIN"), 1);
+        QCOMPARE(m_fixture->stack(), (QStringList { "HomeStandIn", "ManageLoginViewController", "WizardStandIn" }));
+
+        // Answered, the button works again.
+        m_fixture->nav()->popViewControllerAnimated(false);
+        tapLogin();
+        m_fixture->settle();
+        QCOMPARE(m_fixture->server().requestsFor("login.asp").size(), 2);
+    }
+
     // The typed password reaches the store only sealed, and the log only masked.
     void thePasswordStaysOutOfFilesAndLogs()
     {
@@ -560,6 +582,42 @@ private Q_SLOTS:
         // The keyboard going away gives the table its height back.
         cell(1)->content()->resignFirstResponder();
         QCOMPARE(table->height(), h);
+    }
+
+    // On every screen size, the row the user taps stays in the shrunk table and keeps editing.
+    void theTappedRowKeepsEditing_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<int>("row");
+        for (const QSize& size : { QSize(375, 667), QSize(320, 480) }) {
+            for (int row : { 0, 1 }) {
+                const QString name
+                    = QStringLiteral("%1 x %2, %3").arg(size.width()).arg(size.height()).arg(row ? "name" : "password");
+                QTest::newRow(qPrintable(name)) << size << row;
+            }
+        }
+    }
+    void theTappedRowKeepsEditing()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(int, row);
+        m_fixture->window()->setFixedSize(screen);
+        ManageLoginViewController* open = this->open();
+        TableView* table = open->tableView();
+        TextField* field = cell(row)->content();
+        QTest::mouseClick(field, Qt::LeftButton);
+        m_fixture->advance(TableView::ScrollAnimationMs);
+        QVERIFY(field->isFirstResponder());
+        QCOMPARE(cell(row)->content(), field);
+        const QRect shown = table->rectForRowAtIndexPath({ 0, row }).translated(0, -table->contentOffset().y());
+        QVERIFY2(
+            shown.top() >= 0 && shown.bottom() < table->height(),
+            qPrintable(
+                QString("row at %1..%2, table %3 high").arg(shown.top()).arg(shown.bottom()).arg(table->height())));
+        QTest::keyClicks(field, "1");
+        QVERIFY(m_screen->dataArray().at(row)->content.endsWith("1"));
+        if (screen.height() == 480)
+            m_fixture->saveScreen("ManageLoginViewController", QStringLiteral("320x480-editing-row-%1").arg(row));
     }
 
     void aTapAnywhereEndsEditing()
