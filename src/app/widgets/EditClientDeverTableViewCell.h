@@ -4,6 +4,7 @@
 #include "app/rows/EditClientModel.h"
 #include "platform/WeakDelegate.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextField.h"
 
 #include <QPointer>
 
@@ -12,7 +13,6 @@
 class QLabel;
 class Switch;
 class TableView;
-class TextField;
 
 // A row of the router rename and device detail forms, showing one EditClientModel. W is the screen
 // width, H the row's height:

@@ -77,7 +77,8 @@ QString errorMessage(QNetworkReply* reply, int httpStatus)
     const QUrl url = reply->request().url();
     QUrl bare = url;
     bare.setQuery(QString());
-    if (httpStatus != 0) {
+    // An HTTP answer that failed on its way (too large, too late) is told by its own error text.
+    if (httpStatus != 0 && (httpStatus < 200 || httpStatus > 299)) {
         const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         return QStringLiteral("HTTP %1 %2 from %3").arg(httpStatus).arg(reason, bare.toString());
     }
@@ -147,6 +148,7 @@ void HttpTool::send(Kind kind, const QString& url, const QByteArray& body, bool 
     QNetworkRequest request { QUrl(url) };
     const qint64 seconds = timeOut > 0 ? timeOut : DefaultTimeOut;
     request.setTransferTimeout(int(qMin<qint64>(seconds, INT_MAX / 1000) * 1000));
+    GuardedNetworkAccessManager::setLimits(request, MaxReplyBytes, request.transferTimeout());
     if (const SendObserver& observer = sendObserver())
         observer({ kind == Kind::Post ? QStringLiteral("POST") : QStringLiteral("GET"), url,
                    qint64(request.transferTimeout()) });

@@ -74,10 +74,19 @@ struct SQliteManage::Connection
 
 namespace {
 
+// The store is closed by reset(), which the application object's end runs (a post routine), while Qt
+// SQL's list of connections is still there. Whatever is left at exit (a process ended by exit()) is
+// left to the system: by then that list may be gone, and closing a connection would touch it.
+struct Holder
+{
+    std::unique_ptr<SQliteManage> store;
+    ~Holder() { (void)store.release(); }
+};
+
 std::unique_ptr<SQliteManage>& instance()
 {
-    static std::unique_ptr<SQliteManage> store;
-    return store;
+    static Holder holder;
+    return holder.store;
 }
 
 } // namespace
@@ -85,8 +94,14 @@ std::unique_ptr<SQliteManage>& instance()
 SQliteManage& SQliteManage::sharedInstance()
 {
     auto& store = instance();
-    if (!store)
+    if (!store) {
+        static const bool closedAtTheEnd = [] {
+            qAddPostRoutine(&SQliteManage::reset);
+            return true;
+        }();
+        Q_UNUSED(closedAtTheEnd);
         store.reset(new SQliteManage);
+    }
     return *store;
 }
 
@@ -405,11 +420,12 @@ bool SQliteManage::inserRouterInfoToSqilte(const QString& mac, const std::option
     }
     return write(db, [&] {
         if (isExistByRouterMac(mac)) {
+            // A new password that cannot be sealed clears the old one: it is stale from now on.
             return exec(
                 db,
                 QStringLiteral("UPDATE RouterInfo SET routerNickName = ?, routerName = COALESCE(?, routerName), "
-                               "routerPassWord = COALESCE(?, routerPassWord) WHERE routerMac = ?"),
-                { textOrNull(nickName), textOrNull(name), sealedPassword, mac });
+                               "routerPassWord = CASE WHEN ? THEN ? ELSE routerPassWord END WHERE routerMac = ?"),
+                { textOrNull(nickName), textOrNull(name), password.has_value(), sealedPassword, mac });
         }
         return exec(db,
                     QStringLiteral("INSERT INTO RouterInfo (routerMac, routerNickName, routerName, routerPassWord) "

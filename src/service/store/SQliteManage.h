@@ -69,7 +69,8 @@ public:
 
     // Upserts the router's row. An absent nickname is stored as NULL; on an existing row an absent
     // name or password keeps the stored one (a caller writing back what it read must not erase a
-    // password that did not open). Without a keychain the row is written without the password.
+    // password that did not open). Without a keychain the row is written without the password, and
+    // a password given then clears the stored one, which would otherwise come back at the next read.
     bool inserRouterInfoToSqilte(const QString& mac, const std::optional<QString>& nickName,
                                  const std::optional<QString>& name, const std::optional<QString>& password);
     // Upserts the Binding mark ("1" or "-1") of the router's row.

@@ -946,6 +946,29 @@ private slots:
                  (QList<QVariantList> { { QVariant() } }));
     }
 
+    // The keychain stops answering, and the password changes meanwhile: the old one must not come back
+    // once the keychain is there again.
+    void unsealedNewPasswordLeavesNoOldOne()
+    {
+        openAll();
+        QVERIFY(store().inserRouterInfoToSqilte(kMac, "Home", "admin", "Old-Password"));
+        const std::optional<QString> key = keychainKey();
+        SecretStore::shared().useBackend(SecretStore::Backend::Unavailable);
+        relaunch();
+        {
+            LogCapture log;
+            store().inserRouterInfoToSqilte(kMac, "Home", "admin", "New-Password");
+            QCOMPARE(log.warnings().size(), 1);
+        }
+        restoreKeychain(key);
+        relaunch();
+
+        const QVariantMap row = routerRow(kMac);
+        QCOMPARE(shown(row.value("routerPassWord")), shown(QVariant()));
+        QCOMPARE(row.value("routerName"), QVariant("admin"));
+        QVERIFY(!store().isExistMacByRouterDB(kMac));
+    }
+
     void secretStoreSetting_data()
     {
         QTest::addColumn<QByteArray>("value");
