@@ -29,7 +29,7 @@ public:
 
     // The "Num" of a delete of several rules: highest first, comparing digit runs by their value
     // ("10" before "9"), joined by "|" ("12|7|3"). Numbers the router left out or empty name no rule
-    // and are skipped.
+    // and are skipped. The same list as the device save's (RuleNumbers).
     static QString deleDeviceNum(const QList<ReplyValue>& numbers);
 
     struct SelectedDays
