@@ -132,13 +132,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("digits");
         QTest::addColumn<bool>("switchShown");
         QTest::addColumn<bool>("switchOn");
-        const struct {
+        const struct
+        {
             const char* kind;
             bool fieldShown, fieldEnabled, digits, switchShown, switchOn;
         } cases[] = {
-            { "editable", true, true, false, false, false },       { "read-only", true, false, false, false, false },
-            { "number pad", true, true, true, false, false },      { "switch on", true, false, false, true, true },
-            { "switch off", true, false, false, true, false },     { "switch myself", false, false, false, false, false },
+            { "editable", true, true, false, false, false },   { "read-only", true, false, false, false, false },
+            { "number pad", true, true, true, false, false },  { "switch on", true, false, false, true, true },
+            { "switch off", true, false, false, true, false }, { "switch myself", false, false, false, false, false },
         };
         for (const auto& c : cases) {
             for (const bool reused : { false, true }) {
@@ -191,7 +192,8 @@ private Q_SLOTS:
 
     void theSwitchSitsAtTheRightInOrange()
     {
-        FormScreen* form = show({ switchRow("加入家庭成员", false), makeRow("editable"), switchRow("加入黑名单", true) });
+        FormScreen* form
+            = show({ switchRow("加入家庭成员", false), makeRow("editable"), switchRow("加入黑名单", true) });
         const int w = Window::screenSize().width();
         Switch* control = form->cell(0)->wifiSwitch();
         QVERIFY(control->isVisible());
