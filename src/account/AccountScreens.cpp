@@ -2,6 +2,8 @@
 
 #include "AboutMyselfViewController.h"
 #include "CloudLoginViewController.h"
+#include "RegisterViewController.h"
+#include "ResetPasswordViewController.h"
 #include "UserInfoViewController.h"
 #include "app/ScreenFactory.h"
 
@@ -15,6 +17,10 @@ void registerScreens()
                                   [] { return std::make_shared<UserInfoViewController>(); });
     ScreenFactory::registerScreen(QStringLiteral("AboutMyselfViewController"),
                                   [] { return std::make_shared<AboutMyselfViewController>(); });
+    ScreenFactory::registerScreen(QStringLiteral("RegisterViewController"),
+                                  [] { return std::make_shared<RegisterViewController>(); });
+    ScreenFactory::registerScreen(QStringLiteral("ResetPasswordViewController"),
+                                  [] { return std::make_shared<ResetPasswordViewController>(); });
 }
 
 } // namespace account

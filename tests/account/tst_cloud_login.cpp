@@ -96,10 +96,10 @@ private Q_SLOTS:
         m_cloud = std::make_unique<EmulatedCloud>(EmulatedCloud::demoState());
         m_cloud->install(m_env->emulator());
         g_made.clear();
+        account::registerScreens();
         for (const QString& name :
              { kHome, QStringLiteral("RegisterViewController"), QStringLiteral("ResetPasswordViewController") })
             registerFake(name);
-        account::registerScreens();
     }
     void cleanup()
     {

@@ -41,6 +41,25 @@ VerificationCodeFlow::Config VerificationCodeFlow::Config::registration()
     return config;
 }
 
+VerificationCodeFlow::Config VerificationCodeFlow::Config::passwordReset()
+{
+    const ButtonLook grey { std::nullopt, Tint::SystemGrey, false };
+    const ButtonLook orange { std::nullopt, Tint::Orange, true };
+    Config config;
+    config.checksPhoneStatus = true;
+    config.startStatus = 1;
+    config.statusRows = {
+        { 0, QStringLiteral("手机号码未注册"), QString(), grey },
+        { 2, QStringLiteral("手机号码有误"), QString(), grey },
+        { 3, QStringLiteral("服务器异常,请稍候再试"), QString(), orange },
+    };
+    config.emptyPhoneMessage = QStringLiteral("手机号不能为空");
+    config.invalidPhoneMessage = QStringLiteral("输入正确的手机号");
+    config.countingTint = Tint::SystemGrey;
+    config.tickLog = [](qint64 timeIndex) { qInfo("%lld", static_cast<long long>(timeIndex)); };
+    return config;
+}
+
 VerificationCodeFlow::VerificationCodeFlow(Config config, Host* host)
     : m_config(std::move(config))
     , m_host(host)

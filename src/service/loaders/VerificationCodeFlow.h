@@ -97,6 +97,8 @@ public:
 
         // The registration form's values.
         static Config registration();
+        // The password reset's: the number must belong to an account, and each tick is logged.
+        static Config passwordReset();
     };
 
     // The form that hosts the flow. Held without ownership.
