@@ -50,7 +50,6 @@ const QStringList stillToBuild {
     "HealthyEnergyViewController",
     // diagnostics
     "OneKeyCheckViewController",
-    "NetSpeedTestViewController",
 };
 
 struct Opener
