@@ -1,3 +1,4 @@
+#include "HeldReply.h"
 #include "ScreenFixture.h"
 #include "app/BaseNavigationController.h"
 #include "app/widgets/EditClientDeverTableViewCell.h"
@@ -115,11 +116,17 @@ private Q_SLOTS:
         RouterStatusModel& status = AppState::shared().routerStatus;
         status.routerModel = QStringLiteral("旧型号");
         status.routerCPULoad = QStringLiteral("7");
+        // The router's answer waits until the screen has been looked at, or a quick loopback answer
+        // could take the overlay down first.
+        HeldReply held;
+        const EmulatorServer::Handler real = m_fixture->router().handler();
+        m_fixture->server().setHandler("/parameterlist.asp", held.firstOf(real, real));
         RouterInfoViewController* screen = showInfo();
         QCOMPARE(ScreenFixture::hudStatus(), QString("加载中"));
         QCOMPARE(shownRows(screen).mid(0, 1), QStringList { "路由器型号=旧型号" });
         QCOMPARE(shownRows(screen).value(6), QString("CPU占有=7%"));
 
+        held.release();
         m_fixture->settle();
         QCOMPARE(ScreenFixture::hudStatus(), QString());
         const QStringList expected {
