@@ -1,16 +1,15 @@
 #pragma once
 
-#include "platform/ui/TableView.h"
 #include "app/BaseViewController.h"
 #include "app/rows/AboutMyselfModel.h"
 #include "platform/ui/AlertViewDelegate.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
-#include <QList>
 #include <QLabel>
+#include <QList>
 #include <QPointer>
-
 
 // "关于我们": the app's version, the maker's web site and its service hotline (settings WebsiteHost and
 // HotlineNumber), under a header with the QR code and above the legal notice line (AboutNotice).

@@ -22,8 +22,8 @@ QList<QList<UserInfoRow>> UserInfoRows::sections(const UserModel& user)
                      kAccountRowHeight } },
                  commonRows() };
     }
-    const QString name = user.userNickName.value_or(QString()).isEmpty() ? user.userName.value_or(QString())
-                                                                          : *user.userNickName;
+    const QString name
+        = user.userNickName.value_or(QString()).isEmpty() ? user.userName.value_or(QString()) : *user.userNickName;
     return { { { QStringLiteral("user_login_orange"), name, UserInfoRow::Action::EditUserInfo, kAccountRowHeight } },
              { { {}, QStringLiteral("解绑路由器"), UserInfoRow::Action::UnwrapRouter, kRowHeight } },
              commonRows() };

@@ -301,8 +301,8 @@ void UserInfoViewController::jumpToLeaveMessageVC()
     const AppConfig& config = AppConfig::shared();
     m_feedbackKit = std::make_unique<FeedbackServiceClient>(config.value(AppConfig::Key::FeedbackAppKey));
     m_feedbackKit->setEnvironment(1);
-    m_feedbackKit->setExtraInfo({ { QStringLiteral("loginTime"), dateDescription(Clock::now()) },
-                                  { QStringLiteral("登录账号:"), account } });
+    m_feedbackKit->setExtraInfo(
+        { { QStringLiteral("loginTime"), dateDescription(Clock::now()) }, { QStringLiteral("登录账号:"), account } });
     m_feedbackKit->setInterfaceSettings({
         { QStringLiteral("chatInputPlaceholder"), QStringLiteral("说点什么呗～～～") },
         { QStringLiteral("hideLoginSuccess"), QStringLiteral("true") },

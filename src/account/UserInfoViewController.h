@@ -1,10 +1,10 @@
 #pragma once
 
 #include "UserInfoRows.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/TableView.h"
 #include "app/BaseViewController.h"
 #include "platform/ui/AlertViewDelegate.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "service/records/cloud/UserCenterDataModel.h"

@@ -83,8 +83,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("orange");
         QTest::addColumn<bool>("showsTap");
 
-        QTest::newRow("version") << 0 << "当前版本" << "V2.2.0" << false << false;
-        QTest::newRow("web site") << 1 << "官方网站" << "" << true << true; // the emulator's address
+        QTest::newRow("version") << 0 << "当前版本"
+                                 << "V2.2.0" << false << false;
+        QTest::newRow("web site") << 1 << "官方网站"
+                                  << "" << true << true; // the emulator's address
         QTest::newRow("hotline") << 2 << "服务热线" << kHotline << true << false;
     }
     void rowsShowVersionSiteAndHotline()
@@ -134,8 +136,7 @@ private Q_SLOTS:
         const int codeWidth = int(w * 130 / 320);
         QCOMPARE(code->geometry(),
                  QRect((int(w) - codeWidth) / 2, int(h * 40 / 568) + 20 + 15, codeWidth, int(h * 130 / 568)));
-        QCOMPARE(m_screen->noticeLabel()->geometry(),
-                 QRect(0, int(h - h * 100 / 568), int(w), int(h * 30 / 568)));
+        QCOMPARE(m_screen->noticeLabel()->geometry(), QRect(0, int(h - h * 100 / 568), int(w), int(h * 30 / 568)));
         QCOMPARE(m_screen->noticeLabel()->text(), AppConfig::shared().value(AppConfig::Key::AboutNotice));
         m_fixture->saveScreen("AboutMyselfViewController", "rows");
     }

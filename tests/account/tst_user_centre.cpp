@@ -11,9 +11,9 @@
 #include "platform/AdvertisingId.h"
 #include "platform/AppConfig.h"
 #include "platform/ui/AlertView.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FeedbackServiceClient.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/SlideTransition.h"
 #include "platform/ui/TableView.h"
@@ -130,7 +130,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("footerShown");
 
         const QStringList common { "一键吐槽", "关于我们" };
-        QTest::newRow("signed in") << true << kNickname << QList<QStringList> { { kNickname }, { "解绑路由器" }, common }
+        QTest::newRow("signed in") << true << kNickname
+                                   << QList<QStringList> { { kNickname }, { "解绑路由器" }, common }
                                    << "user_login_orange" << true;
         QTest::newRow("signed in, empty nickname")
             << true << QString("") << QList<QStringList> { { kPhone }, { "解绑路由器" }, common } << "user_login_orange"
@@ -269,7 +270,8 @@ private Q_SLOTS:
         QVERIFY(ScreenFixture::answerAlert(1));
         QCOMPARE(overlay(), QString("status:退出中"));
         m_fixture->settle();
-        QCOMPARE(m_fixture->server().requestsFor(kLogoutPath).constFirst().value("ownMac"), AdvertisingId::uuidString());
+        QCOMPARE(m_fixture->server().requestsFor(kLogoutPath).constFirst().value("ownMac"),
+                 AdvertisingId::uuidString());
 
         QCOMPARE(overlay(), shown);
         const UserModel& user = AppState::shared().userInfo;
@@ -286,8 +288,8 @@ private Q_SLOTS:
         QCOMPARE(archived.userPwd, std::optional<QString>(kPassword));
 
         m_fixture->advance(SlideTransition::DurationMs);
-        const QStringList stack = signedOut ? QStringList { "HomeStandIn" }
-                                            : QStringList { "HomeStandIn", "UserInfoViewController" };
+        const QStringList stack
+            = signedOut ? QStringList { "HomeStandIn" } : QStringList { "HomeStandIn", "UserInfoViewController" };
         QCOMPARE(m_fixture->stack(), stack);
         if (signedOut)
             QCOMPARE(overlay(), QString("none")); // gone with the user centre
@@ -304,7 +306,8 @@ private Q_SLOTS:
         QFETCH(int, retLogout);
         m_fixture->server().setHandler(
             kLogoutPath,
-            answer(QStringLiteral(R"({"retLogout":{"retState":1,"ifSuport":1,"retLogout":%1}})").arg(retLogout).toUtf8()));
+            answer(
+                QStringLiteral(R"({"retLogout":{"retState":1,"ifSuport":1,"retLogout":%1}})").arg(retLogout).toUtf8()));
         EmulatorServer::Fault late;
         late.delayMs = 300;
         m_fixture->server().setFault(kLogoutPath, late);
@@ -349,16 +352,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("top");
         QTest::addColumn<QString>("event"); // empty: none
 
-        QTest::newRow("profile") << true << 0 << 0 << "EditUserInfoViewController" << "FakeScreen"
+        QTest::newRow("profile") << true << 0 << 0 << "EditUserInfoViewController"
+                                 << "FakeScreen"
                                  << "";
-        QTest::newRow("bound routers") << true << 1 << 0 << "TiedRouterViewController" << "FakeScreen"
+        QTest::newRow("bound routers") << true << 1 << 0 << "TiedRouterViewController"
+                                       << "FakeScreen"
                                        << "";
-        QTest::newRow("about") << true << 2 << 1 << "" << "AboutMyselfViewController"
+        QTest::newRow("about") << true << 2 << 1 << ""
+                               << "AboutMyselfViewController"
                                << "CLOUDUSER_ABOUTMEPAGE_ENTER";
-        QTest::newRow("sign in") << false << 0 << 0 << "" << "CloudLoginViewController"
+        QTest::newRow("sign in") << false << 0 << 0 << ""
+                                 << "CloudLoginViewController"
                                  << "CLOUDUSER_LOGINPAGE_ENTER";
-        QTest::newRow("about, signed out")
-            << false << 1 << 1 << "" << "AboutMyselfViewController" << "CLOUDUSER_ABOUTMEPAGE_ENTER";
+        QTest::newRow("about, signed out") << false << 1 << 1 << ""
+                                           << "AboutMyselfViewController"
+                                           << "CLOUDUSER_ABOUTMEPAGE_ENTER";
     }
     void rowsOpenTheirScreens()
     {
