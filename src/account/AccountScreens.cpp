@@ -1,7 +1,9 @@
 #include "AccountScreens.h"
 
 #include "AboutMyselfViewController.h"
+#include "BindingPhoneViewController.h"
 #include "CloudLoginViewController.h"
+#include "EditUserInfoViewController.h"
 #include "UserInfoViewController.h"
 #include "app/ScreenFactory.h"
 
@@ -15,6 +17,10 @@ void registerScreens()
                                   [] { return std::make_shared<UserInfoViewController>(); });
     ScreenFactory::registerScreen(QStringLiteral("AboutMyselfViewController"),
                                   [] { return std::make_shared<AboutMyselfViewController>(); });
+    ScreenFactory::registerScreen(QStringLiteral("EditUserInfoViewController"),
+                                  [] { return std::make_shared<EditUserInfoViewController>(); });
+    ScreenFactory::registerScreen(QStringLiteral("BindingPhoneViewController"),
+                                  [] { return std::make_shared<BindingPhoneViewController>(); });
 }
 
 } // namespace account
