@@ -40,10 +40,7 @@ const QStringList stillToBuild {
     // settings
     "FirstSettingNetworkViewController",
     "RouterSettingViewController",
-    "SettingWiFiViewController", // also from the one-key check
     "VisitorNetWorkSwitchOnViewController",
-    "RouterInfoViewController",
-    "RouterAdminAccountViewController", // also from the one-key check
     // devices
     "NetWorkManageViewController",
     "ParentViewController",

@@ -1,5 +1,6 @@
 #include "MainViewController.h"
 
+#include "AppDelegate.h"
 #include "app/LoadingManager.h"
 #include "app/LoadingView.h"
 #include "platform/NotificationCenter.h"
@@ -42,6 +43,10 @@ template std::shared_ptr<CloudBindingChain::Client> MainViewController::asClient
 void MainViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
+    // The home reads the store and the network state that the start-up sets up after the window's
+    // first paint; a home shown before that paint gets them now.
+    if (AppDelegate* app = AppDelegate::sharedAppDelegate())
+        app->finishLaunching();
     // Background white, and the module and banner lists empty, are the view's and the lists' own start.
     m_requestRouterInfoFailNum = 0;
     view()->installEventFilter(this);
