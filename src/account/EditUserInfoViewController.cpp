@@ -24,6 +24,8 @@
 #include <QJsonValue>
 #include <QLabel>
 
+#include <limits>
+
 namespace {
 
 const QString kLoadFailed = QStringLiteral("连接路由器失败，请重试。");
@@ -46,12 +48,14 @@ EditUserInfoViewController::Row makeRow(const QString& title, const QString& pla
     return row;
 }
 
-// The save's status as a whole number, from a number or a text of digits; nothing for anything else.
+// The save's status as a whole number, from a number or a text of digits; nothing for anything else
+// (absent, null, a text that is not a number).
 std::optional<int> readableStatus(const ReplyValue& status)
 {
-    const QJsonValue value = status.value();
+    const QJsonValue& value = status.value();
     if (value.isDouble())
-        return int(value.toDouble());
+        return int(
+            *ReplyValue::integerReading(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     if (value.isString()) {
         bool ok = false;
         const int number = value.toString().trimmed().toInt(&ok);
@@ -90,7 +94,11 @@ void EditUserInfoViewController::viewDidLoad()
     NotificationCenter& center = NotificationCenter::shared();
     center.addObserver(Keyboard::WillChangeFrameNotification, this,
                        [this](const QVariant& object) { keyboardWillChangeFrame(object); });
-    center.addObserver(NotificationNames::Notifi_Binding_Phone, this, [this](const QVariant&) { refreshTableView(); });
+    // A profile already left (kept only by a request of its own) loads nothing more.
+    center.addObserver(NotificationNames::Notifi_Binding_Phone, this, [this](const QVariant&) {
+        if (account::isOnStack(this))
+            refreshTableView();
+    });
 }
 
 void EditUserInfoViewController::viewWillAppear(bool animated)

@@ -407,7 +407,11 @@ private Q_SLOTS:
         QTest::mouseClick(m_fixture->nav()->navigationBar()->findChild<QWidget*>("navLeftButton"), Qt::LeftButton);
         m_fixture->advance(SlideTransition::DurationMs);
         QCOMPARE(m_fixture->top()->className(), QString("UserCentreStandIn"));
+        // Still alive for its save, the profile left behind loads nothing on a binding.
+        NotificationCenter::shared().post(NotificationNames::Notifi_Binding_Phone);
+        QCOMPARE(overlay(), QString("none"));
         m_fixture->settle();
+        QCOMPARE(m_fixture->server().requestsFor(kInfoPath).size(), 1);
         m_fixture->advance(SlideTransition::DurationMs);
 
         QCOMPARE(m_fixture->server().requestsFor(kSavePath).size(), 1);
@@ -530,7 +534,11 @@ private:
         QVERIFY(field->isFirstResponder());
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Backspace);
-        QTest::keyClicks(field, text);
+        // Committed as an input method does, which also carries the Chinese nicknames.
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QCoreApplication::sendEvent(field, &commit);
+        QCOMPARE(field->text(), text);
         QCOMPARE(m_screen->dataArray().at(section).at(row)->content.text(), text);
     }
 

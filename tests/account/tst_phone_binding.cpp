@@ -146,9 +146,15 @@ private Q_SLOTS:
     {
         QFETCH(QString, phone);
         QFETCH(QString, message);
-        if (!phone.isEmpty())
+        if (phone.isEmpty()) {
+            // An empty row keeps the button disabled; its broadcast still comes from any other form's
+            // code button, and this screen answers it all the same.
+            QVERIFY(!codeButton()->isEnabled());
+            NotificationCenter::shared().post(NotificationNames::CountDown);
+        } else {
             type(0, phone);
-        QTest::mouseClick(codeButton(), Qt::LeftButton);
+            QTest::mouseClick(codeButton(), Qt::LeftButton);
+        }
         m_fixture->settle();
         QCOMPARE(overlay(), "error:" + message);
         QVERIFY(m_fixture->server().requestsFor(kSendCodePath).isEmpty());
