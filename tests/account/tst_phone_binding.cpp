@@ -125,6 +125,8 @@ private Q_SLOTS:
         QCOMPARE(codeButton()->text(), QString("重试(57)"));
         QCOMPARE(codeButton()->backgroundColor(), QColor(224, 224, 224));
         QVERIFY(!codeButton()->isEnabled());
+        m_screen->endEdit(); // the keyboard would cover the code row
+        m_fixture->advance(1000);
         m_fixture->saveScreen("BindingPhoneViewController", "counting");
 
         // Leaving stops the countdown.
