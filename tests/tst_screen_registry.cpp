@@ -33,7 +33,6 @@ namespace {
 // them unless noted.
 const QStringList stillToBuild {
     // account
-    "EditUserInfoViewController", // the user centre's account row
     "TiedRouterViewController", // the user centre's "解绑路由器"
     "RemoveAccountBindingViewController", // router settings hub, "解绑账户"
     // settings

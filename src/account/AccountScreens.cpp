@@ -1,7 +1,9 @@
 #include "AccountScreens.h"
 
 #include "AboutMyselfViewController.h"
+#include "BindingPhoneViewController.h"
 #include "CloudLoginViewController.h"
+#include "EditUserInfoViewController.h"
 #include "RegisterViewController.h"
 #include "ResetPasswordViewController.h"
 #include "UserInfoViewController.h"
@@ -21,6 +23,10 @@ void registerScreens()
                                   [] { return std::make_shared<RegisterViewController>(); });
     ScreenFactory::registerScreen(QStringLiteral("ResetPasswordViewController"),
                                   [] { return std::make_shared<ResetPasswordViewController>(); });
+    ScreenFactory::registerScreen(QStringLiteral("EditUserInfoViewController"),
+                                  [] { return std::make_shared<EditUserInfoViewController>(); });
+    ScreenFactory::registerScreen(QStringLiteral("BindingPhoneViewController"),
+                                  [] { return std::make_shared<BindingPhoneViewController>(); });
 }
 
 } // namespace account

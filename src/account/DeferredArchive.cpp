@@ -1,8 +1,10 @@
 #include "DeferredArchive.h"
 
+#include "platform/SecretStore.h"
 #include "service/records/UserModel.h"
 
 #include <QCoreApplication>
+#include <QString>
 
 namespace account {
 
@@ -10,6 +12,19 @@ void archiveUserSoon(const UserModel& user)
 {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [user] { user.archive(); }, Qt::QueuedConnection);
+}
+
+void storePasswordSoon(const QString& password)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [password] {
+            SecretStore& secrets = SecretStore::shared();
+            if (!secrets.write(UserModel::passwordSecretKey(), password))
+                qWarning("account: no keychain available (%s); the new cloud password is not kept",
+                         qPrintable(secrets.lastError()));
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace account

@@ -1,12 +1,14 @@
 #pragma once
 
+class QString;
 class UserModel;
 
 namespace account {
 
 // The keychain blocks its caller in a nested event loop, so the account screens store the user record
-// (defaults store and keychain) on the next turn of the event loop rather than inside a reply
-// callback. What is stored is the record as it is when this is called.
+// (defaults store and keychain), or only a changed password (keychain), on the next turn of the event
+// loop rather than inside a reply callback. What is stored is the value as it is when these are called.
 void archiveUserSoon(const UserModel& user);
+void storePasswordSoon(const QString& password);
 
 } // namespace account

@@ -1,0 +1,348 @@
+#include "CloudSignIn.h"
+#include "LogCapture.h"
+#include "ScreenFixture.h"
+#include "account/AccountScreens.h"
+#include "account/BaseTextFieldCell.h"
+#include "account/BindingPhoneViewController.h"
+#include "app/BaseNavigationController.h"
+#include "app/ScreenFactory.h"
+#include "app/widgets/QTextField.h"
+#include "emulator/EmulatedCloud.h"
+#include "platform/AdvertisingId.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/SlideTransition.h"
+#include "platform/ui/Window.h"
+#include "service/NotificationNames.h"
+#include "service/records/AppState.h"
+
+#include <QLabel>
+#include <QtTest>
+
+namespace {
+
+// The demo cloud's e-mail account, which has no phone number yet.
+const QString kEmail = QStringLiteral("demo@example.com");
+const QString kPassword = QStringLiteral("vestaro2024");
+const QString kPhone = QStringLiteral("13912345678");
+const QString kBindPath = QStringLiteral("/VT_Cloud_Encryption/login/bindPhoneNb");
+const QString kSendCodePath = QStringLiteral("/VT_Cloud_Encryption/login/sendVerificationCode");
+const QString kNoConnection = QStringLiteral("无法连接，请检查网络");
+
+// Stands for the profile under the binding screen.
+class ProfileStandIn final : public BaseViewController
+{
+    Q_OBJECT
+};
+
+// "error:<text>", "success:<text>", "status:<text>" or "none".
+QString overlay()
+{
+    const std::optional<ProgressHUD::Style> style = ScreenFixture::hudStyle();
+    if (!style)
+        return QStringLiteral("none");
+    switch (*style) {
+    case ProgressHUD::Style::Status:
+        return "status:" + ScreenFixture::hudStatus();
+    case ProgressHUD::Style::Error:
+        return "error:" + ScreenFixture::hudStatus();
+    case ProgressHUD::Style::Success:
+        return "success:" + ScreenFixture::hudStatus();
+    }
+    return {};
+}
+
+EmulatorServer::Handler answer(const QByteArray& body)
+{
+    return [body](const EmulatorServer::Request&) {
+        EmulatorServer::Reply reply;
+        reply.body = body;
+        reply.contentType = "application/json";
+        return reply;
+    };
+}
+
+} // namespace
+
+// The phone-binding screen pushed over the profile's stand-in, for the demo cloud's e-mail account, on
+// the virtual clock.
+class TestPhoneBinding : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        m_fixture = std::make_unique<ScreenFixture>();
+        m_fixture->cloud();
+        account::registerScreens();
+        QCOMPARE(cloudSignIn(kEmail).kinds(), QStringList { "success" });
+        UserModel& user = AppState::shared().userInfo;
+        user.userName = kEmail;
+        user.userPwd = kPassword;
+        user.isLogin = true;
+        m_posts = 0;
+        NotificationCenter::shared().addObserver(NotificationNames::Notifi_Binding_Phone, &m_context,
+                                                 [this](const QVariant&) { ++m_posts; });
+        m_fixture->show(std::make_shared<ProfileStandIn>());
+        m_screen = std::dynamic_pointer_cast<BindingPhoneViewController>(
+            ScreenFactory::make(QStringLiteral("BindingPhoneViewController")));
+        QVERIFY(m_screen);
+        m_fixture->show(m_screen);
+    }
+    void cleanup()
+    {
+        m_fixture->settle();
+        NotificationCenter::shared().removeObserver(&m_context);
+        m_screen.reset();
+        m_fixture.reset();
+    }
+
+    void theFormCountsDown()
+    {
+        const QSize screen = Window::screenSize();
+        const double w = screen.width();
+        const double h = screen.height();
+        QCOMPARE(m_screen->title(), QString("绑定手机号"));
+        QCOMPARE(m_fixture->nav()->navigationBar()->backgroundImage(), QString("navbar_bg"));
+        QCOMPARE(field(0)->placeholderText(), QString("请输入要绑定的手机号"));
+        QCOMPARE(field(1)->placeholderText(), QString("验证码"));
+        QWidget* header = m_screen->tableview()->tableHeaderView();
+        QCOMPARE(header->size(), QSize(int(w), int(h * 270 / 568)));
+        QCOMPARE(header->findChild<ImageView*>("picture")->geometry(),
+                 QRect(int(w / 4), int(h * 45 / 568), int(w / 2), int(h * 160 / 568)));
+        QCOMPARE(header->findChild<QLabel*>("headerLabel")->text(), QString("绑定手机号可用手机号登录和找回密码"));
+        QCOMPARE(m_screen->bindButton()->geometry(), QRect(0, 20, int(w), int(0.159375 * w)));
+        QCOMPARE(m_screen->bindButton()->text(), QString("绑 定"));
+
+        type(0, kPhone);
+        QTest::mouseClick(codeButton(), Qt::LeftButton);
+        m_fixture->settle();
+        QCOMPARE(m_fixture->server().requestsFor(kSendCodePath).size(), 1);
+        QCOMPARE(overlay(), QString("success:验证码获取成功"));
+        m_fixture->advance(3000);
+        QCOMPARE(codeButton()->text(), QString("重试(57)"));
+        QCOMPARE(codeButton()->backgroundColor(), QColor(224, 224, 224));
+        QVERIFY(!codeButton()->isEnabled());
+        m_screen->endEdit(); // the keyboard would cover the code row
+        m_fixture->advance(1000);
+        m_fixture->saveScreen("BindingPhoneViewController", "counting");
+
+        // Leaving stops the countdown.
+        QVERIFY(m_screen->flow()->timer());
+        m_fixture->nav()->popViewControllerAnimated(false);
+        QVERIFY(!m_screen->flow()->timer());
+    }
+
+    void theCodeButtonChecksTheNumber_data()
+    {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << ""
+                               << "请输入手机号码";
+        QTest::newRow("not a mobile number") << "12800000000"
+                                             << "手机号码不合法";
+    }
+    void theCodeButtonChecksTheNumber()
+    {
+        QFETCH(QString, phone);
+        QFETCH(QString, message);
+        if (phone.isEmpty()) {
+            // An empty row keeps the button disabled; its broadcast still comes from any other form's
+            // code button, and this screen answers it all the same.
+            QVERIFY(!codeButton()->isEnabled());
+            NotificationCenter::shared().post(NotificationNames::CountDown);
+        } else {
+            type(0, phone);
+            QTest::mouseClick(codeButton(), Qt::LeftButton);
+        }
+        m_fixture->settle();
+        QCOMPARE(overlay(), "error:" + message);
+        QVERIFY(m_fixture->server().requestsFor(kSendCodePath).isEmpty());
+    }
+
+    void theEntriesAreCheckedInOrder_data()
+    {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no phone") << ""
+                                  << "123456"
+                                  << "请输入手机号";
+        QTest::newRow("10 digits") << "1391234567"
+                                   << "123456"
+                                   << "您的手机长度不合法";
+        QTest::newRow("starts with 12") << "12912345678"
+                                        << "123456"
+                                        << "您的手机格式不合法";
+        QTest::newRow("no code") << kPhone << ""
+                                 << "请输入验证码";
+        QTest::newRow("5 digits") << kPhone << "12345"
+                                  << "验证码长度应为6位";
+        QTest::newRow("a letter") << kPhone << "12a456"
+                                  << "验证码须全为数字";
+    }
+    void theEntriesAreCheckedInOrder()
+    {
+        QFETCH(QString, phone);
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        type(0, phone);
+        type(1, code);
+        QTest::mouseClick(m_screen->bindButton(), Qt::LeftButton);
+        m_fixture->settle();
+        QCOMPARE(overlay(), "error:" + message);
+        QVERIFY(m_fixture->server().requestsFor(kBindPath).isEmpty());
+    }
+
+    void theReplyDecides_data()
+    {
+        QTest::addColumn<QByteArray>("body"); // empty: the connection drops
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("popped");
+
+        const auto reason = [](int r) {
+            return QStringLiteral(R"({"retLogin":{"retState":1,"ifSuport":1,"retReason":%1}})").arg(r).toUtf8();
+        };
+        QTest::newRow("0") << reason(0) << "status:提交中" << true;
+        QTest::newRow("1") << reason(1) << "error:验证码不正确" << false;
+        QTest::newRow("2") << reason(2) << "error:未先获取验证码" << false;
+        QTest::newRow("3") << reason(3) << "error:服务器异常" << false;
+        QTest::newRow("4") << reason(4) << "error:验证码已经失效，请重新获取" << false;
+        QTest::newRow("5") << reason(5) << "error:该手机号已经被绑定，不能重复绑定" << false;
+        QTest::newRow("6") << reason(6) << "error:" + kNoConnection << false;
+        QTest::newRow("retState 0") << QByteArray(R"({"retLogin":{"retState":0,"ifSuport":0,"retReason":0}})")
+                                    << "error:" + kNoConnection << false;
+        QTest::newRow("no retLogin") << QByteArray(R"({"retState":1})") << "error:" + kNoConnection << false;
+        QTest::newRow("dropped") << QByteArray() << "error:" + kNoConnection << false;
+    }
+    void theReplyDecides()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, shown);
+        QFETCH(bool, popped);
+        if (body.isEmpty()) {
+            EmulatorServer::Fault drop;
+            drop.closeConnection = true;
+            m_fixture->server().setFault(kBindPath, drop);
+        } else {
+            m_fixture->server().setHandler(kBindPath, answer(body));
+        }
+        type(0, kPhone);
+        type(1, "123456");
+        QTest::mouseClick(m_screen->bindButton(), Qt::LeftButton);
+        QCOMPARE(overlay(), QString("status:提交中"));
+        m_fixture->settle();
+
+        QCOMPARE(overlay(), shown);
+        QCOMPARE(m_posts, popped ? 1 : 0);
+        m_fixture->advance(SlideTransition::DurationMs);
+        QCOMPARE(m_fixture->top()->className(),
+                 popped ? QString("ProfileStandIn") : QString("BindingPhoneViewController"));
+        if (popped)
+            QCOMPARE(overlay(), QString("none")); // gone with the screen
+    }
+
+    void aBindingSendsTheStoredPasswordAndNoSecretIsLogged()
+    {
+        LogCapture log;
+        type(0, kPhone);
+        QTest::mouseClick(codeButton(), Qt::LeftButton);
+        m_fixture->settle();
+        const std::optional<QString> code = m_fixture->cloud().lastCode(kPhone);
+        QVERIFY(code);
+        type(1, *code);
+        QTest::mouseClick(m_screen->bindButton(), Qt::LeftButton);
+        m_fixture->settle();
+        m_fixture->advance(SlideTransition::DurationMs);
+
+        const EmulatorServer::Request request = m_fixture->server().requestsFor(kBindPath).constFirst();
+        QCOMPARE(request.value("loginMail"), kEmail);
+        QCOMPARE(request.value("phone"), kPhone);
+        QCOMPARE(request.value("loginPsw"), QString::fromLatin1(kPassword.toUtf8().toBase64()));
+        QCOMPARE(request.value("activeCode"), *code);
+        QCOMPARE(request.value("ownMac"), AdvertisingId::uuidString());
+        QCOMPARE(m_fixture->cloud().state().findAccount(kEmail)->phone, kPhone);
+        QCOMPARE(m_posts, 1);
+        QCOMPARE(m_fixture->stack(), (QStringList { "HomeStandIn", "ProfileStandIn" }));
+
+        const QString logged = LogCapture::text();
+        for (const QString& secret : { kPassword, QString::fromLatin1(kPassword.toUtf8().toBase64()), *code })
+            QVERIFY2(!logged.contains(secret), qPrintable(logged));
+    }
+
+    void withoutAStoredPasswordNothingIsSent()
+    {
+        AppState::shared().userInfo.userPwd.reset();
+        type(0, kPhone);
+        type(1, "123456");
+        QTest::mouseClick(m_screen->bindButton(), Qt::LeftButton);
+        m_fixture->settle();
+        QCOMPARE(overlay(), QString("error:密码不正确"));
+        QVERIFY(m_fixture->server().requestsFor(kBindPath).isEmpty());
+    }
+
+    void aBindingAnsweredAfterLeavingPostsButMovesNothing()
+    {
+        m_fixture->server().setHandler(kBindPath, answer(R"({"retLogin":{"retState":1,"ifSuport":1,"retReason":0}})"));
+        EmulatorServer::Fault late;
+        late.delayMs = 300;
+        m_fixture->server().setFault(kBindPath, late);
+        type(0, kPhone);
+        type(1, "123456");
+        QTest::mouseClick(m_screen->bindButton(), Qt::LeftButton);
+        m_fixture->nav()->popViewControllerAnimated(false);
+        m_fixture->settle();
+
+        QCOMPARE(m_fixture->server().requestsFor(kBindPath).size(), 1);
+        QCOMPARE(m_posts, 1);
+        QCOMPARE(m_fixture->stack(), (QStringList { "HomeStandIn", "ProfileStandIn" }));
+        QCOMPARE(overlay(), QString("none"));
+    }
+
+    void theTableMovesClearOfTheKeyboard()
+    {
+        TableView* table = m_screen->tableview();
+        QVERIFY(field(0)->becomeFirstResponder());
+        m_fixture->advance(1000);
+        QCOMPARE(table->y(), -20);
+        // Editing moves to the code row while the keyboard stays: nothing moves.
+        QVERIFY(field(1)->becomeFirstResponder());
+        m_fixture->advance(1000);
+        QCOMPARE(table->y(), -20);
+        QVERIFY(field(1)->resignFirstResponder());
+        m_fixture->advance(1000);
+        QCOMPARE(table->y(), 0);
+        QVERIFY(field(1)->becomeFirstResponder());
+        m_fixture->advance(1000);
+        QCOMPARE(table->y(), -60);
+        QCOMPARE(m_screen->lastKeyboardY(), double(Keyboard::of(m_fixture->window())->shownFrame().y()));
+    }
+
+private:
+    BaseTextFieldCell* cell(int row) const
+    {
+        return qobject_cast<BaseTextFieldCell*>(m_screen->tableview()->cellForRowAtIndexPath({ 0, row }));
+    }
+    QTextField* field(int row) const { return cell(row)->textfield(); }
+    Button* codeButton() const { return cell(1)->verificationBtn(); }
+    void type(int row, const QString& text)
+    {
+        QTest::mouseClick(field(row), Qt::LeftButton);
+        QVERIFY(field(row)->isFirstResponder());
+        field(row)->selectAll();
+        QTest::keyClick(field(row), Qt::Key_Backspace);
+        QTest::keyClicks(field(row), text);
+        QCOMPARE(field(row)->text(), text);
+        QCOMPARE(m_screen->array().at(row)->content, text);
+    }
+
+    std::unique_ptr<ScreenFixture> m_fixture;
+    std::shared_ptr<BindingPhoneViewController> m_screen;
+    QObject m_context;
+    int m_posts = 0;
+};
+
+QTEST_MAIN(TestPhoneBinding)
+#include "tst_phone_binding.moc"
