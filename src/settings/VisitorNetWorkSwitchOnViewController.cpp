@@ -170,8 +170,7 @@ TableViewCell* VisitorNetWorkSwitchOnViewController::cellForRowAtIndexPath(Table
     return cell;
 }
 
-std::optional<int> VisitorNetWorkSwitchOnViewController::heightForRowAtIndexPath(TableView*,
-                                                                                const IndexPath& indexPath)
+std::optional<int> VisitorNetWorkSwitchOnViewController::heightForRowAtIndexPath(TableView*, const IndexPath& indexPath)
 {
     const VisitorNetworkForm::Row row = m_form.temp.value(indexPath.section).value(indexPath.row);
     return row ? std::optional(row->cellHeight) : std::nullopt;
@@ -210,8 +209,9 @@ void VisitorNetWorkSwitchOnViewController::afterConfigurationFinished(QObject*)
         ProgressHUD::showErrorWithStatus(message);
         return;
     }
-    auto* alert = new AlertView(QStringLiteral("提示"), QStringLiteral("该操作将导致路由器重启，时长约一分钟，是否确定修改？"),
-                                this, QStringLiteral("取消"), { QStringLiteral("确定") });
+    auto* alert
+        = new AlertView(QStringLiteral("提示"), QStringLiteral("该操作将导致路由器重启，时长约一分钟，是否确定修改？"),
+                        this, QStringLiteral("取消"), { QStringLiteral("确定") });
     alert->show();
 }
 
@@ -236,7 +236,8 @@ void VisitorNetWorkSwitchOnViewController::setVisitorNetworkInfo()
         LoadingManager::showLoadingView(host, QStringLiteral("加载中..."));
     NetWorkManage::sharedClient().SettingVisitorNetworkInfoGetHttpWithParams(
         params, keepAlive([this, onOff](const QJsonValue& reply) {
-            const auto outcome = RouterReply::outcome<VisitorResultModel>(reply, &VisitorResultModel::guestNetworkresult);
+            const auto outcome
+                = RouterReply::outcome<VisitorResultModel>(reply, &VisitorResultModel::guestNetworkresult);
             saveReplied(onOff, true, outcome.accepted());
         }),
         keepAlive([this, onOff](const std::optional<HttpTool::Error>&) { saveReplied(onOff, false, false); }));

@@ -66,8 +66,7 @@ public:
     // What a save sends for these rows of that record: a band reading "ON" puts its "STATUS"/"STATUS_5G"
     // and the shown channel ("自动" as "0", "" without its row); a band not on puts nothing, so the
     // request writes "(null)" there.
-    static QueryParams saveParams(const WireChannelModel& record,
-                                  const QList<std::shared_ptr<ManageLoginModel>>& rows);
+    static QueryParams saveParams(const WireChannelModel& record, const QList<std::shared_ptr<ManageLoginModel>>& rows);
 
     const QList<std::shared_ptr<ManageLoginModel>>& dataArray() const { return m_dataArray; }
     const std::optional<WireChannelModel>& wireChannelModel() const { return m_wireChannelModel; }

@@ -271,7 +271,8 @@ private Q_SLOTS:
             QCOMPARE(guest(m_fixture->router()), QString("on Guest guestpass1"));
             return;
         }
-        QCOMPARE(UsageAnalyticsClient::events(), (QStringList { "VISITOR_TURN_OFF_CONFIRM", "VISITOR_TURN_OFF_SEND_SUCCESS" }));
+        QCOMPARE(UsageAnalyticsClient::events(),
+                 (QStringList { "VISITOR_TURN_OFF_CONFIRM", "VISITOR_TURN_OFF_SEND_SUCCESS" }));
         QCOMPARE(m_fixture->router().state().guest.enabled, false);
         QCOMPARE(m_fixture->router().state().guest.ssid, QString("Guest"));
         QCOMPARE(overlayText(m_fixture->nav()->view()), QString("重启中..."));
@@ -283,7 +284,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message"); // "" when it is sent
         const QString ten = QString(10, QChar(0x8BBF));
-        QTest::newRow("name empty") << "" << "guestpass1"
+        QTest::newRow("name empty") << ""
+                                    << "guestpass1"
                                     << "WiFi名称不能为空";
         QTest::newRow("10 Chinese characters") << ten << "guestpass1"
                                                << "";
@@ -311,7 +313,8 @@ private Q_SLOTS:
         QTest::newRow("password with a space") << "Lobby"
                                                << "pass word1"
                                                << "WiFi密码格式不合法";
-        QTest::newRow("password with a Chinese character") << "Lobby" << QStringLiteral("password访") << "WiFi密码格式不合法";
+        QTest::newRow("password with a Chinese character")
+            << "Lobby" << QStringLiteral("password访") << "WiFi密码格式不合法";
     }
     void theFormsChecks()
     {
@@ -340,7 +343,8 @@ private Q_SLOTS:
         const QString sent = QStringList { "STATUS=ON", "SSID=" + name, "PASSWORD=" + password }.join('&');
         QCOMPARE(setPairs(m_fixture->server()), QStringList { sent });
         QCOMPARE(guest(m_fixture->router()), QStringList({ "on", name, password }).join(' '));
-        QCOMPARE(UsageAnalyticsClient::events(), (QStringList { "VISITOR_TURN_ON_CONFIRM", "VISITOR_TURN_ON_SEND_SUCCESS" }));
+        QCOMPARE(UsageAnalyticsClient::events(),
+                 (QStringList { "VISITOR_TURN_ON_CONFIRM", "VISITOR_TURN_ON_SEND_SUCCESS" }));
     }
 
     void cancellingTheConfirmationSendsNothing()

@@ -211,8 +211,9 @@ private Q_SLOTS:
         tapRow(screen->tableView(), { 0, row });
         ActionSheet* sheet = ActionSheet::current();
         QVERIFY(sheet);
-        QCOMPARE(sheet->tag(), row == 0 ? WirelessWireChannelViewController::Sheet24GTag
-                                        : WirelessWireChannelViewController::Sheet5GTag);
+        QCOMPARE(sheet->tag(),
+                 row == 0 ? WirelessWireChannelViewController::Sheet24GTag
+                          : WirelessWireChannelViewController::Sheet5GTag);
         QCOMPARE(sheet->title(), QString());
         QCOMPARE(sheet->numberOfButtons(), 14);
         QCOMPARE(sheet->cancelButtonIndex(), 13);
@@ -238,18 +239,15 @@ private Q_SLOTS:
         QTest::newRow("both on, unchanged")
             << "on/6 on/149" << QList<int> {} << "action=set&STATUS=ON&CHANNEL=6&STATUS_5G=ON&INIC_CHANNEL=149"
             << "6 149";
-        QTest::newRow("only 5 GHz on")
-            << "off/6 on/149" << QList<int> { 0, 12 }
-            << "action=set&STATUS=(null)&CHANNEL=(null)&STATUS_5G=ON&INIC_CHANNEL=165"
-            << "6 165";
-        QTest::newRow("only 2.4 GHz on")
-            << "on/6 off/149" << QList<int> { 0, 12 }
-            << "action=set&STATUS=ON&CHANNEL=13&STATUS_5G=(null)&INIC_CHANNEL=(null)"
-            << "13 149";
-        QTest::newRow("automatic chosen")
-            << "on/6 on/149" << QList<int> { 0, 13, 1, 13 }
-            << "action=set&STATUS=ON&CHANNEL=0&STATUS_5G=ON&INIC_CHANNEL=0"
-            << "0 0";
+        QTest::newRow("only 5 GHz on") << "off/6 on/149" << QList<int> { 0, 12 }
+                                       << "action=set&STATUS=(null)&CHANNEL=(null)&STATUS_5G=ON&INIC_CHANNEL=165"
+                                       << "6 165";
+        QTest::newRow("only 2.4 GHz on") << "on/6 off/149" << QList<int> { 0, 12 }
+                                         << "action=set&STATUS=ON&CHANNEL=13&STATUS_5G=(null)&INIC_CHANNEL=(null)"
+                                         << "13 149";
+        QTest::newRow("automatic chosen") << "on/6 on/149" << QList<int> { 0, 13, 1, 13 }
+                                          << "action=set&STATUS=ON&CHANNEL=0&STATUS_5G=ON&INIC_CHANNEL=0"
+                                          << "0 0";
         QTest::newRow("automatic loaded")
             << "on/0 on/0" << QList<int> { 1, 8 } << "action=set&STATUS=ON&CHANNEL=0&STATUS_5G=ON&INIC_CHANNEL=149"
             << "0 149";
@@ -300,12 +298,14 @@ private Q_SLOTS:
         const QStringList home { "HomeStandIn" };
         const QStringList list { "HomeStandIn", "SeniorSettingViewController" };
         const QStringList stays { "HomeStandIn", "SeniorSettingViewController", "WirelessWireChannelViewController" };
-        QTest::newRow("local, router back") << false << "saves" << home << "" << "CHANNEL_SET_SEND_SUCCESS";
-        QTest::newRow("local, router not back")
-            << false << "saves, not back" << home << "" << "CHANNEL_SET_SEND_SUCCESS";
-        QTest::newRow("remote, router back") << true << "saves" << list << "" << "CHANNEL_SET_SEND_SUCCESS";
-        QTest::newRow("remote, router not back")
-            << true << "saves, not back" << home << "" << "CHANNEL_SET_SEND_SUCCESS";
+        QTest::newRow("local, router back") << false << "saves" << home << ""
+                                            << "CHANNEL_SET_SEND_SUCCESS";
+        QTest::newRow("local, router not back") << false << "saves, not back" << home << ""
+                                                << "CHANNEL_SET_SEND_SUCCESS";
+        QTest::newRow("remote, router back") << true << "saves" << list << ""
+                                             << "CHANNEL_SET_SEND_SUCCESS";
+        QTest::newRow("remote, router not back") << true << "saves, not back" << home << ""
+                                                 << "CHANNEL_SET_SEND_SUCCESS";
         QTest::newRow("refused") << false << "refuses" << stays << "设置失败"
                                  << "CHANNEL_SET_SEND_FAIL";
         QTest::newRow("no answer") << false << "no answer" << stays << "设置超时"
