@@ -38,7 +38,7 @@ const QStringList stillToBuild {
     // settings
     "FirstSettingNetworkViewController",
     "RouterSettingViewController",
-    "VisitorNetWorkSwitchOnViewController",
+    "WirelessExtensionViewController", // the advanced settings list's "无线扩展", which no row carries
     // devices
     "NetWorkManageViewController",
     "ParentViewController",

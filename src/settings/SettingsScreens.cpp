@@ -4,7 +4,10 @@
 #include "RouterAdminAccountViewController.h"
 #include "RouterInfoViewController.h"
 #include "RouterRenameViewController.h"
+#include "SeniorSettingViewController.h"
 #include "SettingWiFiViewController.h"
+#include "VisitorNetWorkSwitchOnViewController.h"
+#include "WirelessWireChannelViewController.h"
 #include "app/ScreenFactory.h"
 
 namespace settings {
@@ -21,6 +24,12 @@ void registerScreens()
                                   [] { return std::make_shared<RouterRenameViewController>(); });
     ScreenFactory::registerScreen(QStringLiteral("RouterAdminAccountViewController"),
                                   [] { return std::make_shared<RouterAdminAccountViewController>(); });
+    ScreenFactory::registerScreen(QStringLiteral("SeniorSettingViewController"),
+                                  [] { return std::make_shared<SeniorSettingViewController>(); });
+    ScreenFactory::registerScreen(QStringLiteral("WirelessWireChannelViewController"),
+                                  [] { return std::make_shared<WirelessWireChannelViewController>(); });
+    ScreenFactory::registerScreen(QStringLiteral("VisitorNetWorkSwitchOnViewController"),
+                                  [] { return std::make_shared<VisitorNetWorkSwitchOnViewController>(); });
 }
 
 } // namespace settings
