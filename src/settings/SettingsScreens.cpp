@@ -1,9 +1,11 @@
 #include "SettingsScreens.h"
 
+#include "LanReviseViewController.h"
 #include "ManageLoginViewController.h"
 #include "RouterAdminAccountViewController.h"
 #include "RouterInfoViewController.h"
 #include "RouterRenameViewController.h"
+#include "SettingNetworkViewController.h"
 #include "SettingWiFiViewController.h"
 #include "app/ScreenFactory.h"
 
@@ -21,6 +23,10 @@ void registerScreens()
                                   [] { return std::make_shared<RouterRenameViewController>(); });
     ScreenFactory::registerScreen(QStringLiteral("RouterAdminAccountViewController"),
                                   [] { return std::make_shared<RouterAdminAccountViewController>(); });
+    ScreenFactory::registerScreen(QStringLiteral("SettingNetworkViewController"),
+                                  [] { return std::make_shared<SettingNetworkViewController>(); });
+    ScreenFactory::registerScreen(QStringLiteral("LanReviseViewController"),
+                                  [] { return std::make_shared<LanReviseViewController>(); });
 }
 
 } // namespace settings
