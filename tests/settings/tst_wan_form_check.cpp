@@ -73,9 +73,8 @@ private Q_SLOTS:
 
         QTest::newRow("DHCP needs nothing") << 0 << QStringList { "DHCP自动获取IP地址" } << "1"
                                             << "1" << QStringList { "NetworkType=DHCP" };
-        QTest::newRow("another type counts as DHCP")
-            << 7 << QStringList() << "1"
-            << "1" << QStringList { "NetworkType=DHCP" };
+        QTest::newRow("another type counts as DHCP") << 7 << QStringList() << "1"
+                                                     << "1" << QStringList { "NetworkType=DHCP" };
 
         same("account empty", 1, pppoeRows("", "secret"), "-1");
         same("account never typed", 1, { "宽带拨号上网", QString(), "secret" }, "-1");
@@ -109,8 +108,8 @@ private Q_SLOTS:
         same("gateway equal to the IP, before the network test", 2,
              staticRows({ "ip=192.168.1.5", "gateway=192.168.1.5" }), "-52");
         same("gateway 192.168.2.1 with IP 192.168.1.5", 2, staticRows({ "gateway=192.168.2.1" }), "-53");
-        same("gateway on three octets whatever the mask", 2,
-             staticRows({ "mask=255.255.0.0", "gateway=192.168.2.1" }), "-53");
+        same("gateway on three octets whatever the mask", 2, staticRows({ "mask=255.255.0.0", "gateway=192.168.2.1" }),
+             "-53");
         same("preferred DNS empty", 2, staticRows({ "dns1=" }), "-6");
         same("preferred DNS malformed", 2, staticRows({ "dns1=8.8.8" }), "-60");
         same("preferred DNS 224.0.0.1", 2, staticRows({ "dns1=224.0.0.1" }), "-61");
@@ -126,13 +125,11 @@ private Q_SLOTS:
         QTest::newRow("alternate DNS empty") << 2 << noDns2 << "1"
                                              << "1" << staticPairs(noDns2, false);
         const QStringList noDns2SameAsIp = staticRows({ "dns1=192.168.1.5", "dns2=" });
-        QTest::newRow("alternate DNS empty, preferred equal to the IP")
-            << 2 << noDns2SameAsIp << "1"
-            << "1" << staticPairs(noDns2SameAsIp, false);
+        QTest::newRow("alternate DNS empty, preferred equal to the IP") << 2 << noDns2SameAsIp << "1"
+                                                                        << "1" << staticPairs(noDns2SameAsIp, false);
         const QStringList dnsIsIp = staticRows({ "dns1=192.168.1.5" });
-        QTest::newRow("preferred equal to the IP with an alternate")
-            << 2 << dnsIsIp << "-73"
-            << "1" << staticPairs(dnsIsIp, true);
+        QTest::newRow("preferred equal to the IP with an alternate") << 2 << dnsIsIp << "-73"
+                                                                     << "1" << staticPairs(dnsIsIp, true);
     }
     void codesAndPairs()
     {
