@@ -193,8 +193,8 @@ private Q_SLOTS:
                                                    << "宽带拨号上网 | - -"
                                                    << "";
         QTest::newRow("DHCP detected") << kPppoeWan << "detects DHCP" << kDhcpForm << "";
-        QTest::newRow("static on a DHCP router: only the start values") << kDhcpWan << "detects STATIC"
-                                                                        << kDhcpAsStatic << "";
+        QTest::newRow("static on a DHCP router: only the start values")
+            << kDhcpWan << "detects STATIC" << kDhcpAsStatic << "";
         QTest::newRow("static on a static router: empty") << kStaticWan << "detects STATIC" << kEmptyStatic << "";
         QTest::newRow("another type: DHCP") << kStaticWan << "detects L2TP" << kDhcpForm << "";
         QTest::newRow("no cable: the alert, the form kept") << kPppoeWan << "no cable" << kPppoeForm << "";
@@ -265,7 +265,8 @@ private Q_SLOTS:
         QTest::newRow("a pasted address") << 2 << "paste"
                                           << "10.0.0.1" << true;
         QTest::newRow("a line break") << 2 << "ask"
-                                      << "1.2\n" << true;
+                                      << "1.2\n"
+                                      << true;
         QTest::newRow("a letter") << 2 << "keys"
                                   << "a" << false;
         QTest::newRow("a space") << 2 << "keys"
@@ -287,8 +288,8 @@ private Q_SLOTS:
         SettingNetworkViewController* screen = open("DHCP - - - - -");
         pick(*m_fixture, screen, type);
         TextField* field = formCell(screen, 1)->content();
-        QCOMPARE(field->keyboardType(), type == 2 ? TextField::KeyboardType::NumbersAndPunctuation
-                                                  : TextField::KeyboardType::Default);
+        QCOMPARE(field->keyboardType(),
+                 type == 2 ? TextField::KeyboardType::NumbersAndPunctuation : TextField::KeyboardType::Default);
         QTest::mouseClick(field, Qt::LeftButton);
         QVERIFY(field->isFirstResponder());
         if (how == "ask") {
