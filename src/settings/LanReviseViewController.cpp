@@ -57,6 +57,13 @@ void LanReviseViewController::viewDidLoad()
     table->reloadData();
 }
 
+void LanReviseViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    // The orange buttons need the white bar.
+    navBarByWhiteColor();
+}
+
 void LanReviseViewController::viewWillDisappear(bool animated)
 {
     BaseViewController::viewWillDisappear(animated);

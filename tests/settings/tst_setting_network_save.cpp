@@ -78,9 +78,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("actions");
         QTest::addColumn<QStringList>("sent");
         QTest::addColumn<QString>("after"); // the router's WAN afterwards
-        QTest::newRow("DHCP needs no input") << kPppoeWan << QStringList { "pick 0" }
-                                             << QStringList { "NetworkType=DHCP" }
-                                             << "DHCP home0451 dial8842 | 10.1.2.3 255.255.255.255 10.1.2.1 9.9.9.9 ";
+        QTest::newRow("DHCP needs no input")
+            << kPppoeWan << QStringList { "pick 0" } << QStringList { "NetworkType=DHCP" }
+            << "DHCP home0451 dial8842 | 10.1.2.3 255.255.255.255 10.1.2.1 9.9.9.9 ";
         QTest::newRow("PPPoE as typed") << kDhcpWan << QStringList { "pick 1", "type 1 new0451", "type 2 pass#1" }
                                         << QStringList { "NetworkType=PPPOE", "SpecialPPPOE=0", "PPPOEUsername=new0451",
                                                          "PPPOEPassword=pass#1" }
@@ -93,8 +93,8 @@ private Q_SLOTS:
             << "STATIC home0451 dial8842 | 192.168.1.30 255.255.255.0 192.168.1.1 8.8.8.8 ";
         QTest::newRow("static with both DNS")
             << kDhcpWan << QStringList { "pick 2", "type 1 192.168.1.30" }
-            << QStringList { "NetworkType=STATIC",  "WanIp=192.168.1.30", "WanSubnetMask=255.255.255.0",
-                             "WanGateWay=192.168.1.1", "WanDns1=8.8.8.8",     "WanDns2=8.8.4.4" }
+            << QStringList { "NetworkType=STATIC",     "WanIp=192.168.1.30", "WanSubnetMask=255.255.255.0",
+                             "WanGateWay=192.168.1.1", "WanDns1=8.8.8.8",    "WanDns2=8.8.4.4" }
             << "STATIC home0451 dial8842 | 192.168.1.30 255.255.255.0 192.168.1.1 8.8.8.8 8.8.4.4";
     }
     void aSavedChangeWaitsForTheRestartThenGoesHome()
