@@ -290,8 +290,8 @@ std::optional<int> InternetFormViewController::heightForRowAtIndexPath(TableView
 
 int InternetFormViewController::formRowOf(const TextField* field) const
 {
-    for (QWidget* widget = const_cast<TextField*>(field); widget; widget = widget->parentWidget()) {
-        if (const auto* cell = qobject_cast<ManageLoginTableViewCell*>(widget)) {
+    for (const QWidget* widget = field; widget; widget = widget->parentWidget()) {
+        if (const auto* cell = qobject_cast<const ManageLoginTableViewCell*>(widget)) {
             const std::optional<IndexPath> path = m_tableView->indexPathForCell(cell);
             return path ? m_form.formRow(*path) : -1;
         }

@@ -76,8 +76,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("message"); // empty: the confirmation comes
         const QString invalid = QStringLiteral("非法IP地址");
-        QTest::newRow("empty") << ""
-                               << invalid;
+        QTest::newRow("empty") << "" << invalid;
         QTest::newRow("three numbers") << "1.2.3" << invalid;
         QTest::newRow("a number past 255") << "192.168.2.256" << invalid;
         QTest::newRow("network address") << "192.168.2.0" << invalid;
@@ -118,7 +117,8 @@ private Q_SLOTS:
     {
         EmulatorServer& server = m_fixture->server();
         HeldReply held;
-        server.setHandler("loginstatus.asp", held.firstOf(m_fixture->router().handler(), m_fixture->router().handler()));
+        server.setHandler("loginstatus.asp",
+                          held.firstOf(m_fixture->router().handler(), m_fixture->router().handler()));
         LanReviseViewController* screen = open();
         type(screen, "10.0.0.1");
         QVERIFY(m_fixture->tapNavRightButton());
@@ -156,8 +156,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("router"); // "refuses" (the sign-in lapsed), "no record", "no answer"
         QTest::addColumn<QStringList>("events");
         QTest::newRow("refused") << "refuses" << QStringList { "LAN_MODIFY_START" };
-        QTest::newRow("reply without a result")
-            << "no record" << QStringList { "LAN_MODIFY_START", "LAN_MODIFY_FAIL" };
+        QTest::newRow("reply without a result") << "no record" << QStringList { "LAN_MODIFY_START", "LAN_MODIFY_FAIL" };
         QTest::newRow("no answer") << "no answer" << QStringList { "LAN_MODIFY_START", "LAN_MODIFY_FAIL" };
     }
     void unsavedOutcomes()
