@@ -1,10 +1,12 @@
 #include "SettingsScreens.h"
 
+#include "LanReviseViewController.h"
 #include "ManageLoginViewController.h"
 #include "RouterAdminAccountViewController.h"
 #include "RouterInfoViewController.h"
 #include "RouterRenameViewController.h"
 #include "SeniorSettingViewController.h"
+#include "SettingNetworkViewController.h"
 #include "SettingWiFiViewController.h"
 #include "VisitorNetWorkSwitchOnViewController.h"
 #include "WirelessWireChannelViewController.h"
@@ -30,6 +32,10 @@ void registerScreens()
                                   [] { return std::make_shared<WirelessWireChannelViewController>(); });
     ScreenFactory::registerScreen(QStringLiteral("VisitorNetWorkSwitchOnViewController"),
                                   [] { return std::make_shared<VisitorNetWorkSwitchOnViewController>(); });
+    ScreenFactory::registerScreen(QStringLiteral("SettingNetworkViewController"),
+                                  [] { return std::make_shared<SettingNetworkViewController>(); });
+    ScreenFactory::registerScreen(QStringLiteral("LanReviseViewController"),
+                                  [] { return std::make_shared<LanReviseViewController>(); });
 }
 
 } // namespace settings

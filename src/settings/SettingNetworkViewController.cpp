@@ -1,0 +1,90 @@
+#include "SettingNetworkViewController.h"
+
+#include "app/LoadingManager.h"
+#include "app/ReplyTexts.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/vendor/UsageAnalyticsClient.h"
+#include "service/loaders/RouterRestartWait.h"
+#include "service/net/NetWorkManage.h"
+#include "service/net/RouterReply.h"
+#include "service/records/AppState.h"
+
+SettingNetworkViewController::SettingNetworkViewController()
+    : InternetFormViewController({ QStringLiteral("检测中..."), true, WanFormCheck::Variant::Settings, 0 })
+{ }
+
+void SettingNetworkViewController::viewDidLoad()
+{
+    InternetFormViewController::viewDidLoad();
+    setTitle(QStringLiteral("上网设置"));
+    createNavLeftBtnByOrangeColor();
+    createNavRightBtn(QStringLiteral("保存"));
+}
+
+void SettingNetworkViewController::viewWillAppear(bool animated)
+{
+    InternetFormViewController::viewWillAppear(animated);
+    navBarByWhiteColor();
+}
+
+void SettingNetworkViewController::viewWillDisappear(bool animated)
+{
+    InternetFormViewController::viewWillDisappear(animated);
+    ProgressHUD::dismiss();
+    removeLoadingView();
+}
+
+void SettingNetworkViewController::afterConfigurationFinished(QObject*)
+{
+    const QString code = netWorkTypeUrl();
+    if (code != WanFormCheck::Valid) {
+        ProgressHUD::showErrorWithStatus(formCheck().message(code));
+        return;
+    }
+    auto* alert
+        = new AlertView(QStringLiteral("提示"), QStringLiteral("无线网络将重启，并导致设备暂时失去此连接，是否修改？"),
+                        this, QStringLiteral("取消"), { QStringLiteral("确定") });
+    alert->show();
+}
+
+void SettingNetworkViewController::alertView(AlertView*, int buttonIndex)
+{
+    if (buttonIndex == 1)
+        SetNetWorkType();
+}
+
+void SettingNetworkViewController::SetNetWorkType()
+{
+    if (QWidget* host = overlayHost())
+        LoadingManager::showLoadingView(host, QStringLiteral("正在保存..."));
+    UsageAnalyticsClient::event(QStringLiteral("WAN_MODIFY_START"));
+    NetWorkManage::sharedClient().RouterNetWorkTypeGetHttpWithParams(
+        param(), keepAlive([this](const QJsonValue& reply) {
+            saveReplied(RouterReply::outcome<RetNetworkTypModel>(reply, &RetNetworkTypModel::NetworkTyperesult));
+        }),
+        keepAlive([this](const std::optional<HttpTool::Error>& error) {
+            saveReplied(ReplyOutcome<RetNetworkTypModel>::transportFailure(error));
+        }));
+}
+
+void SettingNetworkViewController::saveReplied(const ReplyOutcome<RetNetworkTypModel>& outcome)
+{
+    removeLoadingView();
+    if (!outcome.accepted()) {
+        UsageAnalyticsClient::event(QStringLiteral("WAN_MODIFY_FAIL"));
+        if (isOnStack())
+            ProgressHUD::showErrorWithStatus(ReplyTexts::text(outcome, ReplyTexts::Context::Save));
+        return;
+    }
+    UsageAnalyticsClient::event(QStringLiteral("WAN_MODIFY_SUCCESS"));
+    if (QWidget* host = overlayHost())
+        LoadingManager::showLoadingView(host, QStringLiteral("重启中..."));
+    // The router's network restarts: whatever the re-check finds, the sign-in is gone and home reloads.
+    auto waited = keepAlive([this] { removeLoadingView(); });
+    auto checked = keepAlive([this](bool) {
+        goHomeRefreshVC();
+        AppState::shared().routerStatus.isRouterLogin = false;
+    });
+    RouterRestartWait::start(RestartSeconds, std::move(waited), std::move(checked));
+}
