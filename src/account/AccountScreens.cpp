@@ -2,6 +2,7 @@
 
 #include "AboutMyselfViewController.h"
 #include "CloudLoginViewController.h"
+#include "TiedRouterViewController.h"
 #include "UserInfoViewController.h"
 #include "app/ScreenFactory.h"
 
@@ -15,6 +16,8 @@ void registerScreens()
                                   [] { return std::make_shared<UserInfoViewController>(); });
     ScreenFactory::registerScreen(QStringLiteral("AboutMyselfViewController"),
                                   [] { return std::make_shared<AboutMyselfViewController>(); });
+    ScreenFactory::registerScreen(QStringLiteral("TiedRouterViewController"),
+                                  [] { return std::make_shared<TiedRouterViewController>(); });
 }
 
 } // namespace account
