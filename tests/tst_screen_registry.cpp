@@ -36,7 +36,6 @@ const QStringList stillToBuild {
     "RegisterViewController", // the sign-in screen's "注册"
     "ResetPasswordViewController", // the sign-in screen's "忘记密码？"
     "EditUserInfoViewController", // the user centre's account row
-    "RemoveAccountBindingViewController", // router settings hub, "解绑账户"
     // settings
     "FirstSettingNetworkViewController",
     "RouterSettingViewController",

@@ -2,6 +2,7 @@
 
 #include "AboutMyselfViewController.h"
 #include "CloudLoginViewController.h"
+#include "RemoveAccountBindingViewController.h"
 #include "TiedRouterViewController.h"
 #include "UserInfoViewController.h"
 #include "app/ScreenFactory.h"
@@ -18,6 +19,8 @@ void registerScreens()
                                   [] { return std::make_shared<AboutMyselfViewController>(); });
     ScreenFactory::registerScreen(QStringLiteral("TiedRouterViewController"),
                                   [] { return std::make_shared<TiedRouterViewController>(); });
+    ScreenFactory::registerScreen(QStringLiteral("RemoveAccountBindingViewController"),
+                                  [] { return std::make_shared<RemoveAccountBindingViewController>(); });
 }
 
 } // namespace account
