@@ -116,11 +116,7 @@ private Q_SLOTS:
         const auto screen = ScreenFactory::make(QStringLiteral("RemoveAccountBindingViewController"));
         m_screen = std::dynamic_pointer_cast<RemoveAccountBindingViewController>(screen);
         QVERIFY(m_screen);
-        EmulatorServer::Fault late;
-        late.delayMs = 200;
-        m_fixture->server().setFault(kListPath, late);
         m_fixture->show(m_screen);
-        QCOMPARE(overlay(), QString("status:加载中"));
         m_fixture->settle();
 
         QCOMPARE(m_fixture->server().requestsFor(kListPath).constFirst().value("devcMac"), kRouter);
@@ -218,6 +214,7 @@ private Q_SLOTS:
         else
             m_fixture->server().setHandler(kListPath, answer(body));
         m_screen->cloudRouteListByRequestNetwork();
+        QCOMPARE(overlay(), QString("status:加载中"));
         m_fixture->settle();
 
         QCOMPARE(overlay(), shown);
@@ -284,7 +281,8 @@ private Q_SLOTS:
         QCOMPARE(alert->message(), QString("解绑后该用户将不能远程管理路由器，是否确定解绑？"));
         QCOMPARE(alert->buttonTitleAtIndex(0), QString("取消"));
         QCOMPARE(alert->buttonTitleAtIndex(1), QString("确定"));
-        QVERIFY(ScreenFixture::answerAlert(1));
+        // Tapped without letting the reply in: the request shows no overlay.
+        QTest::mouseClick(alert->button(1), Qt::LeftButton);
         QCOMPARE(overlay(), QString("none"));
         m_fixture->settle();
 

@@ -365,7 +365,8 @@ private Q_SLOTS:
         tapRow(m_screen->tableView(), { 0, 0 });
         tapRow(m_screen->tableView(), { 0, 2 });
         QVERIFY(m_fixture->tapNavRightButton());
-        QVERIFY(ScreenFixture::answerAlert(1));
+        // Tapped without letting the reply in, so the overlay still shows the request.
+        QTest::mouseClick(ScreenFixture::topAlert()->button(1), Qt::LeftButton);
         QCOMPARE(overlay(), QString("status:提交中"));
         QVERIFY(!m_screen->isLocalRouter());
         QVERIFY(m_screen->isLinkRouter());
