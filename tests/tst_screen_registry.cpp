@@ -32,9 +32,6 @@ namespace {
 // Screens opened across features (or by the start-up) that no feature builds yet; the home screen opens
 // them unless noted.
 const QStringList stillToBuild {
-    // account
-    "TiedRouterViewController", // the user centre's "解绑路由器"
-    "RemoveAccountBindingViewController", // router settings hub, "解绑账户"
     // settings
     "FirstSettingNetworkViewController",
     "RouterSettingViewController",

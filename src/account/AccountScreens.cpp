@@ -5,7 +5,9 @@
 #include "CloudLoginViewController.h"
 #include "EditUserInfoViewController.h"
 #include "RegisterViewController.h"
+#include "RemoveAccountBindingViewController.h"
 #include "ResetPasswordViewController.h"
+#include "TiedRouterViewController.h"
 #include "UserInfoViewController.h"
 #include "app/ScreenFactory.h"
 
@@ -27,6 +29,10 @@ void registerScreens()
                                   [] { return std::make_shared<EditUserInfoViewController>(); });
     ScreenFactory::registerScreen(QStringLiteral("BindingPhoneViewController"),
                                   [] { return std::make_shared<BindingPhoneViewController>(); });
+    ScreenFactory::registerScreen(QStringLiteral("TiedRouterViewController"),
+                                  [] { return std::make_shared<TiedRouterViewController>(); });
+    ScreenFactory::registerScreen(QStringLiteral("RemoveAccountBindingViewController"),
+                                  [] { return std::make_shared<RemoveAccountBindingViewController>(); });
 }
 
 } // namespace account

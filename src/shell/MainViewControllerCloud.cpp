@@ -23,15 +23,6 @@ namespace {
 
 const QString kNoRemoteAccess = QStringLiteral("该固件版本的路由器不支持远程管控");
 
-bool isRemoteNetType(const QString& netType)
-{
-    for (const char* known : { "upnp", "public", "private", "unsupport" }) {
-        if (netType == QLatin1String(known))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 // ---- first login and automatic sign-in -----------------------------------------------------------------
@@ -307,7 +298,7 @@ bool MainViewController::remotelinkRouterByIp(const RouterModList& entry)
     // new one's credentials.
     if (RouterListTool::linkRouter(entry, true))
         return true;
-    if (!isRemoteNetType(entry.netType.text())) {
+    if (!RouterListTool::isListedNetType(entry.netType.text())) {
         // Any other netType: reloaded without an address, so the check fails at once, sending nothing.
         return true;
     }

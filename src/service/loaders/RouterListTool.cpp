@@ -129,6 +129,15 @@ void RouterListTool::modifyRouterNikeNameByLocalDB(QList<RouterModList>& list)
     }
 }
 
+bool RouterListTool::isListedNetType(const QString& netType)
+{
+    for (const char* listed : { "upnp", "public", "private", "unsupport" }) {
+        if (netType == QLatin1String(listed))
+            return true;
+    }
+    return false;
+}
+
 std::optional<QString> RouterListTool::remoteAddress(const RouterModList& entry)
 {
     const QString netType = entry.netType.text();

@@ -54,6 +54,9 @@ public:
     // that the router has no remote access. setRequestType: also set routerRequsetType (the home
     // screen does, the bound-router screen leaves it).
     static bool linkRouter(const RouterModList& entry, bool setRequestType);
+    // One of the netTypes the cloud gives: "upnp", "public", "private", "unsupport" (exact text). A
+    // router of such a type that linkRouter() left without an address has no remote access.
+    static bool isListedNetType(const QString& netType);
 
 private:
     RouterListTool() = default;

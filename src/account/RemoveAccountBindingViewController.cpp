@@ -1,0 +1,162 @@
+#include "RemoveAccountBindingViewController.h"
+
+#include "RemoveRouterUserTableViewCell.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TableView.h"
+#include "service/NotificationNames.h"
+#include "service/net/HttpTool.h"
+#include "service/net/NetWorkManage.h"
+#include "service/net/RouterReply.h"
+#include "service/records/AppState.h"
+#include "service/records/ModelMapper.h"
+#include "service/records/cloud/LoginModel.h"
+#include "service/store/SQliteManage.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+
+namespace {
+
+const QString kNoConnection = QStringLiteral("无法连接，请检查网络");
+
+QString routerMacText()
+{
+    return AppState::shared().routerStatus.routerMac.value_or(QString());
+}
+
+QString withoutOwnSuffix(QString account)
+{
+    return account.remove(QString::fromUtf8(RemoveRouterUserTableViewCell::ownSuffix));
+}
+
+} // namespace
+
+RemoveAccountBindingViewController::RemoveAccountBindingViewController()
+    : BindingListViewController(
+        { QStringLiteral("解绑账户"), QColor(Qt::white), QStringLiteral("no_user"), QStringLiteral("暂无绑定用户") })
+{ }
+
+RemoveAccountBindingViewController::~RemoveAccountBindingViewController() = default;
+
+void RemoveAccountBindingViewController::showError(const QString& message)
+{
+    if (isShown())
+        ProgressHUD::showErrorWithStatus(message);
+}
+
+TableViewCell* RemoveAccountBindingViewController::cellForEntry(TableView* tableView, int row)
+{
+    auto* cell = static_cast<RemoveRouterUserTableViewCell*>(
+        tableView->dequeueReusableCell(QLatin1String(RemoveRouterUserTableViewCell::reuseIdentifier)));
+    if (!cell)
+        cell = new RemoveRouterUserTableViewCell;
+    cell->setModel(m_devcList.value(row));
+    return cell;
+}
+
+// ---- the list --------------------------------------------------------------------------------------------
+
+void RemoveAccountBindingViewController::cloudRouteListByRequestNetwork()
+{
+    const QueryParams params { { QStringLiteral("devcMac"), routerMacText() } };
+    if (isShown())
+        ProgressHUD::showWithStatus(QStringLiteral("加载中"));
+    NetWorkManage::sharedClient().CloudRoutUserListByGetHttpWithParams(
+        params, keepAlive([this](const QJsonValue& reply) { listAnswered(reply); }),
+        keepAlive([this](const std::optional<HttpTool::Error>&) {
+            showError(kNoConnection);
+            sortArrayData(std::nullopt);
+        }));
+}
+
+void RemoveAccountBindingViewController::listAnswered(const QJsonValue& reply)
+{
+    const QJsonObject accountList
+        = RouterReply::wrapper(reply, QLatin1String(RoutUserListModel::wrapperKey)).value_or(QJsonObject());
+    if (HttpTool::integerValue(accountList.value(QLatin1String("retState"))) != 1) {
+        sortArrayData(std::nullopt);
+        showError(QStringLiteral("列表获取失败"));
+        return;
+    }
+    if (isShown())
+        ProgressHUD::showSuccessWithStatus(QStringLiteral("列表获取成功"));
+    sortArrayData(ModelMapper::mutableArrayOfClass<RoutUserListModel>(
+        accountList.value(QLatin1String(RoutUserListModel::listKey))));
+}
+
+void RemoveAccountBindingViewController::sortArrayData(const std::optional<QList<RoutUserListModel>>& list)
+{
+    m_devcList.clear();
+    for (const RoutUserListModel& entry : list.value_or(QList<RoutUserListModel>()))
+        m_devcList.append(std::make_shared<RoutUserListModel>(entry));
+    const std::optional<QString>& userName = AppState::shared().userInfo.userName;
+    // Each position once: an entry moved to the front shifts only those the walk has passed.
+    for (qsizetype i = 0; userName && i < m_devcList.size(); ++i) {
+        if (m_devcList[i]->account.isSet() && m_devcList[i]->account.text() == *userName)
+            m_devcList.prepend(m_devcList.takeAt(i));
+    }
+    showEntries();
+}
+
+// ---- unbinding -------------------------------------------------------------------------------------------
+
+QString RemoveAccountBindingViewController::getaccountListName() const
+{
+    QStringList accounts;
+    for (const std::shared_ptr<RoutUserListModel>& entry : m_devcList) {
+        if (entry->isSelected)
+            accounts.append(entry->account.text());
+    }
+    return withoutOwnSuffix(accounts.join(QLatin1Char(',')));
+}
+
+void RemoveAccountBindingViewController::unbindTapped()
+{
+    auto* alert
+        = new AlertView(QStringLiteral("提示"), QStringLiteral("解绑后该用户将不能远程管理路由器，是否确定解绑？"),
+                        this, QStringLiteral("取消"), { QStringLiteral("确定") });
+    alert->show();
+}
+
+void RemoveAccountBindingViewController::alertView(AlertView*, int buttonIndex)
+{
+    if (buttonIndex == 1)
+        cloudRouteUserListByRemoveNetwork();
+}
+
+void RemoveAccountBindingViewController::cloudRouteUserListByRemoveNetwork()
+{
+    const std::optional<QString>& userName = AppState::shared().userInfo.userName;
+    bool ownAccountGone = false;
+    for (const std::shared_ptr<RoutUserListModel>& entry : std::as_const(m_devcList)) {
+        if (entry->isSelected && userName && withoutOwnSuffix(entry->account.text()) == *userName)
+            ownAccountGone = true;
+    }
+    const QueryParams params {
+        { QStringLiteral("accounts"), getaccountListName() },
+        { QStringLiteral("devcMac"), routerMacText() },
+    };
+    NetWorkManage::sharedClient().CloudRoutUserListDeleteByPostHttpWithParams(
+        params, keepAlive([this, ownAccountGone](const QJsonValue& reply) { unbindAnswered(reply, ownAccountGone); }),
+        keepAlive([this](const std::optional<HttpTool::Error>&) { showError(kNoConnection); }));
+}
+
+void RemoveAccountBindingViewController::unbindAnswered(const QJsonValue& reply, bool ownAccountGone)
+{
+    const std::optional<LoginModel> record = RouterReply::record<LoginModel>(reply);
+    if (!record || record->retDel.intValue() != 1)
+        return;
+    // Only losing the user's own binding makes the router unbound for this user; stored before the
+    // post, so the home screen's observer reads it.
+    const std::optional<QString>& routerMac = AppState::shared().routerStatus.routerMac;
+    if (ownAccountGone && routerMac)
+        SQliteManage::sharedInstance().updateRouterBindingStatusToSqilte(*routerMac, QStringLiteral("-1"));
+    NotificationCenter::shared().post(QString(NotificationNames::Notifi_BindingRouter));
+    if (!isShown())
+        return;
+    ProgressHUD::showSuccessWithStatus(QStringLiteral("设置成功"));
+    cancelEdit();
+    cloudRouteListByRequestNetwork();
+}

@@ -1,0 +1,210 @@
+#include "TiedRouterViewController.h"
+
+#include "TiedRouterCell.h"
+#include "platform/AdvertisingId.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TableView.h"
+#include "service/NotificationNames.h"
+#include "service/loaders/RouterListTool.h"
+#include "service/net/HttpTool.h"
+#include "service/net/NetWorkManage.h"
+#include "service/net/RouterReply.h"
+#include "service/records/AppState.h"
+#include "service/records/ModelMapper.h"
+#include "service/records/cloud/LoginModel.h"
+#include "service/store/SQliteManage.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+
+namespace {
+
+const QString kNoConnection = QStringLiteral("无法连接，请检查网络");
+const QString kNoRemoteAccess = QStringLiteral("该固件版本的路由器不支持远程管控");
+
+bool sameMac(const ReplyValue& mac, const std::optional<QString>& other)
+{
+    return mac.isSet() && other && mac.text() == *other;
+}
+
+} // namespace
+
+TiedRouterViewController::TiedRouterViewController()
+    : BindingListViewController({ QStringLiteral("解绑路由器"), QColor(246, 246, 246), QStringLiteral("no_device"),
+                                  QStringLiteral("暂无绑定设备") })
+{ }
+
+TiedRouterViewController::~TiedRouterViewController() = default;
+
+void TiedRouterViewController::showError(const QString& message)
+{
+    if (isShown())
+        ProgressHUD::showErrorWithStatus(message);
+}
+
+TableViewCell* TiedRouterViewController::cellForEntry(TableView* tableView, int row)
+{
+    auto* cell
+        = static_cast<TiedRouterCell*>(tableView->dequeueReusableCell(QLatin1String(TiedRouterCell::reuseIdentifier)));
+    if (!cell)
+        cell = new TiedRouterCell;
+    cell->setModel(m_devcList.value(row));
+    return cell;
+}
+
+// ---- the list --------------------------------------------------------------------------------------------
+
+void TiedRouterViewController::getNowcloudRouteListByRequestNetwork(bool afterUnbind)
+{
+    if (isShown())
+        ProgressHUD::showWithStatus(QStringLiteral("加载中..."));
+    const QueryParams params {
+        { QStringLiteral("ownMac"), AdvertisingId::uuidString() },
+        { QStringLiteral("loginAccount"), AppState::shared().userInfo.userName.value_or(QString()) },
+    };
+    NetWorkManage::sharedClient().CloudRoutListByGetHttpWithParams(
+        params, keepAlive([this, afterUnbind](const QJsonValue& reply) { listAnswered(reply, afterUnbind); }),
+        keepAlive([this](const std::optional<HttpTool::Error>&) { showError(kNoConnection); }));
+}
+
+void TiedRouterViewController::listAnswered(const QJsonValue& reply, bool afterUnbind)
+{
+    if (isShown())
+        ProgressHUD::dismiss();
+    const QJsonObject deviceList
+        = RouterReply::wrapper(reply, QLatin1String(RouterModList::wrapperKey)).value_or(QJsonObject());
+    if (HttpTool::integerValue(deviceList.value(QLatin1String("retState"))) != 1)
+        return;
+    sortArrayData(
+        ModelMapper::mutableArrayOfClass<RouterModList>(deviceList.value(QLatin1String(RouterModList::listKey)))
+            .value_or(QList<RouterModList>()));
+    if (afterUnbind)
+        afterUnbindSteps();
+}
+
+void TiedRouterViewController::sortArrayData(const QList<RouterModList>& list)
+{
+    m_devcList.clear();
+    for (const RouterModList& entry : list)
+        m_devcList.append(std::make_shared<RouterModList>(entry));
+    showEntries();
+}
+
+// ---- unbinding -------------------------------------------------------------------------------------------
+
+QString TiedRouterViewController::getMacList()
+{
+    const RouterStatusModel& status = AppState::shared().routerStatus;
+    const std::optional<RouterModList>& local = RouterListTool::sharedClient().localModel();
+    const std::optional<QString> localMac
+        = local && local->MacAdd.isSet() ? std::optional(local->MacAdd.text()) : std::nullopt;
+    m_isLinkRouter = false;
+    m_isLocalRouter = false;
+    QStringList macs;
+    for (const std::shared_ptr<RouterModList>& entry : std::as_const(m_devcList)) {
+        if (!entry->isSelected)
+            continue;
+        macs.append(entry->MacAdd.text());
+        m_isLinkRouter = m_isLinkRouter || sameMac(entry->MacAdd, status.routerMac);
+        m_isLocalRouter = m_isLocalRouter || sameMac(entry->MacAdd, localMac);
+    }
+    return macs.join(QLatin1Char(','));
+}
+
+void TiedRouterViewController::unbindTapped()
+{
+    if (getMacList().isEmpty()) {
+        showError(QStringLiteral("请选择要解绑的路由器"));
+        return;
+    }
+    auto* alert
+        = new AlertView(QStringLiteral("提示"), QStringLiteral("解绑后改用户将不能远程管理路由器，是否确定解绑？"),
+                        this, QStringLiteral("取消"), { QStringLiteral("确定") });
+    alert->show();
+}
+
+void TiedRouterViewController::alertView(AlertView*, int buttonIndex)
+{
+    if (buttonIndex != 1 || !AppState::shared().userInfo.userName)
+        return;
+    cloudRouteListByRemoveNetwork();
+}
+
+void TiedRouterViewController::cloudRouteListByRemoveNetwork()
+{
+    // The choice may have changed since the alert was asked for: the marks describe this one.
+    const QueryParams params {
+        { QStringLiteral("ownMac"), AdvertisingId::uuidString() },
+        { QStringLiteral("devcMac"), getMacList() },
+        { QStringLiteral("loginAccount"), AppState::shared().userInfo.userName.value_or(QString()) },
+    };
+    if (isShown())
+        ProgressHUD::showWithStatus(QStringLiteral("提交中"));
+    NetWorkManage::sharedClient().CloudRoutListDeleteByPostHttpWithParams(
+        params, keepAlive([this](const QJsonValue& reply) { unbindAnswered(reply); }),
+        keepAlive([this](const std::optional<HttpTool::Error>&) { showError(kNoConnection); }));
+}
+
+void TiedRouterViewController::unbindAnswered(const QJsonValue& reply)
+{
+    cancelEdit();
+    const std::optional<LoginModel> record = RouterReply::record<LoginModel>(reply);
+    if (!record || record->retDel.intValue() != 1) {
+        showError(QStringLiteral("设置失败"));
+        return;
+    }
+    if (isShown())
+        ProgressHUD::showSuccessWithStatus(QStringLiteral("设置成功"));
+    getNowcloudRouteListByRequestNetwork(true);
+}
+
+void TiedRouterViewController::afterUnbindSteps()
+{
+    if (m_isLocalRouter) {
+        // The LAN router's own MAC: the managed router may be another one, still bound.
+        const std::optional<RouterModList>& local = RouterListTool::sharedClient().localModel();
+        if (local && local->MacAdd.isSet())
+            SQliteManage::sharedInstance().updateRouterBindingStatusToSqilte(local->MacAdd.text(),
+                                                                             QStringLiteral("-1"));
+        NotificationCenter::shared().post(QString(NotificationNames::Notifi_BindingRouter));
+        return;
+    }
+    if (m_isLinkRouter)
+        changeLastNetWork();
+}
+
+// ---- the router to manage next ---------------------------------------------------------------------------
+
+void TiedRouterViewController::changeLastNetWork()
+{
+    RouterStatusModel& status = AppState::shared().routerStatus;
+    const std::optional<QString> lastLinked = status.routerLastLinkMac;
+    if (lastLinked && !lastLinked->isEmpty()) {
+        for (const std::shared_ptr<RouterModList>& entry : std::as_const(m_devcList)) {
+            if (sameMac(entry->MacAdd, lastLinked)) {
+                status.routerMac = lastLinked;
+                remotelinkRouterByIp(*entry);
+                return;
+            }
+        }
+    }
+    if (!m_devcList.isEmpty()) {
+        const std::shared_ptr<RouterModList> first = m_devcList.constFirst();
+        status.routerMac = first->MacAdd.isSet() ? std::optional(first->MacAdd.text()) : std::nullopt;
+        remotelinkRouterByIp(*first);
+    }
+    NotificationCenter::shared().post(QString(NotificationNames::Notifi_Active_Home));
+}
+
+bool TiedRouterViewController::remotelinkRouterByIp(const RouterModList& entry)
+{
+    if (RouterListTool::linkRouter(entry, false))
+        return true;
+    // Linked without an address: the next request fails without going anywhere.
+    if (!RouterListTool::isListedNetType(entry.netType.text()))
+        return true;
+    showError(kNoRemoteAccess);
+    return false;
+}
