@@ -41,7 +41,6 @@ const QStringList stillToBuild {
     "RouterSettingViewController",
     "VisitorNetWorkSwitchOnViewController",
     // devices
-    "NetWorkManageViewController",
     "ParentViewController",
     "HealthyEnergyViewController",
     // diagnostics
