@@ -126,6 +126,7 @@ private Q_SLOTS:
         QVERIFY(cell(2)->isTicked());
         tapRow(m_screen->tableView(), { 0, 2 });
         QCOMPARE(m_screen->rightBtn()->text(), QString("解禁(2)"));
+        m_fixture->advance(300); // the deselections fade out
         QVERIFY(m_fixture->saveScreen("NetWorkManageBlackUser", "edit").endsWith(".png"));
 
         // "取消" leaves edit mode and clears every tick, without closing the screen.
@@ -335,6 +336,7 @@ private Q_SLOTS:
         }
         tapRow(m_screen->tableView(), { 0, 3 });
         QCOMPARE(m_screen->rightBtn()->text(), QString("解禁(1)"));
+        m_fixture->advance(300);
         QVERIFY(m_fixture->saveScreen("NetWorkManageBlackUser", "refilled").endsWith(".png"));
 
         // Fewer records: never more rows than the list holds.
