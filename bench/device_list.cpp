@@ -54,36 +54,28 @@ void fail(const char* what)
     std::exit(1);
 }
 
-// Quits its loop at the first paint of the watched widget for which ready() holds.
-class FirstPaint final : public QObject
+// Offscreen windows paint only when asked: once ready() holds (checked at every turn of the event loop),
+// the widget is painted (grab(), as a first paint) and the loop quits.
+void paintWhenReady(QWidget* widget, const std::function<bool()>& ready, const char* road)
 {
-public:
-    FirstPaint(QWidget* widget, std::function<bool()> ready, QEventLoop* loop)
-        : m_ready(std::move(ready))
-        , m_loop(loop)
-    {
-        widget->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && m_ready())
-            QTimer::singleShot(0, m_loop, &QEventLoop::quit);
-        return false;
-    }
-
-private:
-    std::function<bool()> m_ready;
-    QEventLoop* m_loop;
-};
-
-void waitWithTimeout(QEventLoop& loop)
-{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (!ready())
+            return;
+        poll.stop();
+        widget->grab();
+        loop.quit();
+    });
+    poll.start(0);
     QTimer timeout;
     timeout.setSingleShot(true);
     QObject::connect(&timeout, &QTimer::timeout, &loop, [&loop] { loop.exit(1); });
     timeout.start(60000);
-    if (loop.exec() != 0)
-        fail("no paint within 60 s");
+    if (loop.exec() != 0) {
+        std::fprintf(stderr, "device_list: %s: not ready within 60 s\n", road);
+        std::exit(1);
+    }
 }
 
 double screenRound(BaseNavigationController& nav)
@@ -93,10 +85,8 @@ double screenRound(BaseNavigationController& nav)
     auto screen = std::make_shared<NetWorkManageViewController>();
     nav.pushViewController(screen, false);
     TableView* table = screen->tableView1();
-    QEventLoop loop;
-    FirstPaint watch(
-        table->viewport(), [table] { return table->numberOfRowsInSection(0) > 0; }, &loop);
-    waitWithTimeout(loop);
+    paintWhenReady(
+        table, [table] { return table->numberOfRowsInSection(0) > 0; }, "screen");
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     nav.popViewControllerAnimated(false);
     QCoreApplication::processEvents();
@@ -109,9 +99,6 @@ double baselineRound(QListView& view, QStringListModel& model)
     QCoreApplication::processEvents();
     QElapsedTimer timer;
     timer.start();
-    QEventLoop loop;
-    FirstPaint watch(
-        view.viewport(), [&model] { return model.rowCount() > 0; }, &loop);
     NetWorkManage::sharedClient().RouterClientListGetHttpWithParams(
         std::nullopt,
         [&model](const QJsonValue& reply) {
@@ -126,7 +113,8 @@ double baselineRound(QListView& view, QStringListModel& model)
             model.setStringList(lines);
         },
         [](const std::optional<HttpTool::Error>&) { fail("the baseline's request failed"); });
-    waitWithTimeout(loop);
+    paintWhenReady(
+        &view, [&model] { return model.rowCount() > 0; }, "bare list");
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
