@@ -37,7 +37,6 @@ const QStringList stillToBuild {
     "RouterSettingViewController",
     "WirelessExtensionViewController", // the advanced settings list's "无线扩展", which no row carries
     // devices
-    "NetWorkManageViewController",
     "ParentViewController",
     "HealthyEnergyViewController",
     // diagnostics

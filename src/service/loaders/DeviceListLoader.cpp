@@ -1,0 +1,118 @@
+#include "DeviceListLoader.h"
+
+#include "platform/Defaults.h"
+#include "platform/Scheduler.h"
+#include "service/DefaultsKeys.h"
+#include "service/net/HttpTool.h"
+#include "service/net/NetWorkManage.h"
+#include "service/net/RouterReply.h"
+#include "service/records/AppState.h"
+#include "service/records/ModelMapper.h"
+#include "service/store/SQliteManage.h"
+
+DeviceListLoader::DeviceListLoader(const std::weak_ptr<Client>& client)
+    : m_client(client)
+{ }
+
+std::shared_ptr<DeviceListLoader> DeviceListLoader::create(const std::weak_ptr<Client>& client)
+{
+    return std::shared_ptr<DeviceListLoader>(new DeviceListLoader(client));
+}
+
+DeviceListLoader::Self DeviceListLoader::Self::current()
+{
+    return { HttpTool::deviceIPAdress(), AppState::shared().userInfo.iphoneMac };
+}
+
+bool DeviceListLoader::remoteDelayNeeded()
+{
+    return !Defaults::shared().boolValue(DefaultsKeys::KNewDevicelist) && AppState::shared().routerStatus.isRemote;
+}
+
+void DeviceListLoader::load(bool delayed)
+{
+    const quint64 number = ++m_issued;
+    if (!delayed) {
+        send(number);
+        return;
+    }
+    Scheduler::shared().after(RemoteDelayMs, nullptr, [self = shared_from_this(), number] { self->send(number); });
+}
+
+void DeviceListLoader::send(quint64 number)
+{
+    const auto self = shared_from_this();
+    NetWorkManage::sharedClient().RouterClientListGetHttpWithParams(
+        std::nullopt, [self, number](const QJsonValue& reply) { self->answered(number, acceptedRecords(reply)); },
+        [self, number](const std::optional<HttpTool::Error>&) { self->answered(number, std::nullopt); });
+}
+
+void DeviceListLoader::answered(quint64 number, const std::optional<QList<ClientListModel>>& records)
+{
+    // A newer load has already answered: this list is older than the one shown.
+    if (number < m_newestAnswered)
+        return;
+    m_newestAnswered = number;
+    const auto client = m_client.lock();
+    if (!records) {
+        if (client)
+            client->deviceListFailed();
+        return;
+    }
+    const Lists lists = sort(*records, Self::current());
+    if (client)
+        client->deviceListLoaded(lists);
+}
+
+std::optional<QList<ClientListModel>> DeviceListLoader::acceptedRecords(const QJsonValue& reply)
+{
+    const ReplyOutcome<QJsonObject> outcome
+        = RouterReply::wrapperOutcome(reply, QLatin1String(ClientListModel::wrapperKey), RouterReply::SignIn::Present);
+    if (outcome.kind != ReplyKind::Accepted || !outcome.record)
+        return std::nullopt;
+    return ModelMapper::mutableArrayOfClass<ClientListModel>(
+               outcome.record->value(QLatin1String(ClientListModel::listKey)))
+        .value_or(QList<ClientListModel>());
+}
+
+std::optional<QString> DeviceListLoader::storedName(const ClientListModel& record)
+{
+    const QString rename = record.DeviceRename.text();
+    if (!rename.isEmpty())
+        return rename;
+    const QString host = record.HOSTNAME.text();
+    if (host.isNull())
+        return std::nullopt;
+    return host;
+}
+
+bool DeviceListLoader::isMyself(const ClientListModel& record, const Self& self)
+{
+    if (self.address.isEmpty() || record.IP.text() != self.address)
+        return false;
+    if (!self.mac)
+        return true;
+    return record.MAC.text().compare(*self.mac, Qt::CaseInsensitive) == 0;
+}
+
+DeviceListLoader::Lists DeviceListLoader::sort(QList<ClientListModel> records, const Self& self)
+{
+    Lists lists;
+    SQliteManage& store = SQliteManage::sharedInstance();
+    // One commit for every name, and the marks read inside it.
+    SQliteManage::Batch batch(store);
+    for (const ClientListModel& record : std::as_const(records))
+        store.insertToSqilteByLinkRouterDevice(record.MAC.text(), storedName(record));
+    for (ClientListModel& record : records) {
+        record.isMyself = isMyself(record, self);
+        if (record.BlockUser.intValue() == 1) {
+            lists.blocked.append(record);
+        } else if (store.isFamilyByMemberDB(record.MAC.text())) {
+            record.isHomeMember = true;
+            lists.family.append(record);
+        } else {
+            lists.strangers.append(record);
+        }
+    }
+    return lists;
+}
