@@ -94,12 +94,20 @@ private Q_SLOTS:
         setWan(m_fixture->router(), wan);
         if (router == "signed out")
             m_fixture->router().signOutAll();
-        if (router == "no answer")
+        // The router's answer waits until the loading look has been checked, or a quick loopback
+        // answer could take the overlay down first.
+        HeldReply held;
+        if (router == "no answer") {
             m_fixture->server().setFault("networktype.asp", { 0, 0, std::nullopt, true });
+        } else {
+            const EmulatorServer::Handler real = m_fixture->router().handler();
+            m_fixture->server().setHandler("networktype.asp", held.firstOf(real, real));
+        }
         m_screen = std::make_shared<SettingNetworkViewController>();
         m_fixture->show(m_screen);
         QCOMPARE(ScreenFixture::hudStatus(), QString("检测中..."));
         QCOMPARE(shownRows(m_screen.get()), kDhcpForm);
+        held.release();
         m_fixture->settle();
 
         QCOMPARE(ScreenFixture::hudStatus(), message);
