@@ -2,6 +2,7 @@
 
 #include "SettingWiFiCell.h"
 #include "WirelessSearchViewController.h"
+#include "platform/ResourceOnce.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/AttachedProgressHUD.h"
 #include "platform/ui/BarButtonItem.h"
@@ -68,6 +69,7 @@ void WirelessExtensionViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
     setTitle(QStringLiteral("无线扩展"));
+    VESTARO_INIT_RESOURCE_ONCE(WirelessExtensionViewController);
     QPalette palette = view()->palette();
     palette.setColor(QPalette::Window, Qt::white);
     view()->setPalette(palette);
@@ -81,7 +83,8 @@ void WirelessExtensionViewController::viewDidLoad()
     button->setObjectName(QStringLiteral("navRightButton"));
     button->setGeometry(0, 0, kButtonWidth, kButtonHeight);
     button->setText(QStringLiteral("保存"));
-    button->setTitleColor(themeOrange());
+    // White, as the back arrow on the orange bar.
+    button->setTitleColor(Qt::white);
     button->setFont(SystemFont::ofSize(14));
     button->setContentAlignment(Qt::AlignRight);
     button->hide();
@@ -107,12 +110,6 @@ void WirelessExtensionViewController::viewDidLoad()
     reloadTable();
     getWandhcpInfo();
     getNewDevicelist();
-}
-
-void WirelessExtensionViewController::viewWillAppear(bool animated)
-{
-    BaseViewController::viewWillAppear(animated);
-    navBarByWhiteColor();
 }
 
 bool WirelessExtensionViewController::isOnStack() const
@@ -250,8 +247,8 @@ TableViewCell* WirelessExtensionViewController::cellForRowAtIndexPath(TableView*
     const qint64 type = row ? row->type : 0;
     if (QTextField* field = cell->textfield()) {
         // A field that takes no input is disabled, so a tap on it selects the row.
-        const bool editable = type == WiFiSettingModel::PasswordRow && row->placeholder != kNoPassword
-                              && !m_isNotHaveWifiPWD;
+        const bool editable
+            = type == WiFiSettingModel::PasswordRow && row->placeholder != kNoPassword && !m_isNotHaveWifiPWD;
         field->setEnabled(editable);
     }
     auto* searchImage = cell->contentView()->findChild<ImageView*>(kSearchImage);

@@ -1,5 +1,6 @@
 #include "WirelessTableViewCell.h"
 
+#include "platform/ResourceOnce.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/SystemFont.h"
 #include "platform/ui/Window.h"
@@ -9,6 +10,7 @@
 WirelessTableViewCell::WirelessTableViewCell(QWidget* parent)
     : TableViewCell(Style::Value1, ReuseIdentifier, parent)
 {
+    VESTARO_INIT_RESOURCE_ONCE(WirelessExtensionViewController);
     QWidget* content = contentView();
     m_selectedImage = new ImageView(QStringLiteral("wifi_selected"), content);
     m_selectedImage->setObjectName(QStringLiteral("selectedImage"));

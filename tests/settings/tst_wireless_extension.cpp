@@ -8,6 +8,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/AttachedProgressHUD.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/PullToRefresh.h"
 #include "platform/ui/ScrollView.h"
@@ -154,10 +155,7 @@ class TestWirelessExtension : public QObject
         m_screen->funcList1().value(1).value(1)->content = text;
     }
 
-    void save()
-    {
-        QVERIFY(m_fx->tapNavRightButton());
-    }
+    void save() { QVERIFY(m_fx->tapNavRightButton()); }
 
 private slots:
     void init()
@@ -185,9 +183,19 @@ private slots:
         QTest::addColumn<QString>("open");
         QTest::addColumn<QString>("secured");
         const QList<std::tuple<QJsonValue, QString>> cases {
-            { "19%", "zero" }, { "20%", "one" }, { "39%", "one" }, { "40%", "two" },  { "59%", "two" },
-            { "60%", "three" }, { "79%", "three" }, { "80%", "four" }, { "100%", "four" }, { "101%", "" },
-            { "", "zero" }, { "-5%", "zero" }, { QJsonValue(QJsonValue::Undefined), "zero" },
+            { "19%", "zero" },
+            { "20%", "one" },
+            { "39%", "one" },
+            { "40%", "two" },
+            { "59%", "two" },
+            { "60%", "three" },
+            { "79%", "three" },
+            { "80%", "four" },
+            { "100%", "four" },
+            { "101%", "" },
+            { "", "zero" },
+            { "-5%", "zero" },
+            { QJsonValue(QJsonValue::Undefined), "zero" },
         };
         for (const auto& [value, level] : cases) {
             const QString name = value.isUndefined() ? QStringLiteral("missing") : value.toString();
@@ -206,7 +214,10 @@ private slots:
                 object.insert("INTENSITY", intensity);
             const auto wifi = ModelMapper::objectWithClass<WifiInfoModel>(object);
             // Only "NONE" draws the open icon.
-            QCOMPARE(WirelessTableViewCell::getWifiImage(wifi), mode == "NONE" ? open : secured);
+            const QString icon = WirelessTableViewCell::getWifiImage(wifi);
+            QCOMPARE(icon, mode == "NONE" ? open : secured);
+            WirelessTableViewCell cell; // makes its pictures available
+            QVERIFY(icon.isEmpty() || Image::exists(icon));
         }
     }
 
@@ -230,6 +241,7 @@ private slots:
         QCOMPARE(m_screen->wifiInfoList().size(), 2);
         QCOMPARE(m_screen->wifiInfoList().at(0).size(), 3);
         QCOMPARE(m_screen->wifiInfoList().at(1).size(), 1);
+        QVERIFY(Image::exists("wifi_search"));
         if (on) {
             QCOMPARE(m_screen->wifiExtendName(), QString("A&B 家=1"));
             QCOMPARE(cell(1, 0)->textfield()->text(), QString("A&B 家=1"));
@@ -310,15 +322,27 @@ private slots:
         QTest::addColumn<QString>("error"); // "" = sent
         QTest::addColumn<QString>("sent");
         const QString cafe = "SSID=Cafe&CHANNEL=6&SafeMode=WPA2PSK&EncryptionType=AES&MAC=aa%3Abb%3Acc%3A00%3A00%3A04";
-        QTest::newRow("NONE") << 1 << "" << "" << "STATUS=ON&WPA_Password=&SSID=Open&CHANNEL=6&SafeMode=NONE"
-                                                   "&EncryptionType=NONE&MAC=aa%3Abb%3Acc%3A00%3A00%3A04";
-        QTest::newRow("OPEN") << 2 << "" << "" << "STATUS=ON&WPA_Password=&SSID=Lib&CHANNEL=6&SafeMode=OPEN"
-                                                  "&EncryptionType=NONE&MAC=aa%3Abb%3Acc%3A00%3A00%3A03";
-        QTest::newRow("empty") << 0 << "" << "请输入密码" << "";
-        QTest::newRow("7") << 0 << "1234567" << "WiFi 密码应为8-63位字符" << "";
-        QTest::newRow("64") << 0 << QString(64, 'x') << "WiFi 密码应为8-63位字符" << "";
-        QTest::newRow("8") << 0 << "12345678" << "" << "STATUS=ON&WPA_Password=12345678&" + cafe;
-        QTest::newRow("63") << 0 << QString(63, 'y') << "" << "STATUS=ON&WPA_Password=" + QString(63, 'y') + "&" + cafe;
+        QTest::newRow("NONE") << 1 << ""
+                              << ""
+                              << "STATUS=ON&WPA_Password=&SSID=Open&CHANNEL=6&SafeMode=NONE"
+                                 "&EncryptionType=NONE&MAC=aa%3Abb%3Acc%3A00%3A00%3A04";
+        QTest::newRow("OPEN") << 2 << ""
+                              << ""
+                              << "STATUS=ON&WPA_Password=&SSID=Lib&CHANNEL=6&SafeMode=OPEN"
+                                 "&EncryptionType=NONE&MAC=aa%3Abb%3Acc%3A00%3A00%3A03";
+        QTest::newRow("empty") << 0 << ""
+                               << "请输入密码"
+                               << "";
+        QTest::newRow("7") << 0 << "1234567"
+                           << "WiFi 密码应为8-63位字符"
+                           << "";
+        QTest::newRow("64") << 0 << QString(64, 'x') << "WiFi 密码应为8-63位字符"
+                            << "";
+        QTest::newRow("8") << 0 << "12345678"
+                           << ""
+                           << "STATUS=ON&WPA_Password=12345678&" + cafe;
+        QTest::newRow("63") << 0 << QString(63, 'y') << ""
+                            << "STATUS=ON&WPA_Password=" + QString(63, 'y') + "&" + cafe;
     }
     void passwordChecks()
     {
@@ -426,10 +450,14 @@ private slots:
     {
         QTest::addColumn<QString>("router"); // saves, refuses, no wrapper, no answer
         QTest::addColumn<QString>("hud");
-        QTest::newRow("saves") << "saves" << "设置成功";
-        QTest::newRow("refuses") << "refuses" << "设置失败";
-        QTest::newRow("no wrapper") << "no wrapper" << "路由器无响应";
-        QTest::newRow("no answer") << "no answer" << "网络异常";
+        QTest::newRow("saves") << "saves"
+                               << "设置成功";
+        QTest::newRow("refuses") << "refuses"
+                                 << "设置失败";
+        QTest::newRow("no wrapper") << "no wrapper"
+                                    << "路由器无响应";
+        QTest::newRow("no answer") << "no answer"
+                                   << "网络异常";
     }
     void outcomes()
     {
@@ -440,7 +468,8 @@ private slots:
         flip();
         save();
         if (router == "refuses")
-            m_fx->server().setFault(kSetPage, { 0, 0, QByteArray(R"({"retWanDhcpresult":{"WanDhcpresult":0}})"), false });
+            m_fx->server().setFault(kSetPage,
+                                    { 0, 0, QByteArray(R"({"retWanDhcpresult":{"WanDhcpresult":0}})"), false });
         if (router == "no wrapper")
             m_fx->server().setFault(kSetPage, { 0, 0, QByteArray(R"({"x":1})"), false });
         if (router == "no answer")
@@ -582,7 +611,8 @@ private slots:
 
     void scanWithoutSignIn()
     {
-        m_fx->server().setFault(kScanPage, { 0, 0, QByteArray(R"({"wirelessaplientInfo":{"Clientlist24G":[]}})"), false });
+        m_fx->server().setFault(kScanPage,
+                                { 0, 0, QByteArray(R"({"wirelessaplientInfo":{"Clientlist24G":[]}})"), false });
         setRepeater(true, "Cafe", "cafepass1");
         open();
         QVERIFY(m_screen->wifiInfoList().isEmpty());
