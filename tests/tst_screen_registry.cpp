@@ -35,7 +35,6 @@ const QStringList stillToBuild {
     // settings
     "FirstSettingNetworkViewController",
     "RouterSettingViewController",
-    "WirelessExtensionViewController", // the advanced settings list's "无线扩展", which no row carries
     // devices
     "ParentViewController",
     "HealthyEnergyViewController",

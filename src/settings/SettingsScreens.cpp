@@ -9,6 +9,7 @@
 #include "SettingNetworkViewController.h"
 #include "SettingWiFiViewController.h"
 #include "VisitorNetWorkSwitchOnViewController.h"
+#include "WirelessExtensionViewController.h"
 #include "WirelessWireChannelViewController.h"
 #include "app/ScreenFactory.h"
 
@@ -36,6 +37,8 @@ void registerScreens()
                                   [] { return std::make_shared<SettingNetworkViewController>(); });
     ScreenFactory::registerScreen(QStringLiteral("LanReviseViewController"),
                                   [] { return std::make_shared<LanReviseViewController>(); });
+    ScreenFactory::registerScreen(QStringLiteral("WirelessExtensionViewController"),
+                                  [] { return std::make_shared<WirelessExtensionViewController>(); });
 }
 
 } // namespace settings

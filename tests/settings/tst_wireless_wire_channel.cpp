@@ -126,7 +126,9 @@ private Q_SLOTS:
         channel->popSelfAnimated(false);
         list->openFunction(QStringLiteral("无线扩展"));
         m_fixture->advance(SlideTransition::DurationMs);
-        QCOMPARE(m_fixture->top()->title(), QString("WirelessExtensionViewController"));
+        QCOMPARE(m_fixture->stack().last(), QString("WirelessExtensionViewController"));
+        QCOMPARE(m_fixture->top()->title(), QString("无线扩展"));
+        m_fixture->settle();
         static_cast<BaseViewController*>(m_fixture->top())->popSelfAnimated(false);
         list->openFunction(QStringLiteral("其他"));
         m_fixture->advance(SlideTransition::DurationMs);
