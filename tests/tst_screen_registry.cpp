@@ -33,7 +33,6 @@ namespace {
 // them unless noted.
 const QStringList stillToBuild {
     // settings
-    "FirstSettingNetworkViewController",
     "RouterSettingViewController",
     "WirelessExtensionViewController", // the advanced settings list's "无线扩展", which no row carries
     // devices

@@ -1,5 +1,6 @@
 #include "SettingsScreens.h"
 
+#include "FirstSettingNetworkViewController.h"
 #include "LanReviseViewController.h"
 #include "ManageLoginViewController.h"
 #include "RouterAdminAccountViewController.h"
@@ -36,6 +37,8 @@ void registerScreens()
                                   [] { return std::make_shared<SettingNetworkViewController>(); });
     ScreenFactory::registerScreen(QStringLiteral("LanReviseViewController"),
                                   [] { return std::make_shared<LanReviseViewController>(); });
+    ScreenFactory::registerScreen(QStringLiteral("FirstSettingNetworkViewController"),
+                                  [] { return std::make_shared<FirstSettingNetworkViewController>(); });
 }
 
 } // namespace settings
