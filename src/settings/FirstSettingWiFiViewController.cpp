@@ -26,6 +26,8 @@
 
 #include <QPalette>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kBackground(246, 246, 246);
@@ -284,16 +286,20 @@ void FirstSettingWiFiViewController::comeTextFieldDidBeginEditing(QTextField* te
         if (const auto* cell = qobject_cast<SettingWiFiCell*>(widget))
             path = m_tableView->indexPathForCell(cell);
     }
+    const int height = Window::screenSize().height() - m_keyboardHeight;
     if (path) {
         const Row row = m_dataArray.value(path->section).value(path->row);
-        // The row goes to the top first: a row the shrinking table no longer shows would stop the editing.
-        if (row && (row->type == WiFiSettingModel::NameRow || row->type == WiFiSettingModel::PasswordRow))
-            m_tableView->scrollToRowAtIndexPath(*path, TableView::ScrollPosition::Top, true);
+        // The row goes up first, as far as the shrunk table will scroll: a row the shrinking table no
+        // longer showed would stop the editing.
+        if (row && (row->type == WiFiSettingModel::NameRow || row->type == WiFiSettingModel::PasswordRow)) {
+            const int top = m_tableView->rectForRowAtIndexPath(*path).top();
+            const int end = m_tableView->contentSize().height() - height;
+            m_tableView->setContentOffset(QPoint(0, std::max(0, std::min(top, end))), false);
+        }
     }
     const QRect frame = m_tableView->geometry();
-    ViewAnimation::animateFrame(
-        m_tableView, QRectF(frame.x(), frame.y(), frame.width(), Window::screenSize().height() - m_keyboardHeight),
-        { ResizeMs, 0, ViewAnimation::Curve::EaseInOut });
+    ViewAnimation::animateFrame(m_tableView, QRectF(frame.x(), frame.y(), frame.width(), height),
+                                { ResizeMs, 0, ViewAnimation::Curve::EaseInOut });
 }
 
 void FirstSettingWiFiViewController::endEdit()
@@ -333,7 +339,7 @@ QString FirstSettingWiFiViewController::checkMessage() const
     bool unchanged = name == textOf(m_wirelessData.ssid_24g) && password == decodedOf(m_wirelessData.passwordBy24G);
     if (has5G()) {
         unchanged = unchanged && contentOf(m_name5G) == textOf(m_wirelessData.ssid_5g)
-                    && contentOf(m_password5G) == decodedOf(m_wirelessData.passwordBy5G);
+            && contentOf(m_password5G) == decodedOf(m_wirelessData.passwordBy5G);
     }
     return unchanged ? QStringLiteral("WiFi参数未修改") : QString();
 }

@@ -10,6 +10,7 @@
 
 #include <QJsonValue>
 #include <QList>
+
 #include <memory>
 
 class Button;

@@ -1,6 +1,7 @@
 #include "WizardFrame.h"
 
 #include "app/BaseViewController.h"
+#include "platform/ResourceOnce.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -10,6 +11,12 @@
 #include "service/records/AppState.h"
 
 #include <QPalette>
+
+// The guide pictures live in this static library's own resource file.
+static void initWizardImages()
+{
+    VESTARO_INIT_RESOURCE_ONCE(FirstSetting);
+}
 
 namespace wizardframe {
 
@@ -41,6 +48,7 @@ int scaledY(double reference)
 
 QWidget* guideHeader(int height, int panelHeight, const GuideImage& picture)
 {
+    initWizardImages();
     const int width = Window::screenSize().width();
     auto* header = new QWidget;
     header->setObjectName(QStringLiteral("guideHeader"));

@@ -7,8 +7,11 @@
 #include "platform/Defaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/SlideTransition.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
 #include "platform/vendor/UsageAnalyticsClient.h"
 #include "service/DefaultsKeys.h"
 #include "service/records/AppState.h"
@@ -127,11 +130,10 @@ private Q_SLOTS:
         QTest::newRow("-10") << QStringList { "pick 1", "type 1 " + QString(33, 'a'), "type 2 pw" }
                              << "宽带账号英文不得超过32位，中文不得超过10位";
         QTest::newRow("-2") << QStringList { "pick 1", "type 1 acct" } << "密码不得为空";
-        QTest::newRow("-20 as in settings")
-            << QStringList { "pick 1", "type 1 acct", "type 2 " + QString(33, 'p') }
-            << WanFormCheck(WanFormCheck::Variant::Settings).message("-20");
-        QTest::newRow("-3 as in settings") << QStringList { "pick 2", "type 1 " }
-                                           << WanFormCheck(WanFormCheck::Variant::Settings).message("-3");
+        QTest::newRow("-20 as in settings") << QStringList { "pick 1", "type 1 acct", "type 2 " + QString(33, 'p') }
+                                            << WanFormCheck(WanFormCheck::Variant::Settings).message("-20");
+        QTest::newRow("-3 as in settings")
+            << QStringList { "pick 2", "type 1 " } << WanFormCheck(WanFormCheck::Variant::Settings).message("-3");
         QTest::newRow("-53") << QStringList { "pick 2", "type 3 192.168.2.1" }
                              << "IP地址和默认网关必须在同一网段,请重新输入";
         QTest::newRow("-60") << QStringList { "pick 2", "type 4 1.2.3" } << "非法的首选DNS";
@@ -184,8 +186,9 @@ private Q_SLOTS:
         QCOMPARE(step1->hintLabel()->text(), QString("检测到您的上网方式如下:"));
         m_fixture->saveScreen("FirstSettingNetworkViewController", "dhcp");
         next(step1);
-        QCOMPARE(m_fixture->stack(), (QStringList { "HomeStandIn", "FirstSettingNetworkViewController",
-                                                    "FirstSettingWiFiViewController" }));
+        QCOMPARE(
+            m_fixture->stack(),
+            (QStringList { "HomeStandIn", "FirstSettingNetworkViewController", "FirstSettingWiFiViewController" }));
         auto* step2 = qobject_cast<FirstSettingWiFiViewController*>(m_fixture->top());
         QVERIFY(step2);
         QCOMPARE(pairsOf(step2->firstParm()), QStringList { "NetworkType=DHCP" });
@@ -233,9 +236,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("band5"); // "" for a router without 5 GHz
         QTest::addColumn<QString>("shown");
         QTest::newRow("KNewDevicelist") << true << kBand5 << "Home24 home24pass";
-        QTest::newRow("dual band") << false << kBand5
-                                   << "[2.4G Wi-Fi] Home24 home24pass | [5G Wi-Fi] Home5 home5pass";
-        QTest::newRow("2.4 GHz only") << false << "" << "[2.4G Wi-Fi] Home24 home24pass";
+        QTest::newRow("dual band") << false << kBand5 << "[2.4G Wi-Fi] Home24 home24pass | [5G Wi-Fi] Home5 home5pass";
+        QTest::newRow("2.4 GHz only") << false << ""
+                                      << "[2.4G Wi-Fi] Home24 home24pass";
     }
     void theWiFiStepShowsTheRouterBands()
     {
@@ -290,16 +293,14 @@ private Q_SLOTS:
         QTest::newRow("64 characters") << false << kBand5 << QStringList { "p2 " + QString(64, 'x') }
                                        << "WiFi 密码应为8-63位字符";
         QTest::newRow("63 characters") << false << kBand5 << QStringList { "p2 " + QString(63, 'x') } << "";
-        QTest::newRow("bad 5 GHz name") << false << kBand5 << QStringList { "n2 New24", "n5 " }
-                                        << "WiFi 名称不得为空";
-        QTest::newRow("equal names") << false << kBand5 << QStringList { "n5 Home24" }
-                                     << "WiFi和5G WiFi名称不可相同";
+        QTest::newRow("bad 5 GHz name") << false << kBand5 << QStringList { "n2 New24", "n5 " } << "WiFi 名称不得为空";
+        QTest::newRow("equal names") << false << kBand5 << QStringList { "n5 Home24" } << "WiFi和5G WiFi名称不可相同";
         QTest::newRow("unchanged") << false << kBand5 << QStringList() << "WiFi参数未修改";
         QTest::newRow("5 GHz changed") << false << kBand5 << QStringList { "p5 newpass55" } << "";
         QTest::newRow("broadcast off: bad 5 GHz password")
             << false << "off Home5 home5pass" << QStringList { "p5 abc" } << "WiFi 密码应为8-63位字符";
-        QTest::newRow("broadcast off: equal names") << false << "off Home5 home5pass" << QStringList { "n5 Home24" }
-                                                    << "";
+        QTest::newRow("broadcast off: equal names")
+            << false << "off Home5 home5pass" << QStringList { "n5 Home24" } << "";
         QTest::newRow("broadcast off: unchanged") << false << "off Home5 home5pass" << QStringList() << "";
         QTest::newRow("KNewDevicelist: unchanged") << true << kBand5 << QStringList() << "";
         QTest::newRow("2.4 GHz only: unchanged") << false << "" << QStringList() << "";
@@ -343,22 +344,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("bandsAfter");
         QTest::addColumn<QString>("wanAfter");
         const QStringList wifi24 { "SSID2.4G=Fresh24", "Password2.4G=fresh2400", "BroadcatsSSID_24G=ON" };
-        QTest::newRow("KNewDevicelist, dual band, DHCP")
-            << true << kBand5 << QStringList { "pick 0" }
-            << QStringList { "NetworkType=DHCP" } + wifi24
-                   + QStringList { "SSID5G=Fresh24", "Password5G=fresh2400", "BroadcatsSSID_5G=ON" }
-            << "on Fresh24 fresh2400 | on Fresh24 fresh2400" << "DHCP";
+        QTest::newRow("KNewDevicelist, dual band, DHCP") << true << kBand5 << QStringList { "pick 0" }
+                                                         << QStringList { "NetworkType=DHCP" } + wifi24
+                + QStringList { "SSID5G=Fresh24", "Password5G=fresh2400", "BroadcatsSSID_5G=ON" }
+                                                         << "on Fresh24 fresh2400 | on Fresh24 fresh2400"
+                                                         << "DHCP";
         QTest::newRow("KNewDevicelist, 2.4 GHz only, PPPoE")
             << true << "" << QStringList { "pick 1", "type 1 new0451", "type 2 pass#1" }
             << QStringList { "NetworkType=PPPOE", "SpecialPPPOE=0", "PPPOEUsername=new0451", "PPPOEPassword=pass#1" }
-                   + wifi24 + QStringList { "SSID5G=Fresh24", "Password5G=fresh2400", "BroadcatsSSID_5G=ON" }
-            << "on Fresh24 fresh2400" << "PPPOE";
+                + wifi24 + QStringList { "SSID5G=Fresh24", "Password5G=fresh2400", "BroadcatsSSID_5G=ON" }
+            << "on Fresh24 fresh2400"
+            << "PPPOE";
         QTest::newRow("dual band, 5 GHz off, static")
             << false << "off Home5 home5pass" << QStringList { "pick 2", "type 1 192.168.1.30", "type 5 " }
             << QStringList { "NetworkType=STATIC", "WanIp=192.168.1.30", "WanSubnetMask=255.255.255.0",
                              "WanGateWay=192.168.1.1", "WanDns1=8.8.8.8" }
-                   + wifi24 + QStringList { "SSID5G=Fresh5", "Password5G=fresh5500", "BroadcatsSSID_5G=ON" }
-            << "on Fresh24 fresh2400 | on Fresh5 fresh5500" << "STATIC";
+                + wifi24 + QStringList { "SSID5G=Fresh5", "Password5G=fresh5500", "BroadcatsSSID_5G=ON" }
+            << "on Fresh24 fresh2400 | on Fresh5 fresh5500"
+            << "STATIC";
         QTest::newRow("2.4 GHz only, DHCP") << false << "" << QStringList { "pick 0" }
                                             << QStringList { "NetworkType=DHCP" } + wifi24 << "on Fresh24 fresh2400"
                                             << "DHCP";
@@ -442,6 +445,50 @@ private Q_SLOTS:
         QCOMPARE(m_fixture->router().state().wifi24.ssid, QString("Fresh24"));
     }
 
+    // An edited field goes to the top of a table shrunk above the keyboard (and its allowance); the
+    // keyboard going away gives the whole screen back, a tap elsewhere ends editing.
+    void anEditedWiFiFieldMovesToTheTop_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<int>("row");
+        QTest::newRow("2.4 GHz name") << 0 << 1;
+        QTest::newRow("2.4 GHz password") << 0 << 2;
+        QTest::newRow("5 GHz password") << 1 << 2;
+    }
+    void anEditedWiFiFieldMovesToTheTop()
+    {
+        QFETCH(int, section);
+        QFETCH(int, row);
+        FirstSettingWiFiViewController* step2 = toWiFi(open(kDhcpWan));
+        QVERIFY(step2);
+        const QSize size = Window::screenSize();
+        TableView* table = step2->tableView();
+        QCOMPARE(step2->keyboardHeight(), size.height() / 2);
+        SettingWiFiCell* cell = cellOf(step2, step2->dataArray().value(section).value(row));
+        QVERIFY(cell);
+        QTest::mouseClick(cell->textfield(), Qt::LeftButton);
+        m_fixture->advance(FirstSettingWiFiViewController::ResizeMs);
+        QVERIFY(cell->textfield()->isFirstResponder());
+        // No keyboard had told its height yet: half the screen was assumed.
+        QCOMPARE(table->size(), QSize(size.width(), size.height() - size.height() / 2));
+        // The row at the top, or as high as the table scrolls: in view either way.
+        const QRect rowRect = table->rectForRowAtIndexPath({ section, row });
+        const int end = table->contentSize().height() - table->height();
+        QCOMPARE(table->contentOffset().y(), std::min(rowRect.top(), end));
+        QVERIFY(rowRect.bottom() - table->contentOffset().y() < table->height());
+        const int keyboard = Keyboard::Height + int(44.0 * size.height() / 568.0);
+        QCOMPARE(step2->keyboardHeight(), keyboard);
+
+        cell->textfield()->resignFirstResponder();
+        QCOMPARE(table->size(), size);
+        QTest::mouseClick(cell->textfield(), Qt::LeftButton);
+        m_fixture->advance(FirstSettingWiFiViewController::ResizeMs);
+        QCOMPARE(table->size(), QSize(size.width(), size.height() - keyboard));
+        QTest::mouseClick(cell->titleLabel(), Qt::LeftButton);
+        QVERIFY(!cell->textfield()->isFirstResponder());
+        QCOMPARE(table->size(), QSize(size.width(), size.height() - int(60.0 * size.height() / 568.0)));
+    }
+
     // Back from the Wi-Fi step shows the Internet step as typed; "下一步" makes a new Wi-Fi step with the
     // new check's pairs.
     void backAndNextMakesANewWiFiStep()
@@ -450,8 +497,9 @@ private Q_SLOTS:
         act(step1, { "pick 1", "type 1 new0451", "type 2 pass#1" });
         FirstSettingWiFiViewController* first = toWiFi(step1);
         QVERIFY(first);
-        QCOMPARE(pairsOf(first->firstParm()), (QStringList { "NetworkType=PPPOE", "SpecialPPPOE=0",
-                                                             "PPPOEUsername=new0451", "PPPOEPassword=pass#1" }));
+        QCOMPARE(
+            pairsOf(first->firstParm()),
+            (QStringList { "NetworkType=PPPOE", "SpecialPPPOE=0", "PPPOEUsername=new0451", "PPPOEPassword=pass#1" }));
         const QPointer<FirstSettingWiFiViewController> gone(first);
         m_fixture->nav()->popViewControllerAnimated(false);
         m_fixture->settle();
