@@ -33,7 +33,6 @@ namespace {
 // them unless noted.
 const QStringList stillToBuild {
     // settings
-    "FirstSettingNetworkViewController",
     "RouterSettingViewController",
     // devices
     "ParentViewController",

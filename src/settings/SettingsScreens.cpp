@@ -1,5 +1,6 @@
 #include "SettingsScreens.h"
 
+#include "FirstSettingNetworkViewController.h"
 #include "LanReviseViewController.h"
 #include "ManageLoginViewController.h"
 #include "RouterAdminAccountViewController.h"
@@ -39,6 +40,8 @@ void registerScreens()
                                   [] { return std::make_shared<LanReviseViewController>(); });
     ScreenFactory::registerScreen(QStringLiteral("WirelessExtensionViewController"),
                                   [] { return std::make_shared<WirelessExtensionViewController>(); });
+    ScreenFactory::registerScreen(QStringLiteral("FirstSettingNetworkViewController"),
+                                  [] { return std::make_shared<FirstSettingNetworkViewController>(); });
 }
 
 } // namespace settings
