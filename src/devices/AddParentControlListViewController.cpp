@@ -229,12 +229,12 @@ int AddParentControlListViewController::numberOfRowsInSection(TableView* tableVi
     return int(listOf(tableView).size());
 }
 
-TableViewCell* AddParentControlListViewController::cellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath)
+TableViewCell* AddParentControlListViewController::cellForRowAtIndexPath(TableView* tableView,
+                                                                         const IndexPath& indexPath)
 {
     const bool family = tableView == m_tableView1;
     NetWorkManageTableViewCell* cell = NetWorkManageTableViewCell::cellWithTableView(
-        tableView,
-        family ? NetWorkManageTableViewCell::FamilyIdentifier : NetWorkManageTableViewCell::StrangerIdentifier);
+        tableView, family ? FamilyCellIdentifier : StrangerCellIdentifier);
     const QList<ClientListModel>& list = listOf(tableView);
     cell->setDelegate(this);
     cell->setModel(list.value(indexPath.row));

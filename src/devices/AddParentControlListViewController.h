@@ -42,6 +42,9 @@ public:
     static constexpr int TableRoomBelow = 60;
     static constexpr qint64 FamilyTag = 8001;
     static constexpr qint64 StrangerTag = 8002;
+    // The picker's own row ids: the other way round from the device list's.
+    static inline const QString FamilyCellIdentifier = QStringLiteral("NetWorkManageTableViewCell1");
+    static inline const QString StrangerCellIdentifier = QStringLiteral("NetWorkManageTableViewCell2");
     static inline const QString LoadFailed = QStringLiteral("连接路由器失败，请重试。");
 
     AddParentControlListViewController();
