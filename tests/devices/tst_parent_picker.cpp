@@ -152,9 +152,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body"); // null: the fault below
         QTest::addColumn<bool>("drop");
         QTest::addColumn<bool>("shown");
-        QTest::newRow("ALREADYLOGIN 0")
-            << QByteArray(R"({"retClientInfo":{"ALREADYLOGIN":0,"Clientlist":[{"MAC":"0A:1B:2C:3D:4E:03","BlockUser":0}]}})")
-            << false << true;
+        QTest::newRow("ALREADYLOGIN 0") << QByteArray(
+            R"({"retClientInfo":{"ALREADYLOGIN":0,"Clientlist":[{"MAC":"0A:1B:2C:3D:4E:03","BlockUser":0}]}})")
+                                        << false << true;
         QTest::newRow("ALREADYLOGIN absent")
             << QByteArray(R"({"retClientInfo":{"Clientlist":[{"MAC":"0A:1B:2C:3D:4E:03","BlockUser":0}]}})") << false
             << false;
@@ -273,10 +273,7 @@ private:
         auto* text = m_screen->view()->findChild<QLabel*>("noRouterText");
         return image->isVisible() && text->isVisible() && text->text() == "暂无设备";
     }
-    static QStringList pickerEvents()
-    {
-        return UsageAnalyticsClient::events().filter(QRegularExpression("^PARENT_"));
-    }
+    static QStringList pickerEvents() { return UsageAnalyticsClient::events().filter(QRegularExpression("^PARENT_")); }
     static PullToRefresh* pull(TableView* table) { return table->findChild<PullToRefresh*>(); }
     static NetWorkManageTableViewCell* cell(TableView* table, int row)
     {
