@@ -96,9 +96,12 @@ private Q_SLOTS:
                                                     << "0800"
                                                     << "1000"
                                                     << "";
-        for (const auto& [start, end] : QList<std::pair<QString, QString>> {
-                 { "1200", "1300" }, { "0900", "1100" }, { "1030", "1100" },
-                 { "0800", "1800" }, { "1000", "1030" }, { "0800", "1200" } }) {
+        for (const auto& [start, end] : QList<std::pair<QString, QString>> { { "1200", "1300" },
+                                                                             { "0900", "1100" },
+                                                                             { "1030", "1100" },
+                                                                             { "0800", "1800" },
+                                                                             { "1000", "1030" },
+                                                                             { "0800", "1200" } }) {
             QTest::addRow("Monday %s-%s clashes", qPrintable(start), qPrintable(end))
                 << monday << false << "1000000" << start << end << same;
             QTest::addRow("Tuesday %s-%s passes", qPrintable(start), qPrintable(end))
@@ -113,7 +116,10 @@ private Q_SLOTS:
                                            << "2359" << same;
         QStringList ten;
         for (int i = 1; i <= 10; ++i)
-            ten << QString("%1 0000001 %2 %3").arg(i).arg(i * 100, 4, 10, QChar('0')).arg(i * 100 + 30, 4, 10, QChar('0'));
+            ten << QString("%1 0000001 %2 %3")
+                       .arg(i)
+                       .arg(i * 100, 4, 10, QChar('0'))
+                       .arg(i * 100 + 30, 4, 10, QChar('0'));
         QTest::newRow("ten rules of the device") << ten << false << "1000000"
                                                  << "0800"
                                                  << "0900"
@@ -255,6 +261,8 @@ private Q_SLOTS:
         const TimeModel& time = *m_editor->timeModel();
         QCOMPARE(QStringList({ time.startHour, time.startSec, time.endHour, time.endSec }), times);
         QCOMPARE(time.isOnDay, wholeDay);
+        // The wheels turn to the rule's times with animation.
+        m_fixture->advance(1000);
         if (wholeDay)
             QVERIFY(saveScreenshot(m_fixture->window(), "EditParentControlList-wholeDay").endsWith(".png"));
     }
@@ -268,9 +276,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("events");
         QTest::newRow("add from the picker") << false << false << "ok"
                                              << "" << QStringList { "PARENT_RULE_ADD", "PARENT_RULE_ADD_SUCCESS" };
-        QTest::newRow("add from the device's rules") << false << true << "ok"
-                                                     << ""
-                                                     << QStringList { "PARENT_RULE_ADD", "PARENT_RULE_ADD_SUCCESS" };
+        QTest::newRow("add from the device's rules")
+            << false << true << "ok"
+            << "" << QStringList { "PARENT_RULE_ADD", "PARENT_RULE_ADD_SUCCESS" };
         QTest::newRow("add refused") << false << false << "refused"
                                      << "添加失败" << QStringList { "PARENT_RULE_ADD", "PARENT_RULE_ADD_FAIL" };
         QTest::newRow("add failed") << false << false << "transport"
@@ -278,7 +286,8 @@ private Q_SLOTS:
         QTest::newRow("change") << true << true << "ok"
                                 << "" << QStringList { "PARENT_RULE_MODIFY", "PARENT_RULE_MODIFY_SUCCESS" };
         QTest::newRow("change refused") << true << true << "refused"
-                                        << "修改失败" << QStringList { "PARENT_RULE_MODIFY", "PARENT_RULE_MODIFY_FAIL" };
+                                        << "修改失败"
+                                        << QStringList { "PARENT_RULE_MODIFY", "PARENT_RULE_MODIFY_FAIL" };
         QTest::newRow("change failed") << true << true << "transport"
                                        << "路由器无响应"
                                        << QStringList { "PARENT_RULE_MODIFY", "PARENT_RULE_MODIFY_FAIL" };
@@ -315,13 +324,20 @@ private Q_SLOTS:
 
         const auto sent = m_fixture->server().requestsFor("accesspolicy.asp");
         QCOMPARE(sent.size(), 1);
-        QList<std::pair<QString, QString>> pairs = QUrlQuery(QString::fromUtf8(sent.first().plainQuery)).queryItems(QUrl::FullyDecoded);
-        pairs.removeIf([](const auto& p) { return p.first != "action" && !QString("MAC Num Day StartTime EndTime").split(' ').contains(p.first); });
-        const QList<std::pair<QString, QString>> expected = change
-            ? QList<std::pair<QString, QString>> { { "action", "set" }, { "MAC", kTablet }, { "Num", "1" },
-                                                   { "Day", "1000000" }, { "StartTime", "1300" }, { "EndTime", "1400" } }
-            : QList<std::pair<QString, QString>> { { "action", "add" }, { "MAC", kTablet }, { "Day", "0100000" },
-                                                   { "StartTime", "0800" }, { "EndTime", "0900" } };
+        QList<std::pair<QString, QString>> pairs
+            = QUrlQuery(QString::fromUtf8(sent.first().plainQuery)).queryItems(QUrl::FullyDecoded);
+        pairs.removeIf([](const auto& p) {
+            return p.first != "action" && !QString("MAC Num Day StartTime EndTime").split(' ').contains(p.first);
+        });
+        const QList<std::pair<QString, QString>> expected
+            = change ? QList<std::pair<QString, QString>> { { "action", "set" },     { "MAC", kTablet },
+                                                            { "Num", "1" },          { "Day", "1000000" },
+                                                            { "StartTime", "1300" }, { "EndTime", "1400" } }
+                     : QList<std::pair<QString, QString>> { { "action", "add" },
+                                                            { "MAC", kTablet },
+                                                            { "Day", "0100000" },
+                                                            { "StartTime", "0800" },
+                                                            { "EndTime", "0900" } };
         QCOMPARE(pairs, expected);
         QCOMPARE(UsageAnalyticsClient::events().filter(QRegularExpression("^PARENT_")), events);
 
