@@ -154,8 +154,13 @@ void AddParentControlListViewController::deviceListLoaded(const DeviceListLoader
     UsageAnalyticsClient::event(QStringLiteral("PARENT_DEVICE_LIST_SUCCESS"));
     if (isOnStack())
         ProgressHUD::dismiss();
-    m_homeArray = lists.family;
-    m_LinkArray = lists.strangers;
+    // Only devices whose BlockUser reads 0 can get a rule; any other value is a blacklisted device.
+    const auto unblocked = [](QList<ClientListModel> records) {
+        records.removeIf([](const ClientListModel& record) { return record.BlockUser.intValue() != 0; });
+        return records;
+    };
+    m_homeArray = unblocked(lists.family);
+    m_LinkArray = unblocked(lists.strangers);
     for (Button* tab : std::as_const(m_btnArray)) {
         if (ViewTag::tag(tab) == StrangerTag)
             tab->setText(QStringLiteral("陌生设备(%1)").arg(m_LinkArray.size()));

@@ -158,6 +158,10 @@ private Q_SLOTS:
         QTest::newRow("ALREADYLOGIN absent")
             << QByteArray(R"({"retClientInfo":{"Clientlist":[{"MAC":"0A:1B:2C:3D:4E:03","BlockUser":0}]}})") << false
             << false;
+        QTest::newRow("any BlockUser but 0 is left out") << QByteArray(
+            R"({"retClientInfo":{"ALREADYLOGIN":1,"Clientlist":[{"MAC":"0A:1B:2C:3D:4E:03","BlockUser":0},)"
+            R"({"MAC":"0A:1B:2C:3D:4E:06","BlockUser":2}]}})")
+                                                         << false << true;
         QTest::newRow("dropped connection") << QByteArray() << true << false;
     }
     void acceptance()
