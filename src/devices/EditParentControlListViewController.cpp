@@ -1,0 +1,170 @@
+#include "EditParentControlListViewController.h"
+
+#include "AddParentControlListViewController.h"
+#include "ScheduleRuleCheck.h"
+#include "app/LoadingManager.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/vendor/UsageAnalyticsClient.h"
+#include "service/NotificationNames.h"
+#include "service/net/NetWorkManage.h"
+#include "service/net/RouterReply.h"
+
+namespace {
+
+const ScheduleRuleCheck::Messages kMessages {
+    QStringLiteral("家长控制最多仅能设置10条"),
+    QStringLiteral("不能设置重合的时间段"),
+    QStringLiteral("开始时间不能大于结束时间"),
+    QStringLiteral("不能设置重合的时间段"),
+};
+
+QList<ScheduleRuleCheck::Rule> rulesOf(const QList<ParentLockListModel>& rules)
+{
+    QList<ScheduleRuleCheck::Rule> result;
+    for (const ParentLockListModel& rule : rules)
+        result.append({ rule.Num.text(), rule.Day.text(), rule.StartTime.text(), rule.EndTime.text() });
+    return result;
+}
+
+} // namespace
+
+EditParentControlListViewController::EditParentControlListViewController() = default;
+
+void EditParentControlListViewController::viewDidLoad()
+{
+    setUpEditor(m_isEditType ? QStringLiteral("编辑时间和日期") : QStringLiteral("添加时间和日期"), m_isEditType);
+    if (m_isEditType)
+        loadRule(m_selectModel.Day.text(), m_selectModel.StartTime.text(), m_selectModel.EndTime.text());
+    ScheduleRuleEditor::viewDidLoad();
+}
+
+std::optional<QString> EditParentControlListViewController::addHealthyTimeRule() const
+{
+    return ScheduleRuleCheck::checkAdd({ QString(), day(), startTime(), endTime() }, rulesOf(m_saveDataArray),
+                                       RuleLimit, kMessages);
+}
+
+std::optional<QString> EditParentControlListViewController::editHealthyTimeRule() const
+{
+    return ScheduleRuleCheck::checkEdit({ m_selectModel.Num.text(), day(), startTime(), endTime() },
+                                        rulesOf(m_saveDataArray), kMessages);
+}
+
+void EditParentControlListViewController::afterConfigurationFinished(QObject*)
+{
+    parseTimeRule();
+    const std::optional<QString> refused = m_isEditType ? editHealthyTimeRule() : addHealthyTimeRule();
+    if (refused) {
+        showError(*refused);
+        return;
+    }
+    if (m_isEditType)
+        modifyParentLock();
+    else
+        addParentControlByNetwork();
+}
+
+void EditParentControlListViewController::addParentControlByNetwork()
+{
+    UsageAnalyticsClient::event(QStringLiteral("PARENT_RULE_ADD"));
+    showLoading(QStringLiteral("添加中"));
+    NetWorkManage::sharedClient().parentLockAdd(
+        QueryParams { { QStringLiteral("MAC"), m_phoneMac },
+                      { QStringLiteral("Day"), day() },
+                      { QStringLiteral("StartTime"), startTime() },
+                      { QStringLiteral("EndTime"), endTime() } },
+        keepAlive([this](const QJsonValue& reply) {
+            addReplied(RouterReply::outcome<ParentLockAddModel>(reply, &ParentLockAddModel::accessPolicyAddresult));
+        }),
+        keepAlive([this](const std::optional<HttpTool::Error>& error) {
+            addReplied(ReplyOutcome<ParentLockAddModel>::transportFailure(error));
+        }));
+}
+
+void EditParentControlListViewController::addReplied(const ReplyOutcome<ParentLockAddModel>& outcome)
+{
+    if (outcome.accepted()) {
+        UsageAnalyticsClient::event(QStringLiteral("PARENT_RULE_ADD_SUCCESS"));
+        popVcNotiRefresh();
+        return;
+    }
+    removeLoading();
+    UsageAnalyticsClient::event(QStringLiteral("PARENT_RULE_ADD_FAIL"));
+    showError(outcome.kind == ReplyKind::TransportFailure ? QStringLiteral("服务器异常") : QStringLiteral("添加失败"));
+}
+
+void EditParentControlListViewController::modifyParentLock()
+{
+    showLoading(QStringLiteral("保存中"));
+    UsageAnalyticsClient::event(QStringLiteral("PARENT_RULE_MODIFY"));
+    NetWorkManage::sharedClient().parentLockModify(
+        QueryParams { { QStringLiteral("MAC"), m_selectModel.mac.text() },
+                      { QStringLiteral("Num"), m_selectModel.Num.text() },
+                      { QStringLiteral("Day"), day() },
+                      { QStringLiteral("StartTime"), startTime() },
+                      { QStringLiteral("EndTime"), endTime() } },
+        keepAlive([this](const QJsonValue& reply) {
+            modifyReplied(
+                RouterReply::outcome<ParentLockModifyModel>(reply, &ParentLockModifyModel::accessPolicySetresult));
+        }),
+        keepAlive([this](const std::optional<HttpTool::Error>& error) {
+            modifyReplied(ReplyOutcome<ParentLockModifyModel>::transportFailure(error));
+        }));
+}
+
+void EditParentControlListViewController::modifyReplied(const ReplyOutcome<ParentLockModifyModel>& outcome)
+{
+    if (outcome.accepted()) {
+        UsageAnalyticsClient::event(QStringLiteral("PARENT_RULE_MODIFY_SUCCESS"));
+        popVcNotiRefresh();
+        return;
+    }
+    UsageAnalyticsClient::event(QStringLiteral("PARENT_RULE_MODIFY_FAIL"));
+    removeLoading();
+    showError(outcome.kind == ReplyKind::TransportFailure ? QStringLiteral("路由器无响应")
+                                                          : QStringLiteral("修改失败"));
+}
+
+void EditParentControlListViewController::popVcNotiRefresh()
+{
+    NotificationCenter::shared().post(NotificationNames::Notifi_ParenetList);
+    after(ReturnDelayMs, [this] {
+        removeLoading();
+        NavigationController* nav = navigationController();
+        if (!nav)
+            return;
+        if (m_isMergeEntry) {
+            popSelfAnimated(true);
+            return;
+        }
+        // Back past the device picker to the screen that opened it.
+        const QList<std::shared_ptr<ViewController>> stack = nav->viewControllers();
+        for (qsizetype i = stack.size() - 1; i > 0; --i) {
+            if (qobject_cast<AddParentControlListViewController*>(stack.at(i).get())) {
+                nav->popToViewController(stack.at(i - 1).get(), true);
+                return;
+            }
+        }
+        popSelfAnimated(true);
+    });
+}
+
+void EditParentControlListViewController::showLoading(const QString& text)
+{
+    if (NavigationController* nav = navigationController())
+        LoadingManager::showLoadingView(nav->view(), text);
+}
+
+void EditParentControlListViewController::removeLoading()
+{
+    if (NavigationController* nav = navigationController())
+        LoadingManager::removeLoadingView(nav->view());
+}
+
+void EditParentControlListViewController::showError(const QString& message)
+{
+    if (navigationController())
+        ProgressHUD::showErrorWithStatus(message);
+}
