@@ -34,7 +34,6 @@ namespace {
 const QStringList stillToBuild {
     // settings
     "FirstSettingNetworkViewController",
-    "RouterSettingViewController",
     "WirelessExtensionViewController", // the advanced settings list's "无线扩展", which no row carries
     // devices
     "NetWorkManageViewController",

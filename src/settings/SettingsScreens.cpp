@@ -5,6 +5,7 @@
 #include "RouterAdminAccountViewController.h"
 #include "RouterInfoViewController.h"
 #include "RouterRenameViewController.h"
+#include "RouterSettingViewController.h"
 #include "SeniorSettingViewController.h"
 #include "SettingNetworkViewController.h"
 #include "SettingWiFiViewController.h"
@@ -36,6 +37,8 @@ void registerScreens()
                                   [] { return std::make_shared<SettingNetworkViewController>(); });
     ScreenFactory::registerScreen(QStringLiteral("LanReviseViewController"),
                                   [] { return std::make_shared<LanReviseViewController>(); });
+    ScreenFactory::registerScreen(QStringLiteral("RouterSettingViewController"),
+                                  [] { return std::make_shared<RouterSettingViewController>(); });
 }
 
 } // namespace settings
