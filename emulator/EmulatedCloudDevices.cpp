@@ -131,10 +131,10 @@ QJsonObject unbindAccounts(Exchange& x)
         x.state.bindings.removeIf([&](const State::Binding& b) { return b.mac == mac && names.contains(b.account); }));
 }
 
-QJsonObject firmwareQuestion(Exchange&)
+QJsonObject firmwareQuestion(Exchange& x)
 {
     return { { QStringLiteral("UpdateStatus"), QStringLiteral("0") },
-             { QStringLiteral("VerNum"), QStringLiteral("0") },
+             { QStringLiteral("VerNum"), x.state.newerFirmware ? QStringLiteral("1") : QStringLiteral("0") },
              { QStringLiteral("loginSta"), QStringLiteral("1") } };
 }
 

@@ -76,7 +76,10 @@ QJsonObject EmulatedCloudState::toJson() const
     QJsonArray bindingList;
     for (const Binding& b : bindings)
         bindingList.append(QJsonObject { { "account", b.account }, { "mac", b.mac }, { "host", b.host } });
-    return { { "accounts", accountList }, { "routers", routerList }, { "bindings", bindingList } };
+    return { { "accounts", accountList },
+             { "routers", routerList },
+             { "bindings", bindingList },
+             { "newerFirmware", newerFirmware } };
 }
 
 std::optional<EmulatedCloudState> EmulatedCloudState::fromJson(const QJsonObject& json, QString* error)
@@ -137,6 +140,8 @@ std::optional<EmulatedCloudState> EmulatedCloudState::fromJson(const QJsonObject
         if (!s.findRouter(binding.mac))
             return b.fail("mac", "the MAC of a router of the list");
     });
+
+    r.flag("newerFirmware", s.newerFirmware);
 
     if (r.failed())
         return std::nullopt;

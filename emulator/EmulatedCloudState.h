@@ -45,6 +45,8 @@ struct EmulatedCloudState
     QList<Account> accounts;
     QList<Router> routers;
     QList<Binding> bindings;
+    // The firmware query ("device/updateRouterSw") answers that a newer firmware exists.
+    bool newerFirmware = false;
 
     bool operator==(const EmulatedCloudState&) const = default;
 

@@ -6,6 +6,7 @@
 #include "RouterAdminAccountViewController.h"
 #include "RouterInfoViewController.h"
 #include "RouterRenameViewController.h"
+#include "RouterSettingViewController.h"
 #include "SeniorSettingViewController.h"
 #include "SettingNetworkViewController.h"
 #include "SettingWiFiViewController.h"
@@ -42,6 +43,8 @@ void registerScreens()
                                   [] { return std::make_shared<WirelessExtensionViewController>(); });
     ScreenFactory::registerScreen(QStringLiteral("FirstSettingNetworkViewController"),
                                   [] { return std::make_shared<FirstSettingNetworkViewController>(); });
+    ScreenFactory::registerScreen(QStringLiteral("RouterSettingViewController"),
+                                  [] { return std::make_shared<RouterSettingViewController>(); });
 }
 
 } // namespace settings
