@@ -1,5 +1,6 @@
 #include "AddParentControlListViewController.h"
 
+#include "DevicePages.h"
 #include "EditParentControlListViewController.h"
 #include "NetWorkManageTableViewCell.h"
 #include "app/widgets/ViewAccessories.h"
@@ -19,13 +20,6 @@
 #include "service/NotificationNames.h"
 
 #include <QLabel>
-
-namespace {
-
-const QColor kTableGrey(246, 246, 246);
-const QColor kTextGrey(153, 153, 153);
-
-} // namespace
 
 AddParentControlListViewController::AddParentControlListViewController() = default;
 
@@ -74,53 +68,15 @@ void AddParentControlListViewController::viewWillAppear(bool animated)
 
 void AddParentControlListViewController::createScrollView()
 {
-    const QSize screen = Window::screenSize();
-    // The height the stack gives the view under its bar.
-    const int viewHeight = screen.height() - NavigationBar::TotalHeight;
-    auto* pager = new ScrollView(view());
-    pager->setObjectName(QStringLiteral("scrollView"));
-    pager->setGeometry(0, TabBarRoom, screen.width(), viewHeight - TabBarRoom);
-    pager->setPagingEnabled(true);
-    pager->setBounces(false);
-    pager->setContentSize(QSize(2 * screen.width(), 0));
-    pager->setDelegate(this);
-    m_scrollView = pager;
-
-    // The empty view, in fractions of the screen.
-    const int h = screen.height();
-    const int side = 150 * h / 1420;
-    const int top = int((h - 0.3125 * screen.width()) / 2);
-    auto* image = new ImageView(QStringLiteral("no_device"), view());
-    image->setObjectName(QStringLiteral("noRouterImg"));
-    image->setGeometry((screen.width() - side) / 2, top, side, side);
-    image->hide();
-    m_noRouterImg = image;
-    auto* text = new QLabel(QStringLiteral("暂无设备"), view());
-    text->setObjectName(QStringLiteral("noRouterText"));
-    text->setTextFormat(Qt::PlainText);
-    text->setFont(SystemFont::ofSize(14));
-    text->setAlignment(Qt::AlignCenter);
-    QPalette grey = text->palette();
-    grey.setColor(QPalette::WindowText, kTextGrey);
-    text->setPalette(grey);
-    text->setGeometry(0, top + 175 * h / 1420, screen.width(), 50 * h / 1420);
-    text->hide();
-    m_noRouterText = text;
+    const DevicePages::Body body = DevicePages::create(view(), this);
+    m_scrollView = body.scrollView;
+    m_noRouterImg = body.noRouterImg;
+    m_noRouterText = body.noRouterText;
 }
 
 TableView* AddParentControlListViewController::createTableView(int page)
 {
-    auto* table = new TableView(TableView::Style::Plain);
-    table->setObjectName(page == 0 ? QStringLiteral("tableView1") : QStringLiteral("tableView2"));
-    table->setGeometry(page * m_scrollView->width(), 0, m_scrollView->width(), m_scrollView->height() - TableRoomBelow);
-    table->setBackgroundColor(kTableGrey);
-    table->setSeparatorStyle(TableView::SeparatorStyle::None);
-    table->setTableFooterView(new QWidget);
-    table->setRowHeight(NetWorkManageTableViewCell::Height);
-    table->setDataSource(this);
-    table->setDelegate(this);
-    m_scrollView->addSubview(table);
-    return table;
+    return DevicePages::createTable(m_scrollView, page, this, this);
 }
 
 void AddParentControlListViewController::startRefreshing(TableView* table)

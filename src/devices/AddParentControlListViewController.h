@@ -38,8 +38,6 @@ class AddParentControlListViewController final : public BaseViewController,
 {
     Q_OBJECT
 public:
-    static constexpr int TabBarRoom = 44; // the pager's top
-    static constexpr int TableRoomBelow = 60;
     static constexpr qint64 FamilyTag = 8001;
     static constexpr qint64 StrangerTag = 8002;
     // The picker's own row ids: the other way round from the device list's.

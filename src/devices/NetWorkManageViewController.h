@@ -41,8 +41,6 @@ class NetWorkManageViewController final : public BaseViewController,
 {
     Q_OBJECT
 public:
-    static constexpr int TabBarRoom = 44; // the pager's top
-    static constexpr int TableRoomBelow = 60;
     static constexpr qint64 StrangerTag = 8001;
     static constexpr qint64 FamilyTag = 8002;
     static inline const QString LoadFailed = QStringLiteral("连接路由器失败，请重试。");
