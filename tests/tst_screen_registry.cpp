@@ -35,7 +35,6 @@ const QStringList stillToBuild {
     // settings
     "RouterSettingViewController",
     // devices
-    "ParentViewController",
     "HealthyEnergyViewController",
     // diagnostics
     "OneKeyCheckViewController",
