@@ -93,9 +93,10 @@ QList<ParentLockListModel> ParentEditBar::highestFirst(QList<ParentLockListModel
 {
     QCollator collator;
     collator.setNumericMode(true);
-    std::stable_sort(rules.begin(), rules.end(), [&collator](const ParentLockListModel& a, const ParentLockListModel& b) {
-        return collator.compare(a.Num.text(), b.Num.text()) > 0;
-    });
+    std::stable_sort(rules.begin(), rules.end(),
+                     [&collator](const ParentLockListModel& a, const ParentLockListModel& b) {
+                         return collator.compare(a.Num.text(), b.Num.text()) > 0;
+                     });
     return rules;
 }
 

@@ -119,8 +119,7 @@ void ParentViewController::parentLockListByNetWork()
     // The rows stay until a reply replaces them, so a failed reload never shows rows the list lost.
     showLoading(QStringLiteral("加载中..."));
     NetWorkManage::sharedClient().parentLockList(
-        QueryParams {},
-        keepAlive([this](const QJsonValue& reply) {
+        QueryParams {}, keepAlive([this](const QJsonValue& reply) {
             listReplied(RouterReply::wrapperOutcome(reply, QLatin1String(ParentLockListModel::wrapperKey)));
         }),
         keepAlive([this](const std::optional<HttpTool::Error>& error) {
@@ -138,9 +137,9 @@ void ParentViewController::listReplied(const ReplyOutcome<QJsonObject>& outcome)
     if (!outcome.record)
         return;
     const QJsonObject& info = *outcome.record;
-    *m_rawArray = ModelMapper::mutableArrayOfClass<ParentLockListModel>(
-                      info.value(QLatin1String(ParentLockListModel::listKey)))
-                      .value_or(QList<ParentLockListModel>());
+    *m_rawArray
+        = ModelMapper::mutableArrayOfClass<ParentLockListModel>(info.value(QLatin1String(ParentLockListModel::listKey)))
+              .value_or(QList<ParentLockListModel>());
     cardingResultArray();
     devceName();
     m_switchModel->isOpen = ReplyValue(info.value(QLatin1String(ParentLockListModel::statusKey))).intValue() == 1;
@@ -153,9 +152,9 @@ void ParentViewController::cardingResultArray()
 {
     m_dataArray.clear();
     for (ParentLockListModel& rule : *m_rawArray) {
-        const bool known = std::any_of(m_dataArray.cbegin(), m_dataArray.cend(), [&rule](const ParentLockListModel& row) {
-            return row.mac.text() == rule.mac.text();
-        });
+        const bool known
+            = std::any_of(m_dataArray.cbegin(), m_dataArray.cend(),
+                          [&rule](const ParentLockListModel& row) { return row.mac.text() == rule.mac.text(); });
         if (known)
             rule.isMerge = true;
         else
@@ -227,10 +226,11 @@ void ParentViewController::openParentLock(bool on)
     UsageAnalyticsClient::event(on ? QStringLiteral("PARENT_TURN_ON") : QStringLiteral("PARENT_TURN_OFF"));
     showLoading(on ? QStringLiteral("正在开启中") : QStringLiteral("正在关闭中"));
     NetWorkManage::sharedClient().parentLockSet(
-        QueryParams { { QLatin1String(ParentLockListModel::statusKey), on ? QStringLiteral("1") : QStringLiteral("0") } },
+        QueryParams {
+            { QLatin1String(ParentLockListModel::statusKey), on ? QStringLiteral("1") : QStringLiteral("0") } },
         keepAlive([this, on](const QJsonValue& reply) {
-            switchReplied(on, RouterReply::outcome<ParentLockModifyModel>(reply,
-                                                                          &ParentLockModifyModel::accessPolicySetresult));
+            switchReplied(
+                on, RouterReply::outcome<ParentLockModifyModel>(reply, &ParentLockModifyModel::accessPolicySetresult));
         }),
         keepAlive([this, on](const std::optional<HttpTool::Error>& error) {
             switchReplied(on, ReplyOutcome<ParentLockModifyModel>::transportFailure(error));
@@ -295,7 +295,8 @@ void ParentViewController::didSelectRowAtIndexPath(TableView* tableView, const I
     if (indexPath.section != 1 || m_isEditStats || indexPath.row < 0 || indexPath.row >= m_dataArray.size())
         return;
     UsageAnalyticsClient::event(QStringLiteral("PARENT_RULE_MODIFYPAGE"));
-    auto rules = ParentMergeListViewController::initWithRawList(deviceRuleList(*m_rawArray, m_dataArray.at(indexPath.row)));
+    auto rules
+        = ParentMergeListViewController::initWithRawList(deviceRuleList(*m_rawArray, m_dataArray.at(indexPath.row)));
     rules->setAllArrayCount(int(m_rawArray->size()));
     if (NavigationController* nav = navigationController())
         nav->pushViewController(rules, true);
@@ -326,9 +327,10 @@ void ParentViewController::deleControlList()
 {
     QList<ParentLockListModel> chosen;
     for (const ParentLockListModel& rule : std::as_const(*m_rawArray)) {
-        const bool marked = std::any_of(m_dataArray.cbegin(), m_dataArray.cend(), [&rule](const ParentLockListModel& row) {
-            return row.isDele && row.mac.text() == rule.mac.text();
-        });
+        const bool marked
+            = std::any_of(m_dataArray.cbegin(), m_dataArray.cend(), [&rule](const ParentLockListModel& row) {
+                  return row.isDele && row.mac.text() == rule.mac.text();
+              });
         if (marked)
             chosen.append(rule);
     }

@@ -170,12 +170,12 @@ private Q_SLOTS:
         QTest::newRow("21:30") << evening << shanghai(21, 30) << QByteArray("UTC") << allowed;
         QTest::newRow("not today") << QStringList { "0111111 0000 2359" } << shanghai(9, 0) << QByteArray("UTC")
                                    << allowed;
-        QTest::newRow("one of two blocks") << QStringList { "0100000 0830 1015", "1000000 0830 1015" }
-                                           << shanghai(9, 0) << QByteArray("UTC") << blocked;
+        QTest::newRow("one of two blocks") << QStringList { "0100000 0830 1015", "1000000 0830 1015" } << shanghai(9, 0)
+                                           << QByteArray("UTC") << blocked;
         // 23:30 UTC on Sunday is 07:30 on Monday in Shanghai, 18:30 on Sunday on the phone.
-        QTest::newRow("phone at UTC-5")
-            << QStringList { "1000000 0700 0800" } << QDateTime(QDate(2026, 12, 13), QTime(23, 30), QTimeZone::utc())
-            << QByteArray("EST5") << blocked;
+        QTest::newRow("phone at UTC-5") << QStringList { "1000000 0700 0800" }
+                                        << QDateTime(QDate(2026, 12, 13), QTime(23, 30), QTimeZone::utc())
+                                        << QByteArray("EST5") << blocked;
         QTest::newRow("malformed start") << QStringList { "1111111 083 1015" } << shanghai(9, 0) << QByteArray("UTC")
                                          << allowed;
         QTest::newRow("malformed end") << QStringList { "1111111 0830 10:15" } << shanghai(9, 0) << QByteArray("UTC")
@@ -295,6 +295,8 @@ private Q_SLOTS:
         QVERIFY(m_screen->rightBtn()->isEnabled());
         QCOMPARE(m_screen->rightBtn()->width(), ParentEditBar::MarkedDeleteWidth);
         QCOMPARE(m_fixture->stack().size(), 2); // a tap in edit mode opens nothing
+        QVERIFY(!switchCell()->tickView()->isVisible());
+        m_fixture->advance(500);
         m_fixture->saveScreen("Parent", "edit");
 
         if (reply == "switched off")
