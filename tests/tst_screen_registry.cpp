@@ -33,7 +33,6 @@ namespace {
 // them unless noted.
 const QStringList stillToBuild {
     // devices
-    "ParentViewController",
     "HealthyEnergyViewController",
     // diagnostics
     "OneKeyCheckViewController",

@@ -1,6 +1,7 @@
 #include "DevicesScreens.h"
 
 #include "NetWorkManageViewController.h"
+#include "ParentViewController.h"
 #include "app/ScreenFactory.h"
 
 namespace devices {
@@ -9,6 +10,8 @@ void registerScreens()
 {
     ScreenFactory::registerScreen(QStringLiteral("NetWorkManageViewController"),
                                   [] { return std::make_shared<NetWorkManageViewController>(); });
+    ScreenFactory::registerScreen(QStringLiteral("ParentViewController"),
+                                  [] { return std::make_shared<ParentViewController>(); });
 }
 
 } // namespace devices

@@ -3,6 +3,7 @@
 #include "app/BaseViewController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/SystemFont.h"
 #include "platform/ui/TableView.h"
@@ -130,6 +131,9 @@ void SwitchTableViewCell::changeHealthSwitch()
 void SwitchTableViewCell::layoutSubviews()
 {
     TableViewCell::layoutSubviews();
+    // The switch heads a list that may be in edit mode, but is never a row to mark.
+    if (isEditing())
+        tickView()->hide();
     // Called by the base class before this one's views exist.
     if (!m_title || !m_content || !m_swithBtn)
         return;
