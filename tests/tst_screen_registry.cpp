@@ -36,7 +36,6 @@ const QStringList stillToBuild {
     "RouterSettingViewController",
     // devices
     "ParentViewController",
-    "HealthyEnergyViewController",
     // diagnostics
     "OneKeyCheckViewController",
 };

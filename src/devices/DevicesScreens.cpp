@@ -1,5 +1,6 @@
 #include "DevicesScreens.h"
 
+#include "HealthyEnergyViewController.h"
 #include "NetWorkManageViewController.h"
 #include "app/ScreenFactory.h"
 
@@ -9,6 +10,8 @@ void registerScreens()
 {
     ScreenFactory::registerScreen(QStringLiteral("NetWorkManageViewController"),
                                   [] { return std::make_shared<NetWorkManageViewController>(); });
+    ScreenFactory::registerScreen(QStringLiteral("HealthyEnergyViewController"),
+                                  [] { return std::make_shared<HealthyEnergyViewController>(); });
 }
 
 } // namespace devices
