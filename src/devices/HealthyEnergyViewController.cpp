@@ -34,9 +34,9 @@ constexpr int kMarkedButtonWidth = 60;
 
 // Firmware that cannot switch energy saving, whatever the comparison says.
 const QStringList kFixedVersions {
-    QStringLiteral("V41.2.1.2"), QStringLiteral("V41.2.1.8"), QStringLiteral("V1.0.2.1"), QStringLiteral("V1.0.1.11"),
+    QStringLiteral("V41.2.1.2"), QStringLiteral("V41.2.1.8"), QStringLiteral("V1.0.2.1"),  QStringLiteral("V1.0.1.11"),
     QStringLiteral("V1.0.0.7"),  QStringLiteral("V1.0.0.12"), QStringLiteral("V1.0.0.15"), QStringLiteral("V6.0.0.4"),
-    QStringLiteral("V7.0.0.1"),  QStringLiteral("V41.1.1.5"), QStringLiteral("V6.0.0.2"), QStringLiteral("V6.0.0.3"),
+    QStringLiteral("V7.0.0.1"),  QStringLiteral("V41.1.1.5"), QStringLiteral("V6.0.0.2"),  QStringLiteral("V6.0.0.3"),
     QStringLiteral("V41.1.1.9"), QStringLiteral("V41.1.1.6"),
 };
 
@@ -218,8 +218,7 @@ bool HealthyEnergyViewController::showsRules() const
 void HealthyEnergyViewController::powerSaveListNetWork()
 {
     NetWorkManage::sharedClient().RouterPowerSaveGetHttpWithParams(
-        std::nullopt,
-        keepAlive([this](const QJsonValue& reply) {
+        std::nullopt, keepAlive([this](const QJsonValue& reply) {
             const auto outcome = RouterReply::wrapperOutcome(reply, QString::fromLatin1(PowerSaveListModel::wrapperKey),
                                                              RouterReply::SignIn::Required);
             if (!outcome.accepted()) {
