@@ -32,6 +32,10 @@ HealthyEnergyTableViewCell::HealthyEnergyTableViewCell(QWidget* parent)
     QPalette grey = m_day->palette();
     grey.setColor(QPalette::WindowText, QColor(145, 145, 145));
     m_day->setPalette(grey);
+    m_editView = new ImageView(QStringLiteral("icon_fuxuan_grey"), contentView());
+    m_editView->setObjectName(QStringLiteral("editView"));
+    m_editView->resize(22, 22);
+    m_editView->hide();
 }
 
 HealthyEnergyTableViewCell* HealthyEnergyTableViewCell::cellWithTableView(TableView* tableView)
@@ -63,13 +67,14 @@ void HealthyEnergyTableViewCell::setModel(std::shared_ptr<PowerSaveListModel> mo
     m_time->setText(QStringLiteral("%1~%2").arg(ScheduleRule::recombinationTime(m_model->StartTime),
                                                 ScheduleRule::recombinationTime(m_model->EndTime)));
     m_day->setText(ScheduleRule::recombinationDay(m_model->Day));
-    setTicked(m_model->isDele);
+    m_editView->setImageNamed(m_model->isDele ? QStringLiteral("icon_fuxuan_orange")
+                                              : QStringLiteral("icon_fuxuan_grey"));
 }
 
 void HealthyEnergyTableViewCell::setIsEditType(bool editType)
 {
     m_isEditType = editType;
-    setEditing(editType);
+    m_editView->setVisible(editType);
     layoutSubviews();
 }
 
@@ -79,7 +84,8 @@ void HealthyEnergyTableViewCell::setSelected(bool selected, bool animated)
     if (!selected || !m_isEditType || !m_model)
         return;
     m_model->isDele = !m_model->isDele;
-    setTicked(m_model->isDele);
+    m_editView->setImageNamed(m_model->isDele ? QStringLiteral("icon_fuxuan_orange")
+                                              : QStringLiteral("icon_fuxuan_grey"));
     if (HealthyEnergyDelegate* delegate = m_delegate.get())
         delegate->changeSelectHealthyEnergy();
 }
@@ -95,4 +101,5 @@ void HealthyEnergyTableViewCell::layoutSubviews()
     m_title->setGeometry(left, 10, w / 2 - left, 21);
     m_day->setGeometry(left, 33, right - left, 18);
     m_time->setGeometry(w / 2, 10, right - w / 2, 21);
+    m_editView->move(15, (Height - m_editView->height()) / 2);
 }

@@ -13,8 +13,9 @@ class TableView;
 
 // One energy-saving rule, 61 points high: the power level's name ("title", 15 pt), the period
 // "HH:MM~HH:MM" ("time", right) and the weekdays ("day", grey, under the title). In edit mode the check
-// image (the kit's tick box, "icon_fuxuan_orange" when marked) shows and the title and day move right
-// to 0.171875 of the screen width (0.046875 otherwise). The row shares its record with the screen's
+// image ("editView", "icon_fuxuan_orange" when marked, else "icon_fuxuan_grey") shows and the title and day move right
+// to 0.171875 of the screen width (0.046875 otherwise). The row keeps its own check image rather than
+// the table's edit mode, which would tick the switch row above it too. The row shares its record with the screen's
 // list: a tap in edit mode flips the record's isDele and tells the delegate.
 class HealthyEnergyTableViewCell final : public TableViewCell
 {
@@ -39,7 +40,7 @@ public:
     QLabel* title() const { return m_title; }
     QLabel* time() const { return m_time; }
     QLabel* day() const { return m_day; }
-    ImageView* editView() { return tickView(); }
+    ImageView* editView() const { return m_editView; }
 
     void setSelected(bool selected, bool animated) override;
     void layoutSubviews() override;
@@ -51,4 +52,5 @@ private:
     QLabel* m_title = nullptr;
     QLabel* m_time = nullptr;
     QLabel* m_day = nullptr;
+    ImageView* m_editView = nullptr;
 };

@@ -279,7 +279,7 @@ void HealthyEnergyViewController::healthChangeResult(const QVariant& result)
         return;
     // The router kept its mode and the header restored routerCrossOpen: follow it.
     m_switchModel->isOpen = AppState::shared().routerStatus.routerCrossOpen != QStringLiteral("ON");
-    m_rightBtn->setHidden(!m_switchModel->isOpen || m_isEditStats);
+    m_rightBtn->setHidden(!m_switchModel->isOpen);
     hasItemList();
 }
 
@@ -299,7 +299,7 @@ void HealthyEnergyViewController::changeButtonStats()
     m_leftBtn->setImageNamed(QString());
     m_leftBtn->setText(QStringLiteral("取消"));
     m_editBtn->setHidden(true);
-    m_tableView->setEditing(true);
+    // Each rule row shows its own check image (setIsEditType); the switch row never gets one.
     m_tableView->reloadData();
 }
 
@@ -322,7 +322,6 @@ void HealthyEnergyViewController::cancelSelect()
     m_leftBtn->setText(QString());
     m_leftBtn->setImageNamed(kBackImage);
     m_editBtn->setHidden(false);
-    m_tableView->setEditing(false);
     m_tableView->reloadData();
 }
 

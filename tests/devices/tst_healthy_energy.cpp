@@ -143,7 +143,8 @@ private Q_SLOTS:
         status.routerCrossOpen = crossOpen.isEmpty() ? std::optional<QString>() : std::optional<QString>(crossOpen);
         status.routerSwver = version;
         m_fixture->router().update([&](EmulatedRouterState& s) {
-            s.powerSaveRules = powerRules(QStringList { "1 1111110 0800 1200 75", "2 0000011 2200 2359 25" }.mid(0, rules));
+            s.powerSaveRules
+                = powerRules(QStringList { "1 1111110 0800 1200 75", "2 0000011 2200 2359 25" }.mid(0, rules));
         });
         openScreen(false);
         QCOMPARE(m_screen->title(), QString("健康节能"));
@@ -164,8 +165,8 @@ private Q_SLOTS:
             QVERIFY(row->content()->geometry().right() > row->swithBtn()->geometry().left());
         if (sections == 2) {
             QCOMPARE(m_screen->tableView()->numberOfRowsInSection(1), rules);
-            auto* rule = qobject_cast<HealthyEnergyTableViewCell*>(
-                m_screen->tableView()->cellForRowAtIndexPath({ 1, 0 }));
+            auto* rule
+                = qobject_cast<HealthyEnergyTableViewCell*>(m_screen->tableView()->cellForRowAtIndexPath({ 1, 0 }));
             QCOMPARE(rule->time()->text(), QString("08:00~12:00"));
             QCOMPARE(rule->day()->text(), QString("周一~周六"));
         }
@@ -310,6 +311,8 @@ private Q_SLOTS:
         QCOMPARE(m_screen->rightBtn()->text(), QString("删除"));
         QVERIFY(!m_screen->rightBtn()->isEnabled());
         QTest::mouseClick(rowWidget(1), Qt::LeftButton);
+        QVERIFY(!m_screen->tableView()->cellForRowAtIndexPath({ 0, 0 })->tickView()->isVisible());
+        m_fixture->advance(300);
         m_fixture->saveScreen("HealthyEnergy", "edit");
         QTest::mouseClick(m_screen->leftBtn(), Qt::LeftButton);
         QVERIFY(!m_screen->isEditStats());
@@ -317,7 +320,7 @@ private Q_SLOTS:
         QTest::mouseClick(m_screen->editBtn(), Qt::LeftButton);
         QCOMPARE(tick(0), QString("icon_fuxuan_grey"));
         QCOMPARE(tick(1), QString("icon_fuxuan_grey"));
-        QVERIFY(m_screen->tableView()->cellForRowAtIndexPath({ 1, 1 })->tickView()->isVisible());
+        QVERIFY(ruleRow(1)->editView()->isVisible());
         // Taps in edit mode open nothing.
         QCOMPARE(m_fixture->top(), m_screen.get());
     }
@@ -428,18 +431,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message"); // "": sent
         const QString clash = "不能设置重合的时间段";
         const QStringList two { "3 1000000 1000 1200 75", "4 1000000 1300 1400 25" };
-        QTest::newRow("adding 08:00-08:00") << two << false << "0100000 0800 0800" << "开始时间和结束时间不能相同";
+        QTest::newRow("adding 08:00-08:00") << two << false << "0100000 0800 0800"
+                                            << "开始时间和结束时间不能相同";
         QTest::newRow("changing to 08:00-08:00") << two << true << "0100000 0800 0800" << clash;
-        QTest::newRow("end before start") << two << false << "0100000 0900 0800" << "开始时间不能大于结束时间";
+        QTest::newRow("end before start") << two << false << "0100000 0900 0800"
+                                          << "开始时间不能大于结束时间";
         QTest::newRow("another level still clashes") << two << false << "1000000 1330 1500" << clash;
-        QTest::newRow("other day passes") << two << false << "0100000 1330 1500" << "";
-        QTest::newRow("a changed rule skips itself") << two << true << "1000000 1030 1230" << "";
+        QTest::newRow("other day passes") << two << false << "0100000 1330 1500"
+                                          << "";
+        QTest::newRow("a changed rule skips itself") << two << true << "1000000 1030 1230"
+                                                     << "";
         QTest::newRow("a changed rule onto another") << two << true << "1000000 1130 1330" << clash;
         QStringList ten;
         for (int i = 1; i <= 10; ++i)
-            ten << QString("%1 0000001 %2 %3 75").arg(i).arg(i * 100, 4, 10, QChar('0')).arg(i * 100 + 30, 4, 10, QChar('0'));
-        QTest::newRow("ten rules") << ten << false << "1000000 0800 0900" << "健康节能最多仅能设置10条";
-        QTest::newRow("ten rules, a change") << ten << true << "0000001 0100 0130" << "";
+            ten << QString("%1 0000001 %2 %3 75")
+                       .arg(i)
+                       .arg(i * 100, 4, 10, QChar('0'))
+                       .arg(i * 100 + 30, 4, 10, QChar('0'));
+        QTest::newRow("ten rules") << ten << false << "1000000 0800 0900"
+                                   << "健康节能最多仅能设置10条";
+        QTest::newRow("ten rules, a change") << ten << true << "0000001 0100 0130"
+                                             << "";
     }
     void editorChecks()
     {
@@ -477,14 +489,22 @@ private Q_SLOTS:
         const QStringList addFail { "HEALTH_RULE_ADD", "HEALTH_RULE_ADD_FAIL" };
         const QStringList setOk { "HEALTH_RULE_MODIFY", "HEALTH_RULE_MODIFY_SUCCESS" };
         const QStringList setFail { "HEALTH_RULE_MODIFY", "HEALTH_RULE_MODIFY_FAIL" };
-        QTest::newRow("add") << false << false << "ok" << "" << addOk;
-        QTest::newRow("add, enveloped") << false << true << "ok" << "" << addOk;
-        QTest::newRow("add refused") << false << false << "refused" << "添加失败" << addFail;
-        QTest::newRow("add failed") << false << false << "transport" << "添加超时" << addFail;
-        QTest::newRow("change") << true << false << "ok" << "" << setOk;
-        QTest::newRow("change, enveloped") << true << true << "ok" << "" << setOk;
-        QTest::newRow("change refused") << true << false << "refused" << "修改失败" << setFail;
-        QTest::newRow("change failed") << true << false << "transport" << "修改超时" << setFail;
+        QTest::newRow("add") << false << false << "ok"
+                             << "" << addOk;
+        QTest::newRow("add, enveloped") << false << true << "ok"
+                                        << "" << addOk;
+        QTest::newRow("add refused") << false << false << "refused"
+                                     << "添加失败" << addFail;
+        QTest::newRow("add failed") << false << false << "transport"
+                                    << "添加超时" << addFail;
+        QTest::newRow("change") << true << false << "ok"
+                                << "" << setOk;
+        QTest::newRow("change, enveloped") << true << true << "ok"
+                                           << "" << setOk;
+        QTest::newRow("change refused") << true << false << "refused"
+                                        << "修改失败" << setFail;
+        QTest::newRow("change failed") << true << false << "transport"
+                                       << "修改超时" << setFail;
     }
     void editorRequests()
     {
@@ -577,8 +597,7 @@ private:
         m_fixture->settle();
         QCOMPARE(UsageAnalyticsClient::events(),
                  QStringList { change ? "HEALTH_RULE_MODIFYPAGE" : "HEALTH_RULE_ADDPAGE" });
-        m_editor = std::dynamic_pointer_cast<HealthyDateViewController>(
-            m_fixture->nav()->viewControllers().last());
+        m_editor = std::dynamic_pointer_cast<HealthyDateViewController>(m_fixture->nav()->viewControllers().last());
         QVERIFY(m_editor);
         QCOMPARE(m_editor->saveDataArray(), m_screen->dataArray());
         QCOMPARE(m_editor->isEditType(), change);
@@ -593,9 +612,10 @@ private:
             QTest::mouseClick(rowWidget(row), Qt::LeftButton);
     }
     QWidget* rowWidget(int row) const { return m_screen->tableView()->cellForRowAtIndexPath({ 1, row }); }
-    QString tick(int row) const
+    QString tick(int row) const { return ruleRow(row)->editView()->imageName(); }
+    HealthyEnergyTableViewCell* ruleRow(int row) const
     {
-        return m_screen->tableView()->cellForRowAtIndexPath({ 1, row })->tickView()->imageName();
+        return qobject_cast<HealthyEnergyTableViewCell*>(m_screen->tableView()->cellForRowAtIndexPath({ 1, row }));
     }
     QString loadingText() const
     {
