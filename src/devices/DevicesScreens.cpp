@@ -1,5 +1,6 @@
 #include "DevicesScreens.h"
 
+#include "HealthyEnergyViewController.h"
 #include "NetWorkManageViewController.h"
 #include "ParentViewController.h"
 #include "app/ScreenFactory.h"
@@ -12,6 +13,8 @@ void registerScreens()
                                   [] { return std::make_shared<NetWorkManageViewController>(); });
     ScreenFactory::registerScreen(QStringLiteral("ParentViewController"),
                                   [] { return std::make_shared<ParentViewController>(); });
+    ScreenFactory::registerScreen(QStringLiteral("HealthyEnergyViewController"),
+                                  [] { return std::make_shared<HealthyEnergyViewController>(); });
 }
 
 } // namespace devices

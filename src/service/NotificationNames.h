@@ -35,6 +35,9 @@ inline constexpr QLatin1StringView Notifi_AvoidSteal { "Notifi_AvoidSteal" };
 inline constexpr QLatin1StringView Notifi_ParenetList { "Notifi_ParenetList" };
 // Energy saving: a schedule was saved.
 inline constexpr QLatin1StringView Notifi_HealthyEnergy { "Notifi_HealthyEnergy" };
+// Home header: the router answered (or failed) an energy-saving change; the object is a QVariantMap
+// {"energyOn": the mode asked for, "accepted": whether the router took it}.
+inline constexpr QLatin1StringView Notifi_HealthChangeResult { "Notifi_HealthChangeResult" };
 // Rule editors: the weekday grid changed; enable or disable the save button.
 inline constexpr QLatin1StringView Notifi_Change_Save { "Notifi_Change_Save" };
 

@@ -293,6 +293,7 @@ void MainTopBkView::healthAnswered(bool done)
         // The router kept its mode: so does the app, rather than show the one the switch wanted.
         status.routerCrossOpen = m_isOpen ? kOn : kOff;
         ProgressHUD::showErrorWithStatus(QStringLiteral("设置失败"));
+        postHealthResult(false);
         return;
     }
     if (m_isOpen) {
@@ -305,4 +306,15 @@ void MainTopBkView::healthAnswered(bool done)
     status.routerCrossOpen = m_isOpen ? kOn : kOff;
     changeNoclipBtn(m_isOpen);
     gifAnimationShow(m_isOpen);
+    postHealthResult(true);
+}
+
+void MainTopBkView::postHealthResult(bool accepted)
+{
+    // m_isOpen is the signal enhancement now in force: energy saving was asked for when it is off after
+    // an accepted change, and when it was on before a refused one.
+    const bool energyOn = accepted ? !m_isOpen : m_isOpen;
+    NotificationCenter::shared().post(
+        NotificationNames::Notifi_HealthChangeResult,
+        QVariantMap { { QStringLiteral("energyOn"), energyOn }, { QStringLiteral("accepted"), accepted } });
 }

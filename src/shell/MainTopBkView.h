@@ -79,6 +79,8 @@ private:
     void sendingLook();
     void toggleAnswered(bool done);
     void healthAnswered(bool done);
+    // Tells the energy-saving screen how the change ended.
+    void postHealthResult(bool accepted);
 
     bool m_isOpen = false;
     ImageView* m_topBK = nullptr;

@@ -133,10 +133,10 @@ private Q_SLOTS:
             "路由器型号=VR-1200AC", "互联网=已连接",   "网络名称=Vestaro_31C410",
             "IP地址=192.168.2.1",   "MAC地址=" + kMac, "运行时间=3天4小时4分5秒",
             "CPU占有=12%",          "内存占有=41%",    "硬件版本=V2.0",
-            "软件版本=V21.4.2.3",
+            "软件版本=V21.4.5.5",
         };
         QCOMPARE(status.routerModel, std::optional<QString>(kModel));
-        QCOMPARE(status.routerSwver, std::optional<QString>("V21.4.2.3"));
+        QCOMPARE(status.routerSwver, std::optional<QString>("V21.4.5.5"));
         QCOMPARE(status.routerUpTime, std::optional<QString>("3天4小时4分5秒"));
         // The MAC is kept upper-cased, the form the sign-in, the store and the backups key on.
         QCOMPARE(status.routerMac, std::optional<QString>(kMac));

@@ -440,26 +440,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("crossOpenAfter");
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("animationShown");
+        QTest::addColumn<QVariantList>("results"); // what the header told the energy-saving screen
 
         const QString none;
+        const auto result = [](bool energyOn, bool accepted) {
+            return QVariantList { QVariantMap { { "energyOn", energyOn }, { "accepted", accepted } } };
+        };
         QTest::newRow("energy saving off on a router whose mode was off")
             << true << "ON" << Answer::Done << QStringList { "ON" }
             << QStringList { "HEALTH_TURN_OFF", "HEALTH_TURN_OFF_SUCCESS" } << "节能模式已关闭" << none << "ON"
-            << kClose << true;
-        QTest::newRow("energy saving on")
-            << true << "OFF" << Answer::Done << QStringList { "OFF" }
-            << QStringList { "HEALTH_TURN_ON", "HEALTH_TURN_ON_SUCCESS" } << none << none << "OFF" << kOpen << false;
+            << kClose << true << result(false, true);
+        QTest::newRow("energy saving on") << true << "OFF" << Answer::Done << QStringList { "OFF" }
+                                          << QStringList { "HEALTH_TURN_ON", "HEALTH_TURN_ON_SUCCESS" } << none << none
+                                          << "OFF" << kOpen << false << result(true, true);
         // The router kept its mode, and so does the app.
         QTest::newRow("refused: restored")
             << true << "ON" << Answer::NotSignedIn << QStringList { "ON" }
             << QStringList { "HEALTH_TURN_OFF", "HEALTH_TURN_OFF_FAIL" } << none << "设置失败"
-            << "OFF" << kOpen << false;
+            << "OFF" << kOpen << false << result(false, false);
         QTest::newRow("dropped: restored")
             << true << "OFF" << Answer::Dropped << QStringList { "OFF" }
             << QStringList { "HEALTH_TURN_ON", "HEALTH_TURN_ON_FAIL" } << none << "设置失败"
-            << "ON" << kClose << true;
+            << "ON" << kClose << true << result(true, false);
         QTest::newRow("no support: nothing sent") << false << "ON" << Answer::Done << QStringList() << QStringList()
-                                                  << none << none << "ON" << kClose << true;
+                                                  << none << none << "ON" << kClose << true << QVariantList();
     }
     void energySaving()
     {
@@ -473,6 +477,11 @@ private Q_SLOTS:
         QFETCH(QString, crossOpenAfter);
         QFETCH(QString, title);
         QFETCH(bool, animationShown);
+        QFETCH(QVariantList, results);
+        QVariantList posted;
+        NotificationCenter::shared().addObserver(NotificationNames::Notifi_HealthChangeResult, this,
+                                                 [&posted](const QVariant& object) { posted << object; });
+        const auto stopObserving = qScopeGuard([this] { NotificationCenter::shared().removeObserver(this); });
 
         // The mode before the switch flipped, as the last refresh showed it.
         const QString before = wanted == QLatin1String("ON") ? "OFF" : "ON";
@@ -503,6 +512,7 @@ private Q_SLOTS:
                                                                 : MainTopBkView::closeColor());
         }
         QCOMPARE(header->gifImageView()->isVisible(), animationShown);
+        QCOMPARE(posted, results);
         if (supported)
             QCOMPARE(m_router->state().signalEnhancement, crossOpenAfter == QLatin1String("ON"));
         if (!toast.isEmpty()) {

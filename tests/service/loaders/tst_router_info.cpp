@@ -68,7 +68,7 @@ void compareFields(const QVariantMap& seen, const QVariantMap& expected)
 const QVariantMap demoFields {
     { "routerMac", "02:5A:7E:31:C4:10" },
     { "routerModel", "VR-1200AC" },
-    { "routerSwver", "V21.4.2.3" },
+    { "routerSwver", "V21.4.5.5" },
     { "routerHwver", "V2.0" },
     { "routerSSID", "Vestaro_31C410" },
     { "routerLanIP", "192.168.2.1" },
@@ -103,7 +103,7 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("replace"); // members replaced in it
         QTest::addColumn<QVariantMap>("expected"); // what differs from the demo router's fields
         QTest::addColumn<QString>("event");
-        const QString demoEvent = QStringLiteral("VR-1200AC_V21_4_2_3");
+        const QString demoEvent = QStringLiteral("VR-1200AC_V21_4_5_5");
         const QString notLinked = QString::fromUtf8("未连接");
         const QString linked = QString::fromUtf8("已连接");
         const QString dayHourMinuteSecond = QString::fromUtf8("1天1小时1分1秒");
@@ -139,7 +139,7 @@ private Q_SLOTS:
         QTest::newRow("MAC in lower case")
             << QStringList() << QJsonObject { { "MAC", "02:5a:7e:31:c4:10" } } << QVariantMap() << demoEvent;
         QTest::newRow("MODEL absent") << QStringList { "MODEL" } << QJsonObject()
-                                      << QVariantMap { { "routerModel", QVariant() } } << "(null)_V21_4_2_3";
+                                      << QVariantMap { { "routerModel", QVariant() } } << "(null)_V21_4_5_5";
         QTest::newRow("SWVER absent") << QStringList { "SWVER" } << QJsonObject()
                                       << QVariantMap { { "routerSwver", QVariant() } } << "VR-1200AC_(null)";
         QTest::newRow("identity empty") << QStringList() << QJsonObject { { "MAC", "" }, { "SSID", QJsonValue::Null } }
