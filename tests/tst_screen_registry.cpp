@@ -35,8 +35,6 @@ const QStringList stillToBuild {
     // devices
     "ParentViewController",
     "HealthyEnergyViewController",
-    // diagnostics
-    "OneKeyCheckViewController",
 };
 
 struct Opener
