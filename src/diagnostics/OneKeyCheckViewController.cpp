@@ -64,8 +64,7 @@ QRectF lerp(const QRectF& from, const QRectF& to, qreal t)
 
 OneKeyCheckViewController::OneKeyCheckViewController()
     : m_chain(std::make_shared<OneKeyCheckChain>())
-{
-}
+{ }
 
 OneKeyCheckViewController::~OneKeyCheckViewController() = default;
 
@@ -174,7 +173,8 @@ void OneKeyCheckViewController::createTableHeadView()
     m_tableView->setTableHeaderView(m_titleView);
     m_starCheck = true;
     if (!m_circleTimer) {
-        m_circleTimer = new RepeatingTimer(20, [this] { changeProgressValue(); }, this);
+        m_circleTimer = new RepeatingTimer(
+            20, [this] { changeProgressValue(); }, this);
         m_circleTimer->start();
     }
 }
@@ -428,7 +428,7 @@ std::optional<int> OneKeyCheckViewController::heightForRowAtIndexPath(TableView*
         return OneKeyTableViewCell::OneLineHeight;
     case OneKeyCheckChain::InternetRow:
         return m_dataArray[indexPath.row]->_iconType == 5 ? OneKeyTableViewCell::OneLineHeight
-                                                            : OneKeyTableViewCell::Height;
+                                                          : OneKeyTableViewCell::Height;
     default:
         return OneKeyTableViewCell::Height;
     }
@@ -446,12 +446,12 @@ void OneKeyCheckViewController::selectButtonType(const QString& title)
     if (!nav)
         return;
     std::shared_ptr<BaseViewController> screen;
-    if (title == QLatin1String("WiFi密码"))
+    if (title == QStringLiteral("WiFi密码"))
         screen = ScreenFactory::make(QStringLiteral("SettingWiFiViewController"), { { "isOneKeyCheckLogin", true } });
-    else if (title == QLatin1String("路由器密码"))
+    else if (title == QStringLiteral("路由器密码"))
         screen = ScreenFactory::make(QStringLiteral("RouterAdminAccountViewController"),
                                      { { "isOneKeyCheckLogin", true } });
-    else if (title == QLatin1String("Wi-Fi状态"))
+    else if (title == QStringLiteral("Wi-Fi状态"))
         screen = ScreenFactory::make(QStringLiteral("SettingWiFiViewController"));
     if (screen)
         nav->pushViewController(screen, true);

@@ -127,8 +127,7 @@ void OneKeyCheckChain::checkWifiState()
     }
     started(QStringLiteral("正在检测：Wi－Fi状态"), 0);
     NetWorkManage::sharedClient().RouterCheckWifiParameter(
-        std::nullopt,
-        guard([](OneKeyCheckChain& self, const QJsonValue& reply) {
+        std::nullopt, guard([](OneKeyCheckChain& self, const QJsonValue& reply) {
             // No wrapper at all is no answer about the radios: the failure, not three radios off.
             const std::optional<WifiStateModel> record = RouterReply::record<WifiStateModel>(reply);
             if (!record) {
@@ -176,8 +175,7 @@ void OneKeyCheckChain::WifiPwdForNetwork()
 {
     started(QStringLiteral("正在检测：Wi－Fi密码"), 21377);
     NetWorkManage::sharedClient().RouterWifiPwdGetHttpWithParams(
-        std::nullopt,
-        guard([](OneKeyCheckChain& self, const QJsonValue& reply) {
+        std::nullopt, guard([](OneKeyCheckChain& self, const QJsonValue& reply) {
             bool shown = false;
             if (RouterReply::hasSignInMember(wrapperOf(reply, WifiPasswordCheckModel::wrapperKey))) {
                 const auto record = recordOf<WifiPasswordCheckModel>(reply);
@@ -219,8 +217,7 @@ void OneKeyCheckChain::routerPwdForNetwork()
 {
     started(QStringLiteral("正在检测：路由器密码"), 21378);
     NetWorkManage::sharedClient().RouterPwdGetHttpWithParams(
-        std::nullopt,
-        guard([](OneKeyCheckChain& self, const QJsonValue& reply) {
+        std::nullopt, guard([](OneKeyCheckChain& self, const QJsonValue& reply) {
             bool shown = false;
             if (RouterReply::isSignedIn(wrapperOf(reply, RouterPasswordCheckModel::wrapperKey))) {
                 const auto record = recordOf<RouterPasswordCheckModel>(reply);
@@ -265,8 +262,7 @@ void OneKeyCheckChain::wanLinkForNetWork()
 {
     started(QStringLiteral("正在检测：WAN状态"), 21379);
     NetWorkManage::sharedClient().RouterWanLinkGetHttpWithParams(
-        std::nullopt,
-        guard([](OneKeyCheckChain& self, const QJsonValue& reply) {
+        std::nullopt, guard([](OneKeyCheckChain& self, const QJsonValue& reply) {
             bool shown = false;
             if (RouterReply::isSignedIn(wrapperOf(reply, WanLinkCheckModel::wrapperKey))) {
                 const bool linked = recordOf<WanLinkCheckModel>(reply).WanLink.intValue() == 1;
@@ -297,8 +293,9 @@ void OneKeyCheckChain::updateFirmware()
     }
     NetWorkManage& net = NetWorkManage::sharedClient();
     // Asks the router to look for firmware itself; its answer says nothing the row shows.
-    net.RouterRequestVersion(QueryParams { { QStringLiteral("UpdateCheckRequest"), QStringLiteral("1") } },
-                             [](const QJsonValue&) {}, [](const std::optional<HttpTool::Error>&) {});
+    net.RouterRequestVersion(
+        QueryParams { { QStringLiteral("UpdateCheckRequest"), QStringLiteral("1") } }, [](const QJsonValue&) {},
+        [](const std::optional<HttpTool::Error>&) {});
     const QueryParams params {
         { QStringLiteral("MODEL"), status.routerModel.value_or(QStringLiteral("")) },
         { QStringLiteral("SERIAL_NUMBER"), status.routerMac.value_or(QStringLiteral("")) },
@@ -307,8 +304,7 @@ void OneKeyCheckChain::updateFirmware()
         { QStringLiteral("MAXIMUM_RESPONSE_VERSION"), QStringLiteral("1") },
     };
     net.CloudRemoteUpdateByPostHttpWithParams(
-        params,
-        guard([](OneKeyCheckChain& self, const QJsonValue& reply) {
+        params, guard([](OneKeyCheckChain& self, const QJsonValue& reply) {
             // "Latest" only on the cloud's word; VerNum 1 names a newer firmware.
             const std::optional<UpdateRouterModel> record = RouterReply::record<UpdateRouterModel>(reply);
             int type = 0;
@@ -336,8 +332,7 @@ void OneKeyCheckChain::checkNetState()
     }
     started(QStringLiteral("正在检测：上网状态"), 0);
     NetWorkManage::sharedClient().RouterNetworkLinkGetHttpWithParams(
-        std::nullopt,
-        guard([](OneKeyCheckChain& self, const QJsonValue& reply) {
+        std::nullopt, guard([](OneKeyCheckChain& self, const QJsonValue& reply) {
             const NetStateModel record = recordOf<NetStateModel>(reply);
             bool advice = false;
             if (RouterReply::isSignedIn(wrapperOf(reply, NetStateModel::wrapperKey))) {

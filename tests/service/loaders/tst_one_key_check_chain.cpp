@@ -107,8 +107,8 @@ private Q_SLOTS:
                  (QStringList { "安全性高", "上次修改时间:暂时未修改过密码" }));
         // Each check waits for the outcome before it: the sends come on the timetable.
         const QList<QPair<qint64, QString>> expected {
-            { 0, "WIFICheck.asp" },       { 2000, "WifiPasswordCheck.asp" }, { 3500, "RouterPasswordCheck.asp" },
-            { 4500, "WanLinkCheck.asp" }, { 5500, "UpdateCheck.asp" },       { 5500, "updateRouterSw" },
+            { 0, "WIFICheck.asp" },        { 2000, "WifiPasswordCheck.asp" }, { 3500, "RouterPasswordCheck.asp" },
+            { 4500, "WanLinkCheck.asp" },  { 5500, "UpdateCheck.asp" },       { 5500, "updateRouterSw" },
             { 6500, "InternetCheck.asp" },
         };
         QCOMPARE(sent.size(), expected.size());
@@ -127,8 +127,7 @@ private Q_SLOTS:
         QCOMPARE(query.value("SOFTWARE_VERSION"), QString("V2.0.0.1"));
         QCOMPARE(query.value("HARDWARE_VERSION"), QString(""));
         QCOMPARE(query.value("MAXIMUM_RESPONSE_VERSION"), QString("1"));
-        QCOMPARE(m_fixture->server().requestsFor("UpdateCheck.asp").value(0).value("UpdateCheckRequest"),
-                 QString("1"));
+        QCOMPARE(m_fixture->server().requestsFor("UpdateCheck.asp").value(0).value("UpdateCheckRequest"), QString("1"));
     }
 
     void allFail_data()
@@ -167,8 +166,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("version"); // "none": not known
         QTest::addColumn<bool>("sent");
-        for (const char* old : { "V1.0.0.3", "V1.0.0.12", "V1.0.0.15", "V6.0.0.4", "V7.0.0.1", "V41.1.1.5",
-                                 "V41.2.1.8", "V6.0.0.2", "V6.0.0.3" })
+        for (const char* old : { "V1.0.0.3", "V1.0.0.12", "V1.0.0.15", "V6.0.0.4", "V7.0.0.1", "V41.1.1.5", "V41.2.1.8",
+                                 "V6.0.0.2", "V6.0.0.3" })
             QTest::newRow(old) << QString(old) << false;
         QTest::newRow("V1.0.0.30") << "V1.0.0.30" << true;
         QTest::newRow("none") << "none" << true;
@@ -207,8 +206,8 @@ private Q_SLOTS:
         const QString admin = "RouterPasswordCheck.asp";
         const QStringList pending2 { "待检测", "待检测" };
         QTest::newRow("wifi pwd: no ALREADYLOGIN")
-            << wifi << QByteArray(R"({"retWifiPasswordCheckinfo":{"24GWIFISecurity":3,"5GWIFISecurity":3}})")
-            << true << 0 << pending2 << 0 << false << 0;
+            << wifi << QByteArray(R"({"retWifiPasswordCheckinfo":{"24GWIFISecurity":3,"5GWIFISecurity":3}})") << true
+            << 0 << pending2 << 0 << false << 0;
         QTest::newRow("wifi pwd: ALREADYLOGIN 0, strong")
             << wifi
             << QByteArray(R"({"retWifiPasswordCheckinfo":{"ALREADYLOGIN":0,"24GWIFISecurity":3,"5GWIFISecurity":3}})")
@@ -225,15 +224,15 @@ private Q_SLOTS:
             << wifi << QByteArray(R"({"retWifiPasswordCheckinfo":{"ALREADYLOGIN":1,"24GWIFISecurity":3}})") << false
             << 0 << QStringList { "2.4G密码:安全性强" } << 3 << true << 10;
         const auto adminBody = [](int level, const char* time) {
-            QByteArray body = R"({"retRouterPasswordCheckinfo":{"ALREADYLOGIN":1,"RouterSecurity":)"
-                + QByteArray::number(level);
+            QByteArray body
+                = R"({"retRouterPasswordCheckinfo":{"ALREADYLOGIN":1,"RouterSecurity":)" + QByteArray::number(level);
             if (time)
                 body += QByteArray(R"(,"RouterPasswordTime":)") + time;
             return body + "}}";
         };
         const QString never = "上次修改时间:暂时未修改过密码";
-        QTest::newRow("admin weak, time 0") << admin << adminBody(1, "0") << true << 1
-                                            << QStringList { "安全性弱 (orange)", never } << 2 << true << 1;
+        QTest::newRow("admin weak, time 0")
+            << admin << adminBody(1, "0") << true << 1 << QStringList { "安全性弱 (orange)", never } << 2 << true << 1;
         QTest::newRow("admin medium, no time") << admin << adminBody(2, nullptr) << true << 1
                                                << QStringList { "安全性中 (orange)", never } << 2 << true << 5;
         // 2023-11-14 22:13:20 UTC, shown in the test's zone (UTC).
@@ -284,9 +283,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("score");
         QTest::addColumn<int>("advice"); // the ErrorCode handed for the advice, -1 none
         QTest::newRow("online") << kBestInternet << 5 << 100 << -1;
-        QTest::newRow("PPPoE 691")
-            << QByteArray(R"({"retInternetCheckinfo":{"ALREADYLOGIN":1,"PingQQ":0,"NetworkType":1,"ErrorCode":691}})")
-            << 10 << 85 << 691;
+        QTest::newRow("PPPoE 691") << QByteArray(
+            R"({"retInternetCheckinfo":{"ALREADYLOGIN":1,"PingQQ":0,"NetworkType":1,"ErrorCode":691}})")
+                                   << 10 << 85 << 691;
         // A success without points: six rows, an empty Internet row.
         QTest::newRow("not signed in") << QByteArray(R"({"retInternetCheckinfo":{"ALREADYLOGIN":0,"PingQQ":1}})") << 0
                                        << 85 << -1;
@@ -314,15 +313,16 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<int>("type");
         QTest::addColumn<int>("rows");
-        QTest::newRow("5 GHz off") << QByteArray(R"({"retWIFICheckinfo":{"24GLink":1,"5GLink":0,"24GSignalEnhancement":1}})")
-                                   << QStringList { "2.4GWi-Fi : 已开启", "5GWi-Fi : 未开启 (orange)", "一键穿墙 : 已开启" }
-                                   << 1 << 6;
-        QTest::newRow("enhancement off")
-            << QByteArray(R"({"retWIFICheckinfo":{"24GLink":1,"5GLink":1}})")
-            << QStringList { "2.4GWi-Fi : 已开启", "5GWi-Fi : 已开启", "一键穿墙 : 未开启 (orange)" } << 9 << 6;
+        QTest::newRow("5 GHz off")
+            << QByteArray(R"({"retWIFICheckinfo":{"24GLink":1,"5GLink":0,"24GSignalEnhancement":1}})")
+            << QStringList { "2.4GWi-Fi : 已开启", "5GWi-Fi : 未开启 (orange)", "一键穿墙 : 已开启" } << 1 << 6;
+        QTest::newRow("enhancement off") << QByteArray(R"({"retWIFICheckinfo":{"24GLink":1,"5GLink":1}})")
+                                         << QStringList { "2.4GWi-Fi : 已开启", "5GWi-Fi : 已开启",
+                                                          "一键穿墙 : 未开启 (orange)" }
+                                         << 9 << 6;
         // No wrapper is no answer about the radios.
-        QTest::newRow("empty reply") << QByteArray("{}")
-                                     << QStringList { "2.4Gwifi : 检测失败", "5Gwifi : 检测失败", "一键穿墙 : 检测失败" }
+        QTest::newRow("empty reply") << QByteArray(
+            "{}") << QStringList { "2.4Gwifi : 检测失败", "5Gwifi : 检测失败", "一键穿墙 : 检测失败" }
                                      << 1 << 4;
     }
     void wifiState()
