@@ -287,15 +287,21 @@ void OneKeyCheckViewController::refreshTableView()
         ViewAnimation::Options options;
         options.durationMs = 1500;
         options.curve = ViewAnimation::Curve::EaseOut;
-        QPointer<QWidget> titleView = m_titleView;
-        ViewAnimation::animate(m_titleView, "collapse", options, [=, this](qreal t) {
-            if (!titleView)
+        // The views of this header: a re-check builds new ones, which this collapse must not move.
+        const QPointer<QWidget> titleView = m_titleView;
+        const QPointer<QWidget> headView = m_headView;
+        const QPointer<QWidget> scoreView = m_scoreView;
+        const QPointer<QWidget> button = m_reCheckBtn;
+        const QPointer<TableView> table = m_tableView;
+        ViewAnimation::animate(m_titleView, "collapse", options, [=](qreal t) {
+            if (!titleView || !headView || !scoreView || !button || !table)
                 return;
-            ViewFrame::setFrame(m_scoreView, lerp(scoreFrom, scoreTo, t));
-            ViewFrame::setFrame(m_reCheckBtn, lerp(buttonFrom, buttonTo, t));
-            ViewFrame::setFrame(m_titleView, lerp(titleFrom, titleTo, t));
-            ViewFrame::setFrame(m_headView, lerp(headFrom, headTo, t));
-            m_tableView->setTableHeaderView(m_titleView);
+            ViewFrame::setFrame(scoreView, lerp(scoreFrom, scoreTo, t));
+            ViewFrame::setFrame(button, lerp(buttonFrom, buttonTo, t));
+            ViewFrame::setFrame(titleView, lerp(titleFrom, titleTo, t));
+            ViewFrame::setFrame(headView, lerp(headFrom, headTo, t));
+            if (table->tableHeaderView() == titleView)
+                table->setTableHeaderView(titleView);
         });
     });
 }

@@ -1,3 +1,5 @@
+#include "CannedReplies.h"
+#include "HeldReply.h"
 #include "RequestOutcome.h"
 #include "ScreenFixture.h"
 #include "app/BaseNavigationController.h"
@@ -62,14 +64,16 @@ private Q_SLOTS:
         EmulatorServer& server = m_fixture->server();
         server.setFault("WIFICheck.asp",
                         { 0, 0, R"({"retWIFICheckinfo":{"24GLink":1,"5GLink":1,"24GSignalEnhancement":1}})", false });
-        server.setFault(
-            "WifiPasswordCheck.asp",
-            { 0, 0, R"({"retWifiPasswordCheckinfo":{"ALREADYLOGIN":1,"24GWIFISecurity":3,"5GWIFISecurity":3}})",
-              false });
+        server.setFault("WifiPasswordCheck.asp",
+                        { 0, 0,
+                          R"({"retWifiPasswordCheckinfo":{"ALREADYLOGIN":1,"24GWIFISecurity":3,"5GWIFISecurity":3}})",
+                          false });
         server.setFault("RouterPasswordCheck.asp",
                         { 0, 0, R"({"retRouterPasswordCheckinfo":{"ALREADYLOGIN":1,"RouterSecurity":3}})", false });
-        server.setFault("WanLinkCheck.asp", { 0, 0, R"({"retWanLinkCheckinfo":{"ALREADYLOGIN":1,"WanLink":1}})", false });
-        server.setFault("InternetCheck.asp", { 0, 0, R"({"retInternetCheckinfo":{"ALREADYLOGIN":1,"PingQQ":1}})", false });
+        server.setFault("WanLinkCheck.asp",
+                        { 0, 0, R"({"retWanLinkCheckinfo":{"ALREADYLOGIN":1,"WanLink":1}})", false });
+        server.setFault("InternetCheck.asp",
+                        { 0, 0, R"({"retInternetCheckinfo":{"ALREADYLOGIN":1,"PingQQ":1}})", false });
     }
     void cleanup()
     {
@@ -102,12 +106,45 @@ private Q_SLOTS:
         QCOMPARE(ViewFrame::frame(screen->reCheckBtn()).x(), DesignScale::screenWidth() - DesignScale::w(130));
         QCOMPARE(ViewFrame::frame(screen->titleView()).height(), DesignScale::h(300) / 3 + 33);
         QCOMPARE(screen->rowModel(Chain::FirmwareRow)->_iconType, 7);
-        // Every spun icon ended upright.
-        for (int tag = 21377; tag <= 21380; ++tag) {
-            if (auto* icon = qobject_cast<ImageView*>(ViewTag::viewWithTag(screen->view(), tag)))
-                QCOMPARE(std::fmod(icon->rotation(), 360.0), 0.0);
-        }
         m_fixture->saveScreen("OneKeyCheckViewController", "done");
+    }
+
+    // The spin of the Wi-Fi password row ends upright after an odd and an even number of half-turns.
+    void iconUpright_data()
+    {
+        QTest::addColumn<int>("replyAfterMs");
+        QTest::addColumn<int>("halfTurns");
+        // Ticks every 200 ms from the send; the spin stops 500 ms after the outcome.
+        QTest::newRow("odd") << 200 << 3;
+        QTest::newRow("even") << 100 << 2;
+    }
+    void iconUpright()
+    {
+        QFETCH(int, replyAfterMs);
+        QFETCH(int, halfTurns);
+        HeldReply held;
+        m_fixture->server().clearFault("WifiPasswordCheck.asp");
+        m_fixture->server().setHandler(
+            "WifiPasswordCheck.asp",
+            held.firstOf(fixedReply(R"({"retWifiPasswordCheckinfo":{"ALREADYLOGIN":1,"24GWIFISecurity":3}})"),
+                         fixedReply("{}")));
+        OneKeyCheckViewController* screen = open();
+        advanceWithReplies(1950);
+        m_fixture->advance(50);
+        QTRY_VERIFY(held.holding());
+        for (int ms = 0; ms < replyAfterMs; ms += 10)
+            m_fixture->advance(10);
+        held.release();
+        QTRY_VERIFY(allRequestsAnswered());
+        QCoreApplication::processEvents();
+        for (int ms = 0; ms < 1000; ms += 10)
+            m_fixture->advance(10);
+        QCOMPARE(screen->loadingInt() % 2, halfTurns % 2);
+        auto* icon = qobject_cast<ImageView*>(ViewTag::viewWithTag(screen->view(), 21377));
+        QVERIFY(icon);
+        QCOMPARE(std::fmod(icon->rotation(), 360.0), 0.0);
+        QVERIFY(icon->rotation() > 0);
+        finishRun();
     }
 
     void allFailed()

@@ -122,7 +122,13 @@ void OneKeyCheckChain::finished(Row row, bool shown, const NetStateModel* intern
 void OneKeyCheckChain::checkWifiState()
 {
     if (!isSupportSixItems()) {
-        wifiStateFailed();
+        // Not asked: the row says only that it failed.
+        for (int line = 0; line < 3; ++line)
+            setLine(WifiStateRow, line, QStringLiteral("检测失败"), Gray);
+        m_rows[WifiStateRow].type = 1;
+        m_isWifiCheckFinish = true;
+        m_isWifiCheckSuccess = false;
+        finished(WifiStateRow, false);
         return;
     }
     started(QStringLiteral("正在检测：Wi－Fi状态"), 0);
