@@ -32,8 +32,6 @@ namespace {
 // Screens opened across features (or by the start-up) that no feature builds yet; the home screen opens
 // them unless noted.
 const QStringList stillToBuild {
-    // diagnostics
-    "OneKeyCheckViewController",
 };
 
 struct Opener

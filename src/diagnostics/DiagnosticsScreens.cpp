@@ -1,6 +1,7 @@
 #include "DiagnosticsScreens.h"
 
 #include "NetSpeedTestViewController.h"
+#include "OneKeyCheckViewController.h"
 #include "app/ScreenFactory.h"
 
 namespace diagnostics {
@@ -9,6 +10,8 @@ void registerScreens()
 {
     ScreenFactory::registerScreen(QStringLiteral("NetSpeedTestViewController"),
                                   [] { return std::make_shared<NetSpeedTestViewController>(); });
+    ScreenFactory::registerScreen(QStringLiteral("OneKeyCheckViewController"),
+                                  [] { return std::make_shared<OneKeyCheckViewController>(); });
 }
 
 } // namespace diagnostics

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/GuardedNetworkAccessManager.h"
+#include "platform/Scheduler.h"
 #include "service/net/HttpTool.h"
 
 #include <QJsonValue>
@@ -50,4 +51,18 @@ template<typename Start> RequestOutcome recordRequest(Start start, int timeoutMs
 inline bool allRequestsAnswered()
 {
     return GuardedNetworkAccessManager::shared().findChildren<QNetworkReply*>().isEmpty();
+}
+
+// Moves the virtual clock on in steps of step ms, letting every reply in and its work run between
+// steps, so that a flow whose next step waits on a reply keeps its timetable. ScreenFixture::advance
+// jumps at once instead.
+inline void advanceWithReplies(qint64 ms, qint64 step = 50)
+{
+    for (qint64 done = 0; done < ms; done += step) {
+        Scheduler::shared().advance(qMin(step, ms - done));
+        QCoreApplication::processEvents();
+        if (!QTest::qWaitFor([] { return allRequestsAnswered(); }, 10000))
+            qWarning("advanceWithReplies: a request stayed open for 10 s");
+        QCoreApplication::processEvents();
+    }
 }

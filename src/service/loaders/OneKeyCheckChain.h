@@ -1,0 +1,129 @@
+#pragma once
+
+#include "service/records/router/NetStateModel.h"
+
+#include <QString>
+
+#include <array>
+#include <memory>
+
+// The one-key check run: six checks of the managed router, their row results and the score.
+// Widget-free: the screen mirrors the rows and hears each step through Client.
+//
+// clang-format off
+//
+// | step            | starts                              | request                      | spin tag | row |
+// |-----------------|-------------------------------------|------------------------------|----------|-----|
+// | checkWifiState  | 0 ms after start                    | "WIFICheck.asp?" (gated)     | -        | 5   |
+// | WifiPwd         | 2000 ms after start                 | "WifiPasswordCheck.asp?"     | 21377    | 0   |
+// | routerPwd       | 1500 ms after the Wi-Fi pwd outcome | "RouterPasswordCheck.asp?"   | 21378    | 1   |
+// | wanLink         | 1000 ms after the router pwd outcome| "WanLinkCheck.asp?"          | 21379    | 2   |
+// | updateFirmware  | 1000 ms after the WAN outcome       | "UpdateCheck.asp?" + cloud   | 21380    | 3   |
+// | checkNetState   | 1000 ms after the firmware outcome  | "InternetCheck.asp?" (gated) | -        | 4   |
+//
+// | check          | counts when                     | points                              | added          |
+// |----------------|---------------------------------|-------------------------------------|----------------|
+// | Wi-Fi pwd      | "ALREADYLOGIN" present          | level 1/2/3 -> 1/5/10, per band     | at the reply   |
+// | router pwd     | "ALREADYLOGIN" 1                | level 1/2/3 -> 1/5/10               | at the reply   |
+// | WAN            | "ALREADYLOGIN" 1                | WanLink 1 -> 15                     | at the reply   |
+// | firmware       | always                          | 10                                  | at the outcome |
+// | Internet       | "ALREADYLOGIN" 1                | PingQQ 1 -> 15 (netWifiValue)       | at the end     |
+// | Wi-Fi state    | a "retWIFICheckinfo" record     | 10 per radio / enhancement on       | at the end     |
+// | fill-in        | Internet or Wi-Fi state failed  | 45 with 5 GHz, 55 without           | at the end     |
+//
+// Firmware row: type 7 only on the cloud's word that the firmware is current (a "VerNum" other than
+// 1), type 8 when it names a newer one; no answer or no remote update gives type 0 without a line.
+//
+// clang-format on
+//
+// "Gated": the nine router versions of isSupportSixItems() send nothing and fail at once.
+// The run ends once: after the firmware outcome, when both the Internet and the Wi-Fi state checks
+// have theirs. The chain holds its client from start() until runEnded(), so a screen left mid-run
+// still hears the whole run; leaving cancels nothing.
+class OneKeyCheckChain final : public std::enable_shared_from_this<OneKeyCheckChain>
+{
+public:
+    enum Row { WifiPwdRow = 0, RouterPwdRow, WanRow, FirmwareRow, InternetRow, WifiStateRow, RowCount };
+    enum class LineKind { Gray, Orange };
+
+    struct Line
+    {
+        QString text; // null: no line
+        LineKind kind = LineKind::Gray;
+    };
+    struct RowState
+    {
+        QString title;
+        std::array<Line, 3> lines;
+        int type = 0;
+    };
+
+    class Client
+    {
+    public:
+        virtual ~Client() = default;
+        // A check went out; spinTag is the row icon's tag for the first four chain checks, else 0.
+        virtual void checkStarted(const QString& text, int spinTag) = 0;
+        // A check has its outcome and its row is up to date. shown: the row's type is to be restyled
+        // on screen. internet is set for an Internet reply of type 10 (the advice is the screen's).
+        virtual void checkFinished(Row row, bool shown, const NetStateModel* internet) = 0;
+        virtual void runEnded() = 0;
+    };
+
+    OneKeyCheckChain() = default;
+
+    // Resets the state and the rows, then starts the timetable.
+    void start(const std::shared_ptr<Client>& client);
+    // Resets the state and the rows only.
+    void reset();
+
+    static bool isSupportSixItems();
+
+    const RowState& row(int index) const { return m_rows.at(index); }
+    int healthFraction() const { return m_healthFraction; }
+    int netWifiValue() const { return m_netWifiValue; }
+    int netCheckValue() const { return m_netCheckValue; }
+    bool isRunning() const { return m_client != nullptr; }
+    // 6 rows once both late checks finished with a reply, else 4.
+    int rowCount() const;
+
+private:
+    void checkWifiState();
+    void WifiPwdForNetwork();
+    void routerPwdForNetwork();
+    void wanLinkForNetWork();
+    void updateFirmware();
+    void checkNetState();
+    void next(int ms, void (OneKeyCheckChain::*step)());
+    void finished(Row row, bool shown, const NetStateModel* internet = nullptr);
+    void showResetBtn();
+    void started(const QString& text, int tag);
+    void setLine(Row row, int index, const QString& text, LineKind kind);
+    void wifiStateFailed();
+    // A reply handler that runs only for the run that sent it, while a client listens.
+    template<class F> auto guard(F fn)
+    {
+        return [self = shared_from_this(), run = m_run, fn = std::move(fn)](auto&&... args) {
+            if (self->m_run == run && self->m_client)
+                fn(*self, std::forward<decltype(args)>(args)...);
+        };
+    }
+    void netStateFailed();
+    void firmwareDone(int type);
+
+    std::array<RowState, RowCount> m_rows;
+    std::shared_ptr<Client> m_client;
+    int m_healthFraction = 0;
+    int m_netWifiValue = 0;
+    int m_netCheckValue = 0;
+    bool m_isWifiPwdFinish = false;
+    bool m_isRouterFinish = false;
+    bool m_isWanLinkFinish = false;
+    bool m_isFirmwareFinish = false;
+    bool m_isNetCheckFinish = false;
+    bool m_isWifiCheckFinish = false;
+    bool m_isNetCheckSuccess = false;
+    bool m_isWifiCheckSuccess = false;
+    // Bumped by each start(), so a step of an earlier run never touches a later one.
+    quint64 m_run = 0;
+};
