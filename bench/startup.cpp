@@ -1,12 +1,18 @@
-// Cold start: vestaro against the emulator until its root screen is first painted, against an empty Qt
-// Widgets window started the same way, alternating, in one run. Each start gets fresh folders (no
-// defaults, no cache: the first run). Prints the medians and their ratio (goal <= 1.5).
+// Start-up: vestaro against the emulator until its window is first painted, against an empty Qt
+// Widgets window started the same way, alternating, in one run; twice: the first run (fresh folders,
+// the guide over the cloud login screen) and a later run (the guide already read: the cloud login
+// screen alone). Each start gets fresh folders. Prints, for each, the median time to the first paint
+// and the median peak RSS at it (VmHWM, which the process prints with its "first paint" line), and
+// their ratios to the empty window's (goal <= 1.5 each).
 #include "emulator/DefaultPages.h"
 #include "emulator/EmulatorServer.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -17,10 +23,31 @@ namespace {
 
 constexpr int kRuns = 7;
 
-// Milliseconds from the start of program to its "first paint" line; negative when it never came.
-double timeToFirstPaint(const QString& program, const QString& emulator)
+struct FirstPaint
+{
+    double ms = -1; // from the start of the program to its "first paint" line; negative when it never came
+    double peakKiB = -1; // VmHWM at that line
+};
+
+// The defaults file vestaro reads under the given XDG_CONFIG_HOME.
+QString defaultsFile(const QString& configHome)
+{
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", configHome.toUtf8());
+    QCoreApplication::setOrganizationName(QStringLiteral("vestaro"));
+    QCoreApplication::setApplicationName(QStringLiteral("vestaro"));
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    qputenv("XDG_CONFIG_HOME", saved);
+    return QDir(folder).filePath(QStringLiteral("defaults.ini"));
+}
+
+FirstPaint firstPaint(const QString& program, const QString& emulator, bool guideRead)
 {
     QTemporaryDir home;
+    if (guideRead) {
+        QSettings defaults(defaultsFile(home.filePath("config")), QSettings::IniFormat);
+        defaults.setValue(QStringLiteral("KReadGuide"), true);
+    }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("VESTARO_LOOPBACK_ONLY", "1");
     env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -38,18 +65,24 @@ double timeToFirstPaint(const QString& program, const QString& emulator)
     QElapsedTimer clock;
     clock.start();
     process.start(program, {});
+    QByteArray out;
     while (process.waitForReadyRead(20000)) {
-        if (process.readAllStandardOutput().contains("first paint")) {
-            const double ms = double(clock.nsecsElapsed()) / 1e6;
+        out += process.readAllStandardOutput();
+        const qsizetype at = out.indexOf("first paint");
+        if (at >= 0 && out.indexOf('\n', at) > at) {
+            FirstPaint paint;
+            paint.ms = double(clock.nsecsElapsed()) / 1e6;
+            const QList<QByteArray> words = out.mid(at, out.indexOf('\n', at) - at).split(' ');
+            paint.peakKiB = words.size() >= 3 ? words[2].toDouble() : -1;
             process.waitForFinished(10000);
-            return ms;
+            return paint;
         }
     }
     std::fprintf(stderr, "startup: %s gave no first paint: %s\n", qPrintable(program),
                  process.readAllStandardError().constData());
     process.kill();
     process.waitForFinished();
-    return -1;
+    return {};
 }
 
 double median(std::vector<double> values)
@@ -74,21 +107,30 @@ int main(int argc, char* argv[])
     const QString vestaro = QStringLiteral(VESTARO_APP_BINARY);
     const QString empty = dir + "/bench_empty_window";
     // One start of each first, so that both find the libraries in the page cache.
-    timeToFirstPaint(empty, server.address());
-    timeToFirstPaint(vestaro, server.address());
-    std::vector<double> app_ms, empty_ms;
-    for (int i = 0; i < kRuns; ++i) {
-        empty_ms.push_back(timeToFirstPaint(empty, server.address()));
-        app_ms.push_back(timeToFirstPaint(vestaro, server.address()));
+    firstPaint(empty, server.address(), false);
+    firstPaint(vestaro, server.address(), false);
+    bool failed = false;
+    std::printf("start-up to first paint, median of %d alternating starts (goal <= 1.5 each)\n", kRuns);
+    for (const bool guideRead : { false, true }) {
+        std::vector<double> appMs, emptyMs, appKiB, emptyKiB;
+        for (int i = 0; i < kRuns; ++i) {
+            const FirstPaint e = firstPaint(empty, server.address(), guideRead);
+            const FirstPaint a = firstPaint(vestaro, server.address(), guideRead);
+            failed = failed || e.ms < 0 || a.ms < 0 || e.peakKiB <= 0 || a.peakKiB <= 0;
+            emptyMs.push_back(e.ms);
+            appMs.push_back(a.ms);
+            emptyKiB.push_back(e.peakKiB);
+            appKiB.push_back(a.peakKiB);
+        }
+        if (failed)
+            break;
+        const double a = median(appMs), e = median(emptyMs);
+        const double ak = median(appKiB), ek = median(emptyKiB);
+        std::printf("%-34s time: vestaro %6.1f ms, empty window %6.1f ms, ratio %.2f;  peak RSS: vestaro %6.0f KiB, "
+                    "empty window %6.0f KiB, ratio %.2f\n",
+                    guideRead ? "later run (cloud login screen)" : "first run (guide over cloud login)", a, e, a / e,
+                    ak, ek, ak / ek);
     }
     server.stop();
-    if (std::any_of(app_ms.begin(), app_ms.end(), [](double v) { return v < 0; })
-        || std::any_of(empty_ms.begin(), empty_ms.end(), [](double v) { return v < 0; }))
-        return 1;
-    const double a = median(app_ms);
-    const double e = median(empty_ms);
-    std::printf(
-        "startup to first paint, median of %d: vestaro %.1f ms, empty window %.1f ms, ratio %.2f (goal <= 1.5)\n",
-        kRuns, a, e, a / e);
-    return 0;
+    return failed ? 1 : 0;
 }

@@ -1,13 +1,15 @@
-// Local store on a large device list: SQliteManage's device reads (each call alone, and inside one
-// Batch) and its name upserts inside one Batch, against the same rows handled through one reused
-// prepared QSqlQuery in one transaction, in the same run and on the same file. Prints totals, time
-// per row and the ratio store / bare query.
+// Local store on a large device list: SQliteManage's device reads (calls made one after another, and
+// inside one Batch) and its name upserts inside one Batch, against the same rows handled through one
+// reused prepared QSqlQuery in one transaction, in the same run and on the same file; then a read made
+// alone in its turn of the event loop against a bare prepared query made alone. Prints totals, time
+// per row and the ratio store / bare query (goal <= 1.5).
 #include "platform/SecretStore.h"
 #include "service/store/SQliteManage.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -28,21 +31,29 @@ QString macOf(const QString& prefix, int i)
     return QStringLiteral("%1:%2:%3").arg(prefix).arg(i / 256, 2, 16, QChar('0')).arg(i % 256, 2, 16, QChar('0'));
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 // Runs the two alternately kRounds times, so that a busy machine slows both alike, and prints the
-// fastest round of each: totals, time per row and the ratio store / bare query. round is the run's
+// median round of each: totals, time per row and the ratio store / bare query. round is the run's
 // number.
 void compare(const char* what, const std::function<void(int round)>& store, const std::function<void(int round)>& bare)
 {
-    double storeMs = 1e300, bareMs = 1e300;
+    std::vector<double> storeRounds, bareRounds;
     for (int round = 0; round < kRounds; ++round) {
         QElapsedTimer timer;
         timer.start();
         store(round);
-        storeMs = std::min(storeMs, double(timer.nsecsElapsed()) / 1e6);
+        storeRounds.push_back(double(timer.nsecsElapsed()) / 1e6);
         timer.start();
         bare(round);
-        bareMs = std::min(bareMs, double(timer.nsecsElapsed()) / 1e6);
+        bareRounds.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
+    const double storeMs = median(storeRounds);
+    const double bareMs = median(bareRounds);
     std::printf("%-52s store %7.2f ms (%5.2f us/row)   bare query %7.2f ms (%5.2f us/row)   ratio %5.2f\n", what,
                 storeMs, storeMs * 1000.0 / kRows, bareMs, bareMs * 1000.0 / kRows, storeMs / bareMs);
 }
@@ -84,7 +95,7 @@ int main(int argc, char* argv[])
                              .filePath(QStringLiteral("RouterMember.db")));
     check(bare.open(), "bare open");
 
-    std::printf("local store, %d device rows, fastest of %d alternating rounds\n", kRows, kRounds);
+    std::printf("local store, %d device rows, median of %d alternating rounds\n", kRows, kRounds);
 
     const auto storeFamily = [&] {
         int hits = 0;
@@ -137,7 +148,8 @@ int main(int argc, char* argv[])
         check(chars > kRows * 8, "bare name reads");
     };
 
-    // Each call on its own, as a screen reading one device makes it: one read transaction per call.
+    // Calls one after another without a Batch, as a list screen filling its rows makes them: the
+    // store's reads of one turn of the event loop share one read transaction.
     compare(
         "isFamilyByMemberDB x 2000", [&](int) { storeFamily(); }, bareFamily);
     compare(
@@ -180,6 +192,41 @@ int main(int argc, char* argv[])
             }
             query.finish();
             check(bare.commit(), "bare commit");
+        });
+
+    // One read per turn of the event loop, as a screen showing one device makes it: each pays for its
+    // own transaction (the file's lock, the journal and change-counter checks); the bare query runs
+    // without one, so SQLite makes the statement its own.
+    compare(
+        "isFamilyByMemberDB x 2000, one per turn",
+        [&](int) {
+            int hits = 0;
+            for (int i = 0; i < kRows; ++i) {
+                hits += store.isFamilyByMemberDB(macOf(QStringLiteral("C8:3A:35"), i)) ? 1 : 0;
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            }
+            check(hits == kRows / 2, "store family reads");
+        },
+        [&](int) {
+            int hits = 0;
+            QSqlQuery query(bare);
+            query.setForwardOnly(true);
+            query.prepare(QStringLiteral("SELECT family FROM RouterMember WHERE mac = ? ORDER BY rowid"));
+            for (int i = 0; i < kRows; ++i) {
+                query.bindValue(0, macOf(QStringLiteral("C8:3A:35"), i));
+                query.exec();
+                while (query.next()) {
+                    if (query.isNull(0))
+                        break;
+                    if (query.value(0).toString().toInt() == 1) {
+                        ++hits;
+                        break;
+                    }
+                }
+                query.finish();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            }
+            check(hits == kRows / 2, "bare family reads");
         });
 
     bare.close();

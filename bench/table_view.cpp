@@ -2,18 +2,25 @@
 // QListView on a QStringListModel (one line per row), both offscreen at 375 x 667, in one run.
 // At 250 and 2,000 rows: data in (reloadData / setStringList) to the end of the first full paint
 // (grab()), the per-row cost (T2000 - T250) / 1750, and a scroll to the end painting each viewport.
+// A fling down the whole 2,000-row table (strokes of 300 pt in 60 ms, each let go and left to come
+// to rest, until the end), each frame of the flings painted, against a QListView with rows as tall
+// scrolled through the very same offsets, painting each: the cost per frame painted.
 // Rounds alternate the two views; medians and table/list ratios are printed.
+#include "platform/Scheduler.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/ViewAnimation.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListView>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStringListModel>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,6 +31,8 @@ namespace {
 
 constexpr QSize kScreen(375, 667);
 constexpr int kRounds = 15;
+constexpr int kFlingRounds = 5;
+constexpr int kRowHeight = 61;
 
 struct Rows final : TableViewDataSource, TableViewDelegate
 {
@@ -31,7 +40,7 @@ struct Rows final : TableViewDataSource, TableViewDelegate
     QStringList details;
 
     int numberOfRowsInSection(TableView*, int) override { return int(titles.size()); }
-    std::optional<int> heightForRowAtIndexPath(TableView*, const IndexPath&) override { return 61; }
+    std::optional<int> heightForRowAtIndexPath(TableView*, const IndexPath&) override { return kRowHeight; }
     TableViewCell* cellForRowAtIndexPath(TableView* table, const IndexPath& path) override
     {
         TableViewCell* cell = table->dequeueReusableCell(QStringLiteral("device"));
@@ -137,6 +146,103 @@ Timings measureList(int count)
     return timings;
 }
 
+// A finger on the table, as the window would hand it on.
+void finger(TableView* table, QEvent::Type type, const QPointF& at)
+{
+    QWidget* viewport = table->viewport();
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, viewport->mapTo(viewport->window(), at), viewport->mapToGlobal(at),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &event);
+}
+
+struct Fling
+{
+    double ms = 0;
+    std::vector<int> offsets; // one per frame painted
+};
+
+Fling flingTable(int count)
+{
+    QWidget host;
+    host.resize(kScreen);
+    Rows rows;
+    rows.titles = lines(count, QStringLiteral("设备 %1"));
+    rows.details = lines(count, QStringLiteral("192.168.0.%1"));
+    auto* table = new TableView(TableView::Style::Plain, &host);
+    table->setGeometry(host.rect());
+    table->setDataSource(&rows);
+    table->setDelegate(&rows);
+    host.show();
+    QCoreApplication::processEvents();
+    table->reloadData();
+    table->grab();
+
+    Fling fling;
+    QElapsedTimer timer;
+    const int end = table->contentSize().height() - table->viewport()->height();
+    Scheduler& clock = Scheduler::shared();
+    while (table->contentOffset().y() < end) {
+        const QPointF from(100, 500);
+        finger(table, QEvent::MouseButtonPress, from);
+        for (int step = 1; step <= 4; ++step) {
+            clock.advance(15);
+            finger(table, QEvent::MouseMove, from - QPointF(0, 75 * step));
+        }
+        finger(table, QEvent::MouseButtonRelease, from - QPointF(0, 300));
+        if (!table->isDecelerating())
+            break;
+        while (table->isDecelerating()) {
+            timer.start();
+            clock.advance(ViewAnimation::FrameMs);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            table->grab();
+            fling.ms += msSince(timer);
+            fling.offsets.push_back(table->contentOffset().y());
+        }
+    }
+    return fling;
+}
+
+class TallRows final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), kRowHeight);
+    }
+};
+
+double flingList(int count, const std::vector<int>& offsets)
+{
+    QWidget host;
+    host.resize(kScreen);
+    QStringListModel model(lines(count, QStringLiteral("设备 %1    192.168.0.%1")));
+    auto* view = new QListView(&host);
+    view->setGeometry(host.rect());
+    view->setFrameShape(QFrame::NoFrame);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setUniformItemSizes(true);
+    view->setItemDelegate(new TallRows(view));
+    view->setModel(&model);
+    host.show();
+    QCoreApplication::processEvents();
+    view->doItemsLayout();
+    view->grab();
+
+    QScrollBar* bar = view->verticalScrollBar();
+    QElapsedTimer timer;
+    timer.start();
+    for (int y : offsets) {
+        bar->setValue(y);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        view->grab();
+    }
+    return msSince(timer);
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -198,5 +304,32 @@ int main(int argc, char* argv[])
     line("scroll, per viewport painted", "ms", median(tableScrollPerView), median(listScrollPerView));
     std::printf("viewports painted in the scroll: table %d (61-pt rows), list %d (one line per row)\n", tableViews,
                 listViews);
+
+    // The fling runs on the virtual clock, so each frame is one step of it and nothing waits, and every
+    // round flings through the same offsets.
+    Scheduler::shared().useVirtualClock(true);
+    const std::vector<int> offsets = flingTable(2000).offsets;
+    flingList(2000, offsets);
+    std::vector<double> tableFling, listFling, tableFlingPerFrame, listFlingPerFrame;
+    const size_t frames = offsets.size();
+    const int end = offsets.empty() ? 0 : offsets.back();
+    for (int round = 0; round < kFlingRounds; ++round) {
+        double table = 0;
+        double list = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            if ((pass == 0) == (round % 2 == 0))
+                table = flingTable(2000).ms;
+            else
+                list = flingList(2000, offsets);
+        }
+        tableFling.push_back(table);
+        listFling.push_back(list);
+        tableFlingPerFrame.push_back(table / double(frames));
+        listFlingPerFrame.push_back(list / double(frames));
+    }
+    std::printf("Fling down 2000 rows of %d pt to offset %d, %zu frames painted; median of %d rounds\n", kRowHeight,
+                end, frames, kFlingRounds);
+    line("fling, all frames", "ms", median(tableFling), median(listFling));
+    line("fling, per frame painted", "ms", median(tableFlingPerFrame), median(listFlingPerFrame));
     return 0;
 }

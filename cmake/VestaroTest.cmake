@@ -44,5 +44,5 @@ function(vestaro_precompile_test_headers)
         set_source_files_properties("${dir}/${test}_autogen/mocs_compilation.cpp" TARGET_DIRECTORY ${test}
                                     PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endforeach()
-    vestaro_precompile_headers(WIDGETS vestaro_test_support vestaro_settings_fixture)
+    vestaro_precompile_headers(WIDGETS vestaro_test_support vestaro_screen_fixture)
 endfunction()

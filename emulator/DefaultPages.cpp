@@ -133,6 +133,11 @@ void installDefaultPages(EmulatorServer& server)
                       webPage(QStringLiteral("常见问题"),
                               QStringLiteral("忘记管理员密码时，可长按复位键恢复出厂设置。"),
                               QStringLiteral("banner1.png"), QStringLiteral("banner2.png")));
+    // The maker's web site, which the About screen opens.
+    server.setHandler(QStringLiteral("/"),
+                      webPage(QStringLiteral("Vestaro"),
+                              QStringLiteral("Vestaro 家用路由器，让家里每个角落都有好信号。"),
+                              QStringLiteral("banner3.png"), QStringLiteral("banner2.png")));
     server.setHandler(QStringLiteral("/store.html"),
                       webPage(QStringLiteral("下载 Vestaro"), QStringLiteral("最新版本 2.2.0。"),
                               QStringLiteral("banner3.png"), QStringLiteral("banner1.png")));

@@ -33,17 +33,13 @@ namespace {
 // them unless noted.
 const QStringList stillToBuild {
     // account
-    "RegisterViewController", // the sign-in screen's "注册"
-    "ResetPasswordViewController", // the sign-in screen's "忘记密码？"
-    "UserInfoViewController",
+    "EditUserInfoViewController", // the user centre's account row
+    "TiedRouterViewController", // the user centre's "解绑路由器"
     "RemoveAccountBindingViewController", // router settings hub, "解绑账户"
     // settings
     "FirstSettingNetworkViewController",
     "RouterSettingViewController",
-    "SettingWiFiViewController", // also from the one-key check
     "VisitorNetWorkSwitchOnViewController",
-    "RouterInfoViewController",
-    "RouterAdminAccountViewController", // also from the one-key check
     // devices
     "NetWorkManageViewController",
     "ParentViewController",

@@ -1,6 +1,6 @@
 #include "BaseTextFieldCell.h"
 
-#include "PasswordEye.h"
+#include "app/widgets/PasswordEye.h"
 #include "app/widgets/QTextField.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/Button.h"
@@ -42,9 +42,13 @@ BaseTextFieldCell::BaseTextFieldCell(QWidget* parent)
     m_verificationBtn->setEnabled(false);
     connect(m_verificationBtn, &Button::clicked, this, &BaseTextFieldCell::starGetMessageTime);
 
-    // Any field's edit: each cell copies its own field's text. The subscription goes with the cell.
+    // Every field's edits are posted; a cell copies only its own field's, so a pooled cell still
+    // holding an old row never writes over it. The subscription goes with the cell.
     NotificationCenter::shared().addObserver(TextField::TextDidChangeNotification, this,
-                                             [this](const QVariant&) { textChanged(); });
+                                             [this](const QVariant& object) {
+                                                 if (m_textfield && object.value<QObject*>() == m_textfield.data())
+                                                     textChanged();
+                                             });
     layoutSubviews();
 }
 
@@ -76,6 +80,13 @@ void BaseTextFieldCell::setBfo(std::shared_ptr<BaseFieldObject> bfo)
     m_textfield->setKeyboardType(row.isNumKeyboard || row.isSeccode ? TextField::KeyboardType::NumberPad
                                                                     : TextField::KeyboardType::Default);
     layoutSubviews();
+}
+
+void BaseTextFieldCell::prepareForReuse()
+{
+    TableViewCell::prepareForReuse();
+    // The next row comes with setBfo(); until then the cell belongs to no row.
+    m_bfo.reset();
 }
 
 QString BaseTextFieldCell::getInput() const

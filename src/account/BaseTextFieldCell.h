@@ -26,10 +26,10 @@ class TableView;
 //   showPwdBtn        (W − 60, 0, 40, 40)       isShowPwd, else hidden
 //   verificationBtn   (W − 90, 10, 80, 30)      isSeccode, else hidden
 //
-// The field's text is copied into the row's content after every edit of any field, and isFocus follows
-// its editing. After each edit the delegate hears whether the edited field now holds exactly 11
-// characters (changeButtonStuatsOn) or not (changeButtonStuatsOff), whichever field it is: the forms
-// switch their code button by it. The code button itself only posts "CountDown".
+// The field's text is copied into the row's content after every edit of that field, and isFocus
+// follows its editing; a cell taken from the pool holds no row until it is given one. After each edit the delegate
+// hears whether the edited field now holds exactly 11 characters (changeButtonStuatsOn) or not (changeButtonStuatsOff),
+// whichever field it is: the forms switch their code button by it. The code button itself only posts "CountDown".
 class BaseTextFieldCell final : public TableViewCell, public TextFieldDelegate
 {
     Q_OBJECT
@@ -61,6 +61,7 @@ public:
     void starGetMessageTime();
 
     void layoutSubviews() override;
+    void prepareForReuse() override;
 
     // What a form hosting a VerificationCodeFlow does with the flow's reports: a look on its code
     // button, and a message in the progress overlay.

@@ -1,5 +1,6 @@
 #include "CloudLoginViewController.h"
 
+#include "DeferredArchive.h"
 #include "LoginFooterView.h"
 #include "app/ScreenFactory.h"
 #include "loginCell.h"
@@ -54,14 +55,6 @@ QueryParams loginParams(const QString& userName, const QString& pwd)
 std::optional<QString> present(const QString& text)
 {
     return text.isNull() ? std::nullopt : std::optional<QString>(text);
-}
-
-// The keychain write blocks its caller, so the record is archived as it is now, but on the next turn
-// of the event loop rather than inside a reply callback.
-void archiveSoon(const UserModel& user)
-{
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [user] { user.archive(); }, Qt::QueuedConnection);
 }
 
 } // namespace
@@ -293,7 +286,7 @@ void CloudLoginViewController::loginAnswered(const QJsonValue& reply, const QStr
         user.userPwd = pwd;
         user.isAutoLogin = true;
         user.isLogin = true;
-        archiveSoon(user);
+        account::archiveUserSoon(user);
         endEdit();
         jumpMainVC();
     }
@@ -352,7 +345,7 @@ void CloudLoginViewController::autoLoginAnswered(const QJsonValue& reply, const 
     user.userName = userName;
     user.userPwd = pwd;
     user.isLogin = true;
-    archiveSoon(user);
+    account::archiveUserSoon(user);
     jumpMainVC();
 }
 

@@ -1,6 +1,6 @@
 #include "loginCell.h"
 
-#include "PasswordEye.h"
+#include "app/widgets/PasswordEye.h"
 #include "app/widgets/QTextField.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/Button.h"
@@ -34,9 +34,13 @@ loginCell::loginCell(QWidget* parent)
     palette.setColor(QPalette::Window, QColor(245, 245, 245));
     m_line->setPalette(palette);
 
-    // Any field's edit: each cell copies its own field's text. The subscription goes with the cell.
+    // Every field's edits are posted; a cell copies only its own field's, so a pooled cell still
+    // holding an old row never writes over it. The subscription goes with the cell.
     NotificationCenter::shared().addObserver(TextField::TextDidChangeNotification, this,
-                                             [this](const QVariant&) { textChanged(); });
+                                             [this](const QVariant& object) {
+                                                 if (m_textfield && object.value<QObject*>() == m_textfield.data())
+                                                     textChanged();
+                                             });
     layoutSubviews();
 }
 
@@ -66,6 +70,13 @@ void loginCell::setBfo(std::shared_ptr<LoginViewModel> bfo)
     // A pooled cell's eye may still show the last row's state.
     PasswordEye::show(m_showPwdBtn, true);
     layoutSubviews();
+}
+
+void loginCell::prepareForReuse()
+{
+    TableViewCell::prepareForReuse();
+    // The next row comes with setBfo(); until then the cell belongs to no row.
+    m_bfo.reset();
 }
 
 QString loginCell::getInput() const

@@ -23,8 +23,9 @@ class TableView;
 //   showPwdBtn   (W − 60, 10, 24, 24)     isSecure, "Login_eye_close"; hidden otherwise
 //   line         (20, H − 1, W − 40, 1)   RGB(245, 245, 245)
 //
-// After an edit of any field every cell copies its own field's text into its row's content; isFocus
-// follows the field's editing, and the return key ends it.
+// After each edit of its field the cell copies the field's text into its row's content; isFocus
+// follows the field's editing, and the return key ends it. A cell taken from the pool holds no row
+// until it is given one.
 class loginCell final : public TableViewCell, public TextFieldDelegate
 {
     Q_OBJECT
@@ -53,6 +54,7 @@ public:
     void OnClickShowPWDBtn(Button* sender);
 
     void layoutSubviews() override;
+    void prepareForReuse() override;
 
     // TextFieldDelegate
     void didBeginEditing(TextField* field) override;

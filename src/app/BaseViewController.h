@@ -18,6 +18,13 @@ class QObject;
 //   callback), and the message comes from ReplyTexts unless the screen has words of its own.
 // - A screen of another feature is opened with ScreenFactory::make("ClassName", options), never by
 //   including its header; a screen others open is registered in its feature's registerScreens().
+// - A write the user started (a save, a delete, a binding) runs to its end and stores its result even
+//   when its screen has been popped meanwhile: put it where the screen is not needed (a flow in
+//   src/service, or a callback that stores before it shows). Only the screen's own display steps
+//   (messages, overlays, moving the stack) are skipped then. A screen that is gone shows nothing and
+//   receives nothing: once off its stack it gives up its delegate places and observers, and where a
+//   loader has per-run answers it passes one, so it never hears another caller's outcome. A display
+//   step finds the screen gone by a null navigationController() (popSelfAnimated() checks already).
 class BaseViewController : public ViewController
 {
     Q_OBJECT

@@ -50,6 +50,7 @@ void LoadingProgress::build()
 
     m_status = new QLabel(QStringLiteral("加载中....."), m_box);
     m_status->setObjectName(QStringLiteral("loadingStatus"));
+    m_status->setTextFormat(Qt::PlainText);
     m_status->setFont(SystemFont::ofSize(14));
     m_status->setAlignment(Qt::AlignCenter);
     QPalette palette = m_status->palette();

@@ -47,6 +47,17 @@ const QList<AppConfig::Setting>& table()
           "Push service application secret." },
         { K::RouterFactoryPassword, "router-factory-password", "VESTARO_ROUTER_FACTORY_PASSWORD", "admin",
           "The routers' factory admin password, given as the old one when a settings backup is restored." },
+        { K::WebsiteHost, "website-host", "VESTARO_WEBSITE_HOST", "www.vestaro.com",
+          "The maker's web site, host[:port] without scheme (About screen)." },
+        { K::HotlineNumber, "hotline-number", "VESTARO_HOTLINE_NUMBER", "400-860-2468",
+          "Service hotline number (About screen)." },
+        { K::AboutNotice, "about-notice", "VESTARO_ABOUT_NOTICE", "Copyright © 2024 Vestaro. All Rights Reserved.",
+          "Legal notice line of the About screen." },
+        { K::FeedbackAppKey, "feedback-app-key", "VESTARO_FEEDBACK_APP_KEY", "90472683", "Feedback service app key." },
+        { K::FeedbackAvatarUrl, "feedback-avatar-url", "VESTARO_FEEDBACK_AVATAR_URL",
+          "http://www.vestaro.com/feedback/icon_grey.png", "Feedback screen: address of the grey dialog icon." },
+        { K::FeedbackToAvatarUrl, "feedback-to-avatar-url", "VESTARO_FEEDBACK_TO_AVATAR_URL",
+          "http://www.vestaro.com/feedback/icon_orange.png", "Feedback screen: address of the orange dialog icon." },
     };
     return settings;
 }

@@ -37,6 +37,12 @@ public:
         PushAppKey,
         PushAppSecret,
         RouterFactoryPassword, // the routers' factory admin password: a restore presents it as the old one
+        WebsiteHost, // the maker's web site, a host name without scheme (About screen)
+        HotlineNumber, // the maker's service hotline, dialled from the About screen
+        AboutNotice, // the one-line legal notice under the About screen's rows
+        FeedbackAppKey, // the feedback service's app key
+        FeedbackAvatarUrl, // addresses of the feedback screen's grey and orange dialog icons
+        FeedbackToAvatarUrl,
     };
 
     struct Setting

@@ -1,6 +1,7 @@
 #include "GuardedNetworkAccessManager.h"
 
 #include "NetworkGuard.h"
+#include "Scheduler.h"
 
 #include <QCoreApplication>
 #include <QNetworkProxy>
@@ -12,6 +13,30 @@
 #include <functional>
 
 namespace {
+
+// The limits setLimits() puts on a request; absent, a reply may be as large and as long as it likes.
+const auto kMaxBytesAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 1);
+const auto kDeadlineAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 2);
+
+// The request as it goes out: a localhost name is sent to its pinned address, still named in the Host
+// header and as the name TLS checks.
+QNetworkRequest routed(const QNetworkRequest& request)
+{
+    QUrl url = request.url();
+    const std::optional<QHostAddress> pinned = NetworkGuard::pinnedAddress(url.host());
+    if (!pinned)
+        return request;
+    QNetworkRequest out(request);
+    const QString name = url.host();
+    if (!request.hasRawHeader("Host"))
+        out.setRawHeader("Host",
+                         (url.port() < 0 ? name : name + QLatin1Char(':') + QString::number(url.port())).toUtf8());
+    if (request.peerVerifyName().isEmpty())
+        out.setPeerVerifyName(name);
+    url.setHost(pinned->toString());
+    out.setUrl(url);
+    return out;
+}
 
 // A reply that has already failed: finishes on the next turn of the event loop, as real replies do.
 class RefusedReply final : public QNetworkReply
@@ -46,7 +71,9 @@ protected:
 // request goes out with the manual policy, and this reply, standing in front of Qt's, follows each
 // redirect itself as a new request through the guard, under the caller's policy. Everything else
 // (data, headers, attributes, progress, the end) is passed through as it comes; a hop's own answer
-// is not.
+// is not. It also keeps the request's limits, over all its hops.
+//
+// Qt's reply for the current hop is this reply's child, and goes with it.
 class GuardedReply final : public QNetworkReply
 {
 public:
@@ -69,7 +96,27 @@ public:
         if (m_policy == QNetworkRequest::UserVerifiedRedirectPolicy)
             connect(this, &QNetworkReply::redirectAllowed, this, &GuardedReply::followPendingHop);
         m_request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        const QVariant maxBytes = request.attribute(kMaxBytesAttribute);
+        m_maxBytes = maxBytes.isValid() ? maxBytes.toLongLong() : -1;
+        const QVariant deadline = request.attribute(kDeadlineAttribute);
+        if (deadline.isValid()) {
+            const int ms = deadline.toInt();
+            Scheduler::shared().after(ms, this, [this, ms] {
+                if (!m_done)
+                    fail(TimeoutError,
+                         QStringLiteral("No complete reply from %1 within %2 ms").arg(url().host()).arg(ms));
+            });
+        }
         attach(m_send(m_op, m_request, m_body));
+    }
+
+    ~GuardedReply() override
+    {
+        // Qt's reply goes while this one is whole, and says nothing to it on the way.
+        if (m_inner) {
+            m_inner->disconnect(this);
+            delete m_inner;
+        }
     }
 
     void abort() override
@@ -101,8 +148,11 @@ public:
 protected:
     qint64 readData(char* data, qint64 maxSize) override
     {
-        if (passingThrough())
-            return m_inner->read(data, maxSize);
+        if (passingThrough()) {
+            const qint64 read = m_inner->read(data, maxSize);
+            m_bytesRead += qMax<qint64>(read, 0);
+            return read;
+        }
         return m_done ? -1 : 0;
     }
 
@@ -113,8 +163,11 @@ private:
     {
         m_inner = inner;
         m_hop = false;
+        m_bytesRead = 0;
         inner->setParent(this);
         connect(inner, &QNetworkReply::metaDataChanged, this, [this] {
+            if (tooLarge(m_inner->header(QNetworkRequest::ContentLengthHeader).toLongLong()))
+                return;
             m_hop = isRedirect();
             if (m_hop)
                 return;
@@ -122,6 +175,9 @@ private:
             Q_EMIT metaDataChanged();
         });
         connect(inner, &QNetworkReply::readyRead, this, [this] {
+            // Qt keeps what nobody has read yet: a hop's body too.
+            if (tooLarge(m_bytesRead + m_inner->bytesAvailable()))
+                return;
             if (!m_hop)
                 Q_EMIT readyRead();
         });
@@ -141,6 +197,16 @@ private:
                     innerFinished();
             });
         }
+    }
+
+    // Fails the reply when bytes pass its limit.
+    bool tooLarge(qint64 bytes)
+    {
+        if (m_maxBytes < 0 || bytes <= m_maxBytes)
+            return false;
+        fail(UnknownContentError,
+             QStringLiteral("The reply from %1 is larger than %2 bytes").arg(url().host()).arg(m_maxBytes));
+        return true;
     }
 
     bool isRedirect() const
@@ -176,7 +242,7 @@ private:
     // The hop is checked as a first request would be, and as Qt would have under the caller's policy.
     void checkHop()
     {
-        const QUrl from = m_inner->url();
+        const QUrl from = m_request.url(); // as named by the caller, not as routed
         const QUrl target = from.resolved(m_inner->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
         if (const auto reason = NetworkGuard::refusal(target)) {
             qWarning("%s (redirected from %s)", qPrintable(*reason), qPrintable(from.host()));
@@ -233,6 +299,8 @@ private:
     // Ends the reply without following the hop: nothing goes to its destination.
     void fail(NetworkError code, const QString& reason)
     {
+        if (m_done)
+            return;
         m_done = true;
         m_failed = true;
         m_pendingHop = QUrl();
@@ -269,6 +337,8 @@ private:
     QUrl m_pendingHop; // checked, and waiting for redirectAllowed (user-verified policy)
     bool m_done = false;
     bool m_failed = false;
+    qint64 m_maxBytes = -1; // none
+    qint64 m_bytesRead = 0; // of the current hop's reply, by our reader
 };
 
 } // namespace
@@ -289,6 +359,21 @@ GuardedNetworkAccessManager::GuardedNetworkAccessManager(QObject* parent)
         setProxy(QNetworkProxy::NoProxy);
 }
 
+GuardedNetworkAccessManager::~GuardedNetworkAccessManager()
+{
+    // QNetworkAccessManager's destructor deletes every reply below it, grandchildren included, so Qt's
+    // reply inside a guarded one would be deleted twice. Each guarded reply goes first, taking its own.
+    const QObjectList replies = children();
+    for (QObject* child : replies)
+        delete dynamic_cast<GuardedReply*>(child);
+}
+
+void GuardedNetworkAccessManager::setLimits(QNetworkRequest& request, qint64 maxBytes, int deadlineMs)
+{
+    request.setAttribute(kMaxBytesAttribute, maxBytes);
+    request.setAttribute(kDeadlineAttribute, deadlineMs);
+}
+
 QNetworkReply* GuardedNetworkAccessManager::createRequest(Operation op, const QNetworkRequest& request,
                                                           QIODevice* outgoingData)
 {
@@ -298,10 +383,9 @@ QNetworkReply* GuardedNetworkAccessManager::createRequest(Operation op, const QN
     }
     const QVariant asked = request.attribute(QNetworkRequest::RedirectPolicyAttribute);
     const auto policy = asked.isValid() ? QNetworkRequest::RedirectPolicy(asked.toInt()) : redirectPolicy();
-    if (policy == QNetworkRequest::ManualRedirectPolicy)
-        return QNetworkAccessManager::createRequest(op, request, outgoingData); // follows nothing
+    // Under the manual policy the reply follows nothing and only passes the answer on.
     auto send = [this](Operation hopOp, const QNetworkRequest& hop, QIODevice* body) {
-        return QNetworkAccessManager::createRequest(hopOp, hop, body);
+        return QNetworkAccessManager::createRequest(hopOp, routed(hop), body);
     };
     return new GuardedReply(send, op, request, outgoingData, policy, this);
 }

@@ -5,7 +5,14 @@
 // The app's only QNetworkAccessManager: HttpTool and every other HTTP user of the app take shared().
 // It refuses, before any byte is sent, destinations that NetworkGuard does not allow, and checks each
 // redirect hop the same way before it is followed. A refused request or hop ends as an ordinary
-// failed reply carrying the guard's reason.
+// failed reply carrying the guard's reason. A localhost name goes to NetworkGuard::pinnedAddress()
+// without a lookup; the server still sees the name in the Host header, the caller in the reply's URL.
+//
+// A request may carry limits (setLimits()): the most body bytes its reply may bring and a deadline
+// for the whole exchange, counted on the Scheduler from the request's start. Qt's transfer time-out
+// only counts silence, so without them a peer that keeps sending holds the request, and its memory,
+// for good. Past either limit the transfer is aborted and the reply fails like any other: too large
+// with UnknownContentError, too late with TimeoutError, each with a text that says which.
 class GuardedNetworkAccessManager final : public QNetworkAccessManager
 {
     Q_OBJECT
@@ -16,6 +23,12 @@ public:
 
     // The app uses shared(); tests and benchmarks may make their own to compare.
     explicit GuardedNetworkAccessManager(QObject* parent = nullptr);
+    // Deletes the replies still under way, each with what it holds, once: quitting with requests out
+    // is normal.
+    ~GuardedNetworkAccessManager() override;
+
+    // maxBytes counts the body of each answer (a redirect's too), as Qt hands it over, unpacked.
+    static void setLimits(QNetworkRequest& request, qint64 maxBytes, int deadlineMs);
 
 protected:
     QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* outgoingData) override;

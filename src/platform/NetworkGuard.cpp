@@ -18,6 +18,23 @@ bool NetworkGuard::isLoopback(const QHostAddress& address)
     return address == QHostAddress(QHostAddress::LocalHostIPv6);
 }
 
+namespace {
+
+bool isLocalhostName(const QString& name)
+{
+    const QString lower = name.toLower();
+    return lower == QLatin1String("localhost") || lower.endsWith(QLatin1String(".localhost"));
+}
+
+} // namespace
+
+std::optional<QHostAddress> NetworkGuard::pinnedAddress(const QString& host)
+{
+    if (!loopbackOnly() || !isLocalhostName(host.trimmed()))
+        return std::nullopt;
+    return QHostAddress(QHostAddress::LocalHost);
+}
+
 std::optional<QString> NetworkGuard::refusal(const QString& host)
 {
     if (!loopbackOnly())
@@ -33,8 +50,7 @@ std::optional<QString> NetworkGuard::refusal(const QString& host)
             return std::nullopt;
         return QStringLiteral("loopback-only mode: refused non-loopback destination %1").arg(name);
     }
-    const QString lower = name.toLower();
-    if (lower == QLatin1String("localhost") || lower.endsWith(QLatin1String(".localhost")))
-        return std::nullopt;
+    if (isLocalhostName(name))
+        return std::nullopt; // its users go to pinnedAddress() instead of looking it up
     return QStringLiteral("loopback-only mode: refused destination %1 (only loopback addresses are allowed)").arg(name);
 }

@@ -109,6 +109,7 @@ void WebImageCache::load(const QUrl& url, Options options, QObject* context, Com
 
     QNetworkRequest request(url);
     request.setTransferTimeout(kTransferTimeoutMs);
+    GuardedNetworkAccessManager::setLimits(request, MaxPictureBytes, DeadlineMs);
     QNetworkReply* reply = GuardedNetworkAccessManager::shared().get(request);
     m_pending.insert(k, Pending { reply, { Waiter { context, std::move(done) } } });
     QObject::connect(reply, &QNetworkReply::finished, reply, [this, k, reply] { finished(k, reply); });

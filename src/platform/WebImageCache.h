@@ -24,6 +24,10 @@ class WebImageCache final
 public:
     enum Option { NoOptions = 0, RetryFailed = 0x1 };
     using Options = int;
+    // A download fails once its body passes MaxPictureBytes (far above any banner or advert) or it has
+    // not ended within DeadlineMs, however steadily the bytes come.
+    static constexpr qint64 MaxPictureBytes = 16 * 1024 * 1024;
+    static constexpr int DeadlineMs = 60000;
     // A null image when the picture could not be had.
     using Completion = std::function<void(const QImage& image)>;
 

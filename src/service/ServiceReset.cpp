@@ -28,5 +28,6 @@ void resetService()
     RouterNoclipManage::reset();
     RouterWirelessManage::reset();
     SQliteManage::reset();
+    SQliteManage::setBusyWaitMs(-1);
     // ServerDataManager keeps its entries as files in the data folder, nothing in memory.
 }

@@ -54,9 +54,13 @@ ManageLoginTableViewCell::ManageLoginTableViewCell(QWidget* parent)
     m_showPwdBtn->hide();
     connect(m_showPwdBtn, &Button::clicked, this, [this] { OnClickShowPWDBtn(m_showPwdBtn); });
 
-    // Any field's edit: each row copies its own field's text. The subscription goes with the cell.
+    // Every field's edits are posted; a row copies only its own field's, so a pooled cell still
+    // holding an old row never writes over it. The subscription goes with the cell.
     NotificationCenter::shared().addObserver(TextField::TextDidChangeNotification, this,
-                                             [this](const QVariant&) { textChanged(); });
+                                             [this](const QVariant& object) {
+                                                 if (m_content && object.value<QObject*>() == m_content.data())
+                                                     textChanged();
+                                             });
     layoutSubviews();
 }
 
@@ -81,18 +85,24 @@ void ManageLoginTableViewCell::setModel(std::shared_ptr<ManageLoginModel> model)
     m_title->setText(row.title);
     m_content->setPlaceholderText(row.placeholder);
     m_downArrow->setVisible(row.isShowArrow);
+    // A pooled cell may still hide the last row's text; a button row's choice never hides.
+    m_content->setSecureTextEntry(row.isSecure && !row.isBtnType);
+    m_content->setText(row.content);
     if (row.isBtnType) {
-        m_content->setText(row.content);
         m_btnLebel->show();
     } else {
-        // A pooled cell may still hide the last row's text.
-        m_content->setSecureTextEntry(row.isSecure);
-        m_content->setText(row.content);
         m_content->show();
         m_btnLebel->hide();
     }
     m_showPwdBtn->setImageNamed(m_content->isSecureTextEntry() ? kEyeClose : kEyeOpen);
     layoutSubviews();
+}
+
+void ManageLoginTableViewCell::prepareForReuse()
+{
+    TableViewCell::prepareForReuse();
+    // The next row comes with setModel(); until then the cell belongs to no row.
+    m_model.reset();
 }
 
 void ManageLoginTableViewCell::OnClickShowPWDBtn(Button* sender)

@@ -25,8 +25,8 @@ class QLabel;
 //   btnLebel    over the field                isBtnType, else hidden (the field shows the content)
 //   downArrow   at the field's right end      isShowArrow, else hidden
 //
-// Every edit of any text field copies this row's own field text into its model's content, so the
-// form's models always hold what is on screen.
+// Every edit of the row's field is copied into its model's content, so the form's models always hold
+// what is on screen; a cell taken from the pool holds no model until it is given one.
 class ManageLoginTableViewCell final : public TableViewCell
 {
     Q_OBJECT
@@ -59,6 +59,7 @@ public:
     void onClickBtn(Button* sender);
 
     void layoutSubviews() override;
+    void prepareForReuse() override;
 
 private:
     QLabel* m_title = nullptr;

@@ -236,9 +236,16 @@ void ManageLoginViewController::didBeginEditing(TextField* field)
 {
     const int screenHeight = Window::screenSize().height();
     const int keyboard = m_keyboardHeight == 0 ? AssumedKeyboardHeight : m_keyboardHeight;
-    setTableHeight(screenHeight - keyboard);
+    const int tableHeight = screenHeight - keyboard;
     const auto* cell = qobject_cast<ManageLoginTableViewCell*>(m_tableView->cellForRowAtIndexPath({ 0, kPasswordRow }));
     const bool password = cell && cell->content() == field;
+    // On a short screen the shrunk table can end above the edited row: the table would let go of the
+    // row's cell and its editing would end. Scrolled that far at once first, the row stays in view.
+    const int row = password ? kPasswordRow : kNameRow;
+    const int keepInView = m_tableView->rectForRowAtIndexPath({ 0, row }).bottom() + 1 - tableHeight;
+    if (keepInView > m_tableView->contentOffset().y())
+        m_tableView->setContentOffset(QPoint(0, keepInView), false);
+    setTableHeight(tableHeight);
     m_tableView->setContentOffset(QPoint(0, password ? screenHeight / 5 : screenHeight / 3), true);
 }
 
@@ -266,6 +273,9 @@ void ManageLoginViewController::setTableHeight(int height)
 
 void ManageLoginViewController::LoginBtnPressed()
 {
+    // The progress overlay lets taps through: a second tap must not sign in (and go on) twice.
+    if (m_signingIn)
+        return;
     ProgressHUD::showWithStatus(QStringLiteral("登录中"));
     routerLonginRequest(m_dataArray.value(kPasswordRow));
 }
@@ -304,9 +314,14 @@ void ManageLoginViewController::routerLonginRequest(const std::shared_ptr<Manage
     UsageAnalyticsClient::event(QStringLiteral("ADMLOGIN_LOGIN"));
     const QueryParams params { { QStringLiteral("username"), userName },
                                { QStringLiteral("password"), StaticTool::encodeBase64String(pwd) } };
+    m_signingIn = true;
     NetWorkManage::sharedClient().RouterLoginByGetHttpWithParams(
-        params, keepAlive([this, userName, pwd](const QJsonValue& reply) { loginReplied(reply, userName, pwd); }),
-        keepAlive([](const std::optional<HttpTool::Error>&) {
+        params, keepAlive([this, userName, pwd](const QJsonValue& reply) {
+            m_signingIn = false;
+            loginReplied(reply, userName, pwd);
+        }),
+        keepAlive([this](const std::optional<HttpTool::Error>&) {
+            m_signingIn = false;
             UsageAnalyticsClient::event(QStringLiteral("ADMLOGIN_LOGIN_FAIL_NOCALLBACK"));
             ProgressHUD::showErrorWithStatus(ReplyTexts::text(ReplyKind::TransportFailure, ReplyTexts::Context::Load));
         }));
@@ -388,7 +403,8 @@ void ManageLoginViewController::alertView(AlertView*, int buttonIndex)
 void ManageLoginViewController::jumpToSettingNetWorkVC()
 {
     NavigationController* nav = navigationController();
-    if (!nav)
+    // Only from the top: a screen already covered (or left) opens no second wizard.
+    if (!nav || nav->topViewController().get() != this)
         return;
     if (auto wizard = ScreenFactory::make(QStringLiteral("FirstSettingNetworkViewController")))
         nav->pushViewController(wizard, true);

@@ -107,4 +107,6 @@ private:
     QWidget* m_headerView = nullptr;
     QLabel* m_modelLabel = nullptr;
     Button* m_loginBtn = nullptr;
+    // A sign-in request is out: the button does nothing until it has answered.
+    bool m_signingIn = false;
 };

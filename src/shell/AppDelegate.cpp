@@ -86,12 +86,26 @@ bool AppDelegate::didFinishLaunchingWithOptions(Application*, const QVariantMap&
     showAdvLaunchView();
     // After the advert, so that the guide lies above it when both are shown.
     showGuideView();
+    // Nothing of the rest shows on the first screen: it waits for the first paint, in its order.
+    m_launchOptions = launchOptions;
+    QPointer<AppDelegate> self(this);
+    m_window->afterFirstPaint([self] {
+        if (self)
+            self->finishLaunching();
+    });
+    return true;
+}
+
+void AppDelegate::finishLaunching()
+{
+    if (m_launchFinished)
+        return;
+    m_launchFinished = true;
     netWorkMonitor();
     mandatoryUpdate();
     startUsageTracking();
     createRouterDB();
-    initPushInfo(launchOptions);
-    return true;
+    initPushInfo(m_launchOptions);
 }
 
 void AppDelegate::initUserModel()

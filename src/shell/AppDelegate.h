@@ -53,6 +53,12 @@ public:
     void didFailToRegisterForRemoteNotificationsWithError(Application* application, const QString& error) override;
     void didReceiveRemoteNotification(Application* application, const QVariantMap& userInfo) override;
 
+    // The rest of the start-up (network monitor, update check, analytics, store, push client), which
+    // didFinishLaunchingWithOptions leaves for the turn after the window's first paint. A screen that
+    // needs it earlier (the home reads the store) calls it; it runs once.
+    void finishLaunching();
+    bool isLaunchFinished() const { return m_launchFinished; }
+
     // The steps of the start-up, in their order.
     void initUserModel();
     void initRouterInfo();
@@ -98,4 +104,6 @@ public:
 
 private:
     std::unique_ptr<Window> m_window;
+    QVariantMap m_launchOptions;
+    bool m_launchFinished = false;
 };

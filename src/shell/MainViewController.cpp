@@ -1,5 +1,6 @@
 #include "MainViewController.h"
 
+#include "AppDelegate.h"
 #include "app/LoadingManager.h"
 #include "app/LoadingView.h"
 #include "platform/NotificationCenter.h"
@@ -42,6 +43,10 @@ template std::shared_ptr<CloudBindingChain::Client> MainViewController::asClient
 void MainViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
+    // The home reads the store and the network state that the start-up sets up after the window's
+    // first paint; a home shown before that paint gets them now.
+    if (AppDelegate* app = AppDelegate::sharedAppDelegate())
+        app->finishLaunching();
     // Background white, and the module and banner lists empty, are the view's and the lists' own start.
     m_requestRouterInfoFailNum = 0;
     view()->installEventFilter(this);
@@ -137,6 +142,10 @@ void MainViewController::viewDidDisappear(bool animated)
 
 void MainViewController::stopWatching()
 {
+    m_leftStack = true;
+    removeInfoOverlay();
+    if (RouterInfoManage::sharedClient().delegate() == this)
+        RouterInfoManage::sharedClient().setDelegate(nullptr);
     NotificationCenter::shared().removeObserver(this);
     if (RemoteRouterManage::sharedClient().delegate() == this)
         RemoteRouterManage::sharedClient().setDelegate(nullptr);
@@ -205,6 +214,8 @@ void MainViewController::checkResultBySuccess()
 
 void MainViewController::checkRouterInfoByRequest()
 {
+    if (m_leftStack)
+        return;
     RouterInfoManage& info = RouterInfoManage::sharedClient();
     info.requestForRouterInfoStatus();
     info.setDelegate(this);
@@ -212,20 +223,26 @@ void MainViewController::checkRouterInfoByRequest()
 
 void MainViewController::RouterInfoResultBySuccess()
 {
-    if (m_requestRouterInfoFailNum > 0) {
-        if (NavigationController* nav = navigationController())
-            LoadingManager::removeLoadingView(nav->view());
-    }
+    if (m_requestRouterInfoFailNum > 0)
+        removeInfoOverlay();
     m_requestRouterInfoFailNum = 0;
 }
 
 void MainViewController::RouterInfoResultByFailure()
 {
     const qint64 failures = m_requestRouterInfoFailNum++;
-    if (failures < RouterInfoTries - 1) {
+    if (failures < RouterInfoTries - 1 && !m_leftStack) {
         checkRouterInfoByRequest();
         return;
     }
+    removeInfoOverlay();
+}
+
+void MainViewController::removeInfoOverlay()
+{
+    if (m_infoOverlayHost)
+        LoadingManager::removeLoadingView(m_infoOverlayHost);
+    m_infoOverlayHost = nullptr;
     if (NavigationController* nav = navigationController())
         LoadingManager::removeLoadingView(nav->view());
 }

@@ -222,8 +222,12 @@ private:
     // This screen as the chains' client; null when it is not shared-owned.
     template<class T> std::shared_ptr<T> asClient();
     void setBindingButtonHidden(bool hidden);
-    // The observers and the list timer stop: the screen has left its stack for good.
+    // The observers, the list timer and the information retries stop, and the overlay a module tap
+    // showed goes: the screen has left its stack for good.
     void stopWatching();
+    // The overlay a module tap showed while the router information loads, taken off the view it was
+    // shown on (the stack's view, which outlives the screen's place on it).
+    void removeInfoOverlay();
 
     QPointer<LoadingView> m_loaing;
     QPointer<RouterDropdownMenuView> m_menuView;
@@ -248,4 +252,7 @@ private:
     QString m_pushUrl;
     QString m_pushdownUrl;
     QList<PushAlert> m_pushAlerts;
+    QPointer<QWidget> m_infoOverlayHost;
+    // Off its stack for good: no loader hears from this screen again.
+    bool m_leftStack = false;
 };

@@ -160,8 +160,10 @@ void MainViewController::pushRouterVc(qint64 tag)
     const RouterInfoManage& info = RouterInfoManage::sharedClient();
     if (!info.routerInfo() && !info.isLoadingRequestSuccess()) {
         // Not opened until the information is in and the module is tapped again.
-        if (NavigationController* nav = navigationController())
+        if (NavigationController* nav = navigationController()) {
             LoadingManager::showLoadingView(nav->view(), QStringLiteral("加载中"));
+            m_infoOverlayHost = nav->view();
+        }
         ++m_requestRouterInfoFailNum;
         checkRouterInfoByRequest();
         return;
@@ -437,11 +439,12 @@ void MainViewController::pushAlertAnswered(const AlertView* alertView, int butto
         pushWebPage(answered.url, QString());
         return;
     }
-    // An address from a push payload: only a web address leaves the app, and only then does it end.
+    // An address from a push payload: only a web address leaves the app, and the app ends only once
+    // it has been opened (a refused one would end it for nothing).
     const QUrl address(answered.url);
     if (!isWebAddress(address))
         return;
     Application& application = Application::sharedApplication();
-    application.openURL(address);
-    application.terminate(0);
+    if (application.openURL(address))
+        application.terminate(0);
 }

@@ -52,9 +52,10 @@ void WebAdvViewController::viewDidLoad()
     auto* layout = new QVBoxLayout(view());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_webView);
-    m_webView->setShouldStartLoad([self = QPointer(this)](const QUrl& url, WebView::NavigationType type) {
-        return self && self->shouldStartLoad(url, type);
-    });
+    m_webView->setShouldStartLoad(
+        [self = QPointer(this)](const QUrl& url, WebView::NavigationType type, bool isMainFrame) {
+            return self && self->shouldStartLoad(url, type, isMainFrame);
+        });
     connect(m_webView, &WebView::loadFinished, this, [this](bool ok) {
         if (ok)
             webViewDidFinishLoad();
@@ -64,11 +65,13 @@ void WebAdvViewController::viewDidLoad()
     m_webView->load(QUrl(m_url));
 }
 
-bool WebAdvViewController::shouldStartLoad(const QUrl& url, WebView::NavigationType)
+bool WebAdvViewController::shouldStartLoad(const QUrl& url, WebView::NavigationType, bool isMainFrame)
 {
     if (isWebAddress(url))
         return true;
-    didFailLoad();
+    // A frame inside the page is stopped quietly: the page itself has loaded.
+    if (isMainFrame)
+        didFailLoad();
     return false;
 }
 

@@ -11,7 +11,8 @@
 // each finished load. The title is the opener's to set.
 //
 // The address comes from outside (push payloads, the app service, banners), so only http and https are
-// loaded, for the first load and for links alike; anything else is refused with "加载失败".
+// loaded, for the first load and for links alike; anything else is refused, with "加载失败" when it was
+// the page's own address (a frame inside the page is refused quietly).
 class WebAdvViewController final : public BaseViewController
 {
     Q_OBJECT
@@ -34,7 +35,7 @@ protected:
     void viewDidDisappear(bool animated) override;
 
 private:
-    bool shouldStartLoad(const QUrl& url, WebView::NavigationType type);
+    bool shouldStartLoad(const QUrl& url, WebView::NavigationType type, bool isMainFrame);
     void webViewDidFinishLoad();
     void didFailLoad();
 

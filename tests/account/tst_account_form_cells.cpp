@@ -330,6 +330,23 @@ private Q_SLOTS:
         QCOMPARE(m_form->cell(2)->getInput(), QString("pw"));
     }
 
+    // A cell waiting in the pool still holds its last row and that row's old text: another cell's edit
+    // of the row must stick.
+    void aPooledCellLeavesItsOldRowAlone()
+    {
+        showForm({ phoneRow() });
+        auto* pooled = new BaseTextFieldCell(m_form->view());
+        pooled->setBfo(m_form->rows.at(0));
+        pooled->hide();
+        QTest::mouseClick(m_form->field(0), Qt::LeftButton);
+        QTest::keyClicks(m_form->field(0), "139");
+        QCOMPARE(m_form->rows.at(0)->content, QString("139"));
+
+        // Taken from the pool, it holds no row until it gets its next one.
+        pooled->prepareForReuse();
+        QVERIFY(!pooled->bfo());
+    }
+
     void editingEndsByTheDoneBarAndByReturn_data()
     {
         QTest::addColumn<QString>("how");

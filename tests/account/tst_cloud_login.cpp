@@ -96,10 +96,10 @@ private Q_SLOTS:
         m_cloud = std::make_unique<EmulatedCloud>(EmulatedCloud::demoState());
         m_cloud->install(m_env->emulator());
         g_made.clear();
+        account::registerScreens();
         for (const QString& name :
              { kHome, QStringLiteral("RegisterViewController"), QStringLiteral("ResetPasswordViewController") })
             registerFake(name);
-        account::registerScreens();
     }
     void cleanup()
     {
@@ -419,6 +419,22 @@ private Q_SLOTS:
         QVERIFY(field(1)->isFirstResponder());
         dragTable(m_screen->tableview(), 40);
         QVERIFY(!field(1)->isFirstResponder());
+    }
+
+    // A cell waiting in the pool still holds its last row and that row's old text: another cell's edit
+    // of the row must stick.
+    void aPooledCellLeavesItsOldRowAlone()
+    {
+        show();
+        auto* pooled = new loginCell(m_screen->view());
+        pooled->setBfo(m_screen->array().at(0));
+        pooled->hide();
+        type(0, kPhone);
+        QCOMPARE(m_screen->array().at(0)->content, kPhone);
+
+        // Taken from the pool, it holds no row until it gets its next one.
+        pooled->prepareForReuse();
+        QVERIFY(!pooled->bfo());
     }
 
     void theEyeShowsThePassword()

@@ -164,6 +164,8 @@ private Q_SLOTS:
         QCOMPARE(second, first);
         QCOMPARE(host->findChildren<LoadingProgress*>().size(), 1);
         QCOMPARE(first->status()->text(), QString("正在保存..."));
+        // A caller's text shows as it is, markup and all.
+        QCOMPARE(first->status()->textFormat(), Qt::PlainText);
 
         LoadingManager::removeLoadingView(host);
         QVERIFY(host->findChildren<LoadingProgress*>().isEmpty());

@@ -74,6 +74,7 @@ private Q_SLOTS:
         QTest::newRow("launch") << "/adv/launch.html";
         QTest::newRow("FAQ") << "/faq.html";
         QTest::newRow("store") << "/store.html";
+        QTest::newRow("web site") << "/";
     }
     void pagesHoldAWideAndANarrowPicture()
     {

@@ -4,6 +4,7 @@
 #include "service/net/HttpTool.h"
 
 #include <QNetworkReply>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -229,6 +230,57 @@ private Q_SLOTS:
         const auto managers
             = QCoreApplication::instance()->findChildren<QNetworkAccessManager*>(Qt::FindDirectChildrenOnly);
         QCOMPARE(managers, QList<QNetworkAccessManager*> { &GuardedNetworkAccessManager::shared() });
+    }
+
+    // A localhost name goes to 127.0.0.1 without a lookup (the system's resolver would ask its DNS
+    // server), first request or redirect hop; the server sees the name it was asked by.
+    void localhostNamesGoToLoopbackWithoutALookup_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("asAHop");
+        QTest::newRow("localhost") << "localhost" << false;
+        QTest::newRow("a name under it") << "router-1.localhost" << false;
+        QTest::newRow("in capitals") << "Router-1.LOCALHOST" << false;
+        QTest::newRow("a redirect hop") << "router-1.localhost" << true;
+    }
+    void localhostNamesGoToLoopbackWithoutALookup()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, asAHop);
+        const QString port = m_env->emulatorAddress().section(':', 1);
+        const QString target = "http://" + name + ':' + port + "/wirelesssetup.asp?action=get";
+        QHash<QByteArray, QByteArray> table { { "/a", target.toUtf8() } };
+        QByteArrayList seen;
+        Redirector redirector(QHostAddress(QStringLiteral("127.0.0.1")), table, seen);
+
+        const QString first = asAHop ? "http://" + redirector.authority() + "/a" : target;
+        std::unique_ptr<QNetworkReply> reply(GuardedNetworkAccessManager::shared().get(QNetworkRequest(QUrl(first))));
+        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 5000);
+        QCOMPARE(reply->error(), QNetworkReply::NoError);
+        QVERIFY(reply->readAll().contains("retWlanInfo"));
+        QCOMPARE(reply->url(), QUrl(target));
+        const QList<EmulatorServer::Request> log = m_env->emulator().requestLog();
+        QCOMPARE(log.size(), 1);
+        QCOMPARE(log.first().host, (name.toLower() + ':' + port).toUtf8());
+    }
+
+    // The application object goes, and the shared manager with it, while a reply is still out: the
+    // program ends normally.
+    void quittingWithARequestOutEndsCleanly_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("first request out") << "";
+        QTest::newRow("out after a redirect") << "redirected";
+    }
+    void quittingWithARequestOutEndsCleanly()
+    {
+        QFETCH(QString, mode);
+        QProcess probe;
+        probe.setProcessChannelMode(QProcess::ForwardedChannels);
+        probe.start(QStringLiteral(GUARDED_QUIT_PROBE), mode.isEmpty() ? QStringList() : QStringList { mode });
+        QVERIFY2(probe.waitForFinished(30000), "still running");
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.exitCode(), 0);
     }
 
 private:

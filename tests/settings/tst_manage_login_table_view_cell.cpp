@@ -1,4 +1,4 @@
-#include "SettingsFixture.h"
+#include "ScreenFixture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
@@ -81,7 +81,7 @@ class TestManageLoginTableViewCell : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { m_fixture = std::make_unique<SettingsFixture>(); }
+    void init() { m_fixture = std::make_unique<ScreenFixture>(); }
     void cleanup()
     {
         m_screen.reset();
@@ -127,14 +127,32 @@ private Q_SLOTS:
         m_fixture->saveScreen("ManageLoginTableViewCell", QTest::currentDataTag());
     }
 
-    // A pooled cell handed a plain row after a hidden one shows its text.
+    // A pooled cell shows the next row's text plainly unless that row hides it, whatever the last row
+    // and its eye left behind.
+    void aReusedCellTakesTheNewRowsSecrecy_data()
+    {
+        QTest::addColumn<bool>("eyeOpened"); // the password row's eye was opened before the reuse
+        QTest::addColumn<QString>("next"); // "plain", "button" or "password"
+        QTest::addColumn<bool>("secure");
+        QTest::newRow("plain row") << false << "plain" << false;
+        QTest::newRow("button row") << false << "button" << false;
+        QTest::newRow("password row after an opened eye") << true << "password" << true;
+        QTest::newRow("button row after an opened eye") << true << "button" << false;
+    }
     void aReusedCellTakesTheNewRowsSecrecy()
     {
+        QFETCH(bool, eyeOpened);
+        QFETCH(QString, next);
+        QFETCH(bool, secure);
         FormScreen* form = show({ makeRow("密码", "x", true, false, false, true) });
         ManageLoginTableViewCell* cell = form->cell(0);
-        cell->setModel(makeRow("名称", "home", false, false, false, false));
-        QVERIFY(!cell->content()->isSecureTextEntry());
-        QVERIFY(!cell->showPwdBtn()->isVisible());
+        if (eyeOpened)
+            QTest::mouseClick(cell->showPwdBtn(), Qt::LeftButton);
+        cell->prepareForReuse();
+        cell->setModel(makeRow("名称", "home", next == "password", next == "button", false, next == "password"));
+        QCOMPARE(cell->content()->isSecureTextEntry(), secure);
+        QCOMPARE(cell->showPwdBtn()->isVisible(), next == "password");
+        QCOMPARE(cell->showPwdBtn()->imageName(), QString(secure ? "Login_eye_close" : "Login_eye_open"));
         QCOMPARE(cell->content()->text(), QString("home"));
     }
 
@@ -169,6 +187,22 @@ private Q_SLOTS:
         QCOMPARE(form->rows[0]->content, QString("abc"));
     }
 
+    // A cell waiting in the pool still holds its last row and that row's old text: another cell's edit
+    // of the row must stick.
+    void aPooledCellLeavesItsOldRowAlone()
+    {
+        FormScreen* form = show({ makeRow("名称", "旧名", false, false, false, false) });
+        auto* pooled = new ManageLoginTableViewCell(form->view());
+        pooled->setModel(form->rows[0]);
+        pooled->hide();
+        typeInto(form->cell(0)->content(), "新");
+        QCOMPARE(form->rows[0]->content, QString("旧名新"));
+
+        // Taken from the pool, it holds no row until it gets its next one.
+        pooled->prepareForReuse();
+        QVERIFY(!pooled->model());
+    }
+
     void theButtonOverTheFieldTellsTheDelegate()
     {
         FormScreen* form = show({ makeRow("类型", "PPPOE", false, true, true, false) });
@@ -185,7 +219,7 @@ private:
         return m_screen.get();
     }
 
-    std::unique_ptr<SettingsFixture> m_fixture;
+    std::unique_ptr<ScreenFixture> m_fixture;
     std::shared_ptr<FormScreen> m_screen;
 };
 

@@ -1,6 +1,6 @@
 #include "CloudSignIn.h"
 #include "RequestOutcome.h"
-#include "SettingsFixture.h"
+#include "ScreenFixture.h"
 #include "TableGestures.h"
 #include "app/BaseNavigationController.h"
 #include "app/LoadingManager.h"
@@ -92,13 +92,11 @@ class TestManageLoginViewController : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_fixture = std::make_unique<SettingsFixture>();
+        m_fixture = std::make_unique<ScreenFixture>();
         settings::registerScreens();
         ScreenFactory::registerScreen(QStringLiteral("FirstSettingNetworkViewController"),
                                       [] { return std::make_shared<WizardStandIn>(); });
-        SQliteManage& store = SQliteManage::sharedInstance();
-        store.createRouterInfoDB();
-        store.createRouterBackupDataDB();
+        ScreenFixture::openStore();
         UsageAnalyticsClient::reset();
         m_fixture->router().update([](EmulatedRouterState& s) { s.adminPassword = kPassword; });
         RouterStatusModel& status = AppState::shared().routerStatus;
@@ -114,7 +112,6 @@ private Q_SLOTS:
         m_fixture->settle();
         NotificationCenter::shared().removeObserver(&m_context);
         m_screen.reset();
-        m_cloud.reset();
         m_fixture.reset();
     }
 
@@ -192,14 +189,14 @@ private Q_SLOTS:
         typeInto(cell(0)->content(), password);
         tapLogin();
         if (!error.isEmpty()) {
-            QCOMPARE(SettingsFixture::hudStatus(), error);
-            QCOMPARE(SettingsFixture::hudStyle(), std::optional(ProgressHUD::Style::Error));
+            QCOMPARE(ScreenFixture::hudStatus(), error);
+            QCOMPARE(ScreenFixture::hudStyle(), std::optional(ProgressHUD::Style::Error));
             QVERIFY(UsageAnalyticsClient::events().isEmpty());
             QVERIFY(allRequestsAnswered());
             QVERIFY(m_fixture->server().requestLog().isEmpty());
             return;
         }
-        QCOMPARE(SettingsFixture::hudStatus(), QString("登录中"));
+        QCOMPARE(ScreenFixture::hudStatus(), QString("登录中"));
         m_fixture->settle();
         QCOMPARE(requests(m_fixture->server()), QStringList { "login.asp" });
         const auto row = SQliteManage::sharedInstance().selectRouterMac(kMac);
@@ -243,7 +240,7 @@ private Q_SLOTS:
         QCOMPARE(login[0].value("username"), std::optional(QString("admin")));
         QCOMPARE(login[0].value("password"), std::optional(QString::fromLatin1(password.toUtf8().toBase64())));
         if (!error.isEmpty()) {
-            QCOMPARE(SettingsFixture::hudStatus(), error);
+            QCOMPARE(ScreenFixture::hudStatus(), error);
             QVERIFY(!status.isRouterLogin);
             QVERIFY(!status.routerPwd);
             QVERIFY(!status.routerLastLinkMac);
@@ -251,7 +248,7 @@ private Q_SLOTS:
             QCOMPARE(m_fixture->top(), static_cast<ViewController*>(m_screen.get()));
             return;
         }
-        QCOMPARE(SettingsFixture::hudStatus(), QString());
+        QCOMPARE(ScreenFixture::hudStatus(), QString());
         QVERIFY(status.isRouterLogin);
         QCOMPARE(status.routerUserName, std::optional(QString("admin")));
         QCOMPARE(status.routerPwd, std::optional(password));
@@ -265,6 +262,28 @@ private Q_SLOTS:
         // Not in its first login: back to home.
         m_fixture->advance(SlideTransition::DurationMs);
         QCOMPARE(m_fixture->stack(), QStringList { "HomeStandIn" });
+    }
+
+    // The progress overlay lets taps through: a second tap on "登 录" while the first is out signs in
+    // once and opens one wizard.
+    void aDoubleTapSignsInOnce()
+    {
+        AppState::shared().routerStatus.isFristLogin = true;
+        open();
+        typeInto(cell(0)->content(), kPassword);
+        tapLogin();
+        tapLogin();
+        m_fixture->settle();
+        m_fixture->advance(SlideTransition::DurationMs);
+        QCOMPARE(m_fixture->server().requestsFor("login.asp").size(), 1);
+        QCOMPARE(UsageAnalyticsClient::events().count("ADMLOGIN_LOGIN"), 1);
+        QCOMPARE(m_fixture->stack(), (QStringList { "HomeStandIn", "ManageLoginViewController", "WizardStandIn" }));
+
+        // Answered, the button works again.
+        m_fixture->nav()->popViewControllerAnimated(false);
+        tapLogin();
+        m_fixture->settle();
+        QCOMPARE(m_fixture->server().requestsFor("login.asp").size(), 2);
     }
 
     // The typed password reaches the store only sealed, and the log only masked.
@@ -336,13 +355,13 @@ private Q_SLOTS:
 
         if (next == "popped") {
             QCOMPARE(m_fixture->stack(), QStringList { "HomeStandIn" });
-            QVERIFY(!SettingsFixture::topAlert());
+            QVERIFY(!ScreenFixture::topAlert());
         } else if (next == "wizard") {
             QCOMPARE(m_fixture->stack(), (QStringList { "HomeStandIn", "ManageLoginViewController", "WizardStandIn" }));
-            QVERIFY(!SettingsFixture::topAlert());
+            QVERIFY(!ScreenFixture::topAlert());
         } else {
             QCOMPARE(m_fixture->stack(), (QStringList { "HomeStandIn", "ManageLoginViewController" }));
-            AlertView* alert = SettingsFixture::topAlert();
+            AlertView* alert = ScreenFixture::topAlert();
             QVERIFY(alert);
             QCOMPARE(alert->title(), QString("恢复"));
             QCOMPARE(alert->message(), QString("是否恢复之前设置的路由器备份信息"));
@@ -381,7 +400,7 @@ private Q_SLOTS:
         saveBackup(restorable);
         signIn(QStringLiteral("admin"));
         m_fixture->server().clearLog();
-        QVERIFY(SettingsFixture::answerAlert(answer));
+        QVERIFY(ScreenFixture::answerAlert(answer));
         QWidget* host = m_fixture->nav()->view();
 
         if (answer == 0) {
@@ -403,15 +422,15 @@ private Q_SLOTS:
                 QVERIFY(AppState::shared().routerStatus.isFristLogin);
                 m_fixture->advance(1);
             } else {
-                QCOMPARE(SettingsFixture::hudStatus(), message);
+                QCOMPARE(ScreenFixture::hudStatus(), message);
                 QCOMPARE(m_fixture->stack().size(), 2);
                 m_fixture->advance(1000);
             }
             QTRY_VERIFY(!host->findChild<LoadingProgress*>());
             m_fixture->advance(SlideTransition::DurationMs);
             if (restorable) {
-                QCOMPARE(SettingsFixture::hudStatus(), message);
-                QCOMPARE(SettingsFixture::hudStyle(), std::optional(ProgressHUD::Style::Success));
+                QCOMPARE(ScreenFixture::hudStatus(), message);
+                QCOMPARE(ScreenFixture::hudStyle(), std::optional(ProgressHUD::Style::Success));
             }
         }
         QCOMPARE(m_fixture->stack(), stack);
@@ -565,6 +584,42 @@ private Q_SLOTS:
         QCOMPARE(table->height(), h);
     }
 
+    // On every screen size, the row the user taps stays in the shrunk table and keeps editing.
+    void theTappedRowKeepsEditing_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<int>("row");
+        for (const QSize& size : { QSize(375, 667), QSize(320, 480) }) {
+            for (int row : { 0, 1 }) {
+                const QString name
+                    = QStringLiteral("%1 x %2, %3").arg(size.width()).arg(size.height()).arg(row ? "name" : "password");
+                QTest::newRow(qPrintable(name)) << size << row;
+            }
+        }
+    }
+    void theTappedRowKeepsEditing()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(int, row);
+        m_fixture->window()->setFixedSize(screen);
+        ManageLoginViewController* open = this->open();
+        TableView* table = open->tableView();
+        TextField* field = cell(row)->content();
+        QTest::mouseClick(field, Qt::LeftButton);
+        m_fixture->advance(TableView::ScrollAnimationMs);
+        QVERIFY(field->isFirstResponder());
+        QCOMPARE(cell(row)->content(), field);
+        const QRect shown = table->rectForRowAtIndexPath({ 0, row }).translated(0, -table->contentOffset().y());
+        QVERIFY2(
+            shown.top() >= 0 && shown.bottom() < table->height(),
+            qPrintable(
+                QString("row at %1..%2, table %3 high").arg(shown.top()).arg(shown.bottom()).arg(table->height())));
+        QTest::keyClicks(field, "1");
+        QVERIFY(m_screen->dataArray().at(row)->content.endsWith("1"));
+        if (screen.height() == 480)
+            m_fixture->saveScreen("ManageLoginViewController", QStringLiteral("320x480-editing-row-%1").arg(row));
+    }
+
     void aTapAnywhereEndsEditing()
     {
         ManageLoginViewController* screen = open();
@@ -598,7 +653,7 @@ private Q_SLOTS:
         ProgressHUD::showWithStatus(QStringLiteral("登录中"));
         LoadingManager::showLoadingView(m_fixture->nav()->view(), QStringLiteral("恢复备份中"));
         screen->popSelfAnimated(false);
-        QCOMPARE(SettingsFixture::hudStatus(), QString());
+        QCOMPARE(ScreenFixture::hudStatus(), QString());
         QVERIFY(!m_fixture->nav()->view()->findChild<LoadingProgress*>()
                 || !m_fixture->nav()->view()->findChild<LoadingProgress*>()->isVisible());
     }
@@ -634,15 +689,10 @@ private:
         QVERIFY(SQliteManage::sharedInstance().saveRouterBackUpDataDB(
             kMac, restorable ? compact(account) : QByteArray("{not json"), compact(network), compact(wifi)));
     }
-    void installCloud(const EmulatedCloudState& state)
-    {
-        m_cloud = std::make_unique<EmulatedCloud>(state);
-        m_cloud->install(m_fixture->server());
-    }
+    void installCloud(const EmulatedCloudState& state) { m_fixture->cloud().setState(state); }
     void signInToCloud() { QCOMPARE(cloudSignIn(kAccount).kinds(), QStringList { "success" }); }
 
-    std::unique_ptr<SettingsFixture> m_fixture;
-    std::unique_ptr<EmulatedCloud> m_cloud;
+    std::unique_ptr<ScreenFixture> m_fixture;
     std::shared_ptr<ManageLoginViewController> m_screen;
     QObject m_context;
     int m_bindingPosts = 0;

@@ -21,9 +21,11 @@
 #include "service/NotificationNames.h"
 #include "service/net/HttpTool.h"
 #include "service/records/AppState.h"
+#include "service/store/SQliteManage.h"
 #include "shell/AdvLaunchScreen.h"
 #include "shell/AppDelegate.h"
 #include "shell/GuideView.h"
+#include "shell/MainViewController.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -88,7 +90,13 @@ private:
     std::unique_ptr<AppDelegate> m_delegate;
     QStringList m_systemActions; // what the forced update asked of the system
 
+    // Launches and lets the window paint, after which the start-up's hidden set-up runs.
     void launch()
+    {
+        launchUnpainted();
+        QTRY_VERIFY(m_delegate->isLaunchFinished());
+    }
+    void launchUnpainted()
     {
         m_delegate = std::make_unique<AppDelegate>();
         QVERIFY(Application::sharedApplication().launch(m_delegate.get()));
@@ -163,6 +171,62 @@ private slots:
         }
         if (!readGuide && adverts == 0)
             saveScreenshot(window, "Startup-first-run");
+    }
+
+    // What the first screen does not show waits for the window's first paint, or for the home, which
+    // reads the store and the network state, when it comes first; either way it runs once, in its order.
+    void hiddenSetUpWaitsForTheFirstPaint_data()
+    {
+        QTest::addColumn<bool>("homeFirst");
+        QTest::newRow("first paint") << false;
+        QTest::newRow("home before the first paint") << true;
+    }
+    void hiddenSetUpWaitsForTheFirstPaint()
+    {
+        QFETCH(bool, homeFirst);
+        const auto storeOpen
+            = [] { return SQliteManage::sharedInstance().updateRouterBindingStatusToSqilte("mac", "1"); };
+        const auto analyticsStarted = [] {
+            const QList<UsageAnalyticsClient::Entry> log = UsageAnalyticsClient::log();
+            return std::any_of(log.begin(), log.end(), [](const UsageAnalyticsClient::Entry& entry) {
+                return entry.kind == UsageAnalyticsClient::Kind::Start;
+            });
+        };
+        launchUnpainted();
+
+        // The first screen is there, nothing else has started.
+        Window* window = m_delegate->window();
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->hasBeenPainted());
+        QVERIFY(window->findChild<GuideView*>());
+        QVERIFY(!m_delegate->isLaunchFinished());
+        QVERIFY(!ReachabilityMonitor::sharedManager().isMonitoring());
+        QVERIFY(!analyticsStarted());
+        QVERIFY(!storeOpen());
+        QVERIFY(!PushServiceClient::isStarted());
+
+        std::shared_ptr<MainViewController> home;
+        if (homeFirst) {
+            home = std::make_shared<MainViewController>();
+            home->view();
+            // Everything the home relies on is set up before it reads it.
+            QVERIFY(m_delegate->isLaunchFinished());
+            QVERIFY(!window->hasBeenPainted());
+        }
+        QTRY_VERIFY(window->hasBeenPainted());
+        QTRY_VERIFY(m_delegate->isLaunchFinished());
+        QVERIFY(ReachabilityMonitor::sharedManager().isMonitoring());
+        QVERIFY(analyticsStarted());
+        QVERIFY(storeOpen());
+        QVERIFY(PushServiceClient::isStarted());
+        // Once, however it was started.
+        QTRY_COMPARE(m_env->emulator().requestsFor("Service/App/checkupdate").size(), 1);
+        const QList<PushServiceClient::Call> pushLog = PushServiceClient::log();
+        QCOMPARE(std::count_if(
+                     pushLog.begin(), pushLog.end(),
+                     [](const PushServiceClient::Call& call) { return call.kind == PushServiceClient::Kind::Start; }),
+                 1);
+        home.reset();
     }
 
     void launchRestoresUserAndStartsFresh()

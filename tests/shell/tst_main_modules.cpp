@@ -285,6 +285,20 @@ private Q_SLOTS:
         QCOMPARE(m_nav->viewControllers().size(), 3);
     }
 
+    // A second quick tap, on the same module or on another one, lands while the first screen
+    // slides in: it opens nothing more.
+    void aDoubleTapOpensOneScreen()
+    {
+        MainViewController* home = loadedHome();
+        AppState::shared().routerStatus.isRouterLogin = true;
+        QTest::mouseClick(home->moduleView()->cell(0), Qt::LeftButton);
+        QTest::mouseClick(home->moduleView()->cell(0), Qt::LeftButton);
+        QTest::mouseClick(home->moduleView()->cell(1), Qt::LeftButton);
+        Scheduler::shared().advance(SlideTransition::DurationMs);
+        QCOMPARE(m_made.size(), 1);
+        QCOMPARE(m_nav->viewControllers().size(), 3);
+    }
+
     // A cell with no module reports tag 0: past both gates it opens nothing.
     void tagZeroOpensNothing()
     {
@@ -601,6 +615,20 @@ private Q_SLOTS:
             QVERIFY(web);
             QCOMPARE(web->url(), page);
         }
+    }
+
+    // An update address that cannot be opened (here the loopback guard refuses it, so nothing is sent)
+    // leaves the app running.
+    void anUpdateThatCannotBeOpenedKeepsTheAppRunning()
+    {
+        loadedHome();
+        Application::sharedApplication().setOpenURLHook({});
+        NotificationCenter::shared().post(QString(NotificationNames::pushDownload),
+                                          QStringLiteral("http://192.0.2.7/store.html"));
+        const QList<AlertView*> alerts = AlertView::visibleAlerts();
+        QCOMPARE(alerts.size(), 1);
+        QTest::mouseClick(alerts.first()->button(1), Qt::LeftButton);
+        QVERIFY(m_exits.isEmpty());
     }
 
     // Each alert acts on its own request, whichever came last.

@@ -110,6 +110,15 @@ class TestMainTopBkView : public QObject
             m_env->emulator().setFault(kPage, fault);
         }
     }
+    // The click delivers its events with the event loop running, so a quick answer could already be
+    // in before the test looks at the toggle while it sends: the router answers late enough not to be.
+    void holdNextAnswer(Answer answer)
+    {
+        EmulatorServer::Fault fault;
+        fault.closeConnection = answer == Answer::Dropped;
+        fault.delayMs = 500;
+        m_env->emulator().setFault(kPage, fault);
+    }
     // The modes the router was asked to take. Qt's HTTP stack may send a GET once more on its own when
     // the connection drops before the reply is complete, so with a dropped connection a mode counts once.
     QStringList sentModes(Answer answer = Answer::Done) const
@@ -304,6 +313,7 @@ private Q_SLOTS:
         m_router->update([&](EmulatedRouterState& s) { s.signalEnhancement = crossOpen == QLatin1String("ON"); });
         MainTopBkView* header = makeHeader();
         header->changeStatus();
+        holdNextAnswer(answer);
 
         click(header->noclipBtn());
         Button* toggle = header->noclipBtn();
@@ -352,6 +362,7 @@ private Q_SLOTS:
         signInEverywhere();
         MainTopBkView* header = makeHeader();
         header->changeStatus();
+        holdNextAnswer(Answer::Done);
         click(header->noclipBtn());
         delete header;
         QTRY_COMPARE_WITH_TIMEOUT(sentModes(), QStringList { "ON" }, 10000);

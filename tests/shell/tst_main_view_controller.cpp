@@ -1,4 +1,5 @@
 #include "HomeFixture.h"
+#include "service/loaders/RouterInfoManage.h"
 
 // The home screen: finding and loading the router, sign-in, binding, the cloud list and the observers.
 class TestMainViewController : public HomeFixture
@@ -536,6 +537,37 @@ private Q_SLOTS:
         settle();
         QVERIFY(m_env->emulator().requestLog().isEmpty());
         QCOMPARE(m_nav->viewControllers().size(), 1);
+    }
+
+    // A module tapped before the router information is in puts "加载中" over the whole stack. When the
+    // expired sign-in's "是" takes the home off the stack, the overlay goes with it, and the home left
+    // behind neither tries the information again nor takes the loader back.
+    void aHomeLeavingTheStackTakesItsOverlayAlong()
+    {
+        AppState::shared().userInfo.userName = kAccount;
+        AppState::shared().userInfo.isLogin = true; // no session on the cloud for this phone
+        MainViewController* home = showHome();
+        QTRY_COMPARE(AlertView::visibleAlerts().size(), 1);
+        AlertView* alert = AlertView::visibleAlerts().constFirst();
+        QCOMPARE(alert->tag(), MainViewController::ReLoginAlertTag);
+        settle();
+        QVERIFY(!RouterInfoManage::sharedClient().routerInfo());
+        m_env->emulator().setFault(QStringLiteral("parameterlist.asp"), { 0, 503, std::nullopt, false });
+        m_env->emulator().clearLog();
+        AppState::shared().routerStatus.isRouterLogin = true;
+
+        home->ModuleViewItemClicked(100);
+        QVERIFY(!overlayGone());
+        QTest::mouseClick(alert->button(0), Qt::LeftButton);
+        Scheduler::shared().advance(SlideTransition::DurationMs);
+        QCOMPARE(m_nav->viewControllers().size(), 1);
+        QVERIFY(overlayGone());
+        QVERIFY(RouterInfoManage::sharedClient().delegate() != home);
+
+        settle();
+        QCOMPARE(m_env->emulator().requestsFor("parameterlist.asp").size(), 1);
+        QVERIFY(RouterInfoManage::sharedClient().delegate() != home);
+        QVERIFY(overlayGone());
     }
 
     // ---- notifications ------------------------------------------------------------------------------------

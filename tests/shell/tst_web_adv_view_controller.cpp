@@ -138,6 +138,19 @@ private Q_SLOTS:
         QCOMPARE(hudStatus(), QStringLiteral("加载失败"));
     }
 
+    // A frame of the loaded page asks for an address the screen refuses: stopped, and the page stays
+    // shown without an error over it.
+    void refusedFrameLeavesThePageAsItIs()
+    {
+        open(kAddress);
+        FakeWebViewBackend* page = m_backends->last();
+        page->finishLoad();
+        QVERIFY(!ProgressHUD::current());
+        QVERIFY(!page->navigate(QUrl(QStringLiteral("vestaro://open?page=1")), WebNavigationType::Other, false));
+        QVERIFY(!ProgressHUD::current());
+        QCOMPARE(page->loads(), QList<QUrl>({ QUrl(kAddress) }));
+    }
+
     void leavingWhileLoadingDismissesTheOverlay()
     {
         std::weak_ptr<BaseViewController> watch = open(kAddress);

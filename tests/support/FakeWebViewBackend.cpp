@@ -39,9 +39,9 @@ void FakeWebViewBackend::failLoad()
     m_host.didFinishLoad(false);
 }
 
-bool FakeWebViewBackend::navigate(const QUrl& url, WebNavigationType type)
+bool FakeWebViewBackend::navigate(const QUrl& url, WebNavigationType type, bool isMainFrame)
 {
-    if (!m_host.acceptNavigation(url, type, true, false))
+    if (!m_host.acceptNavigation(url, type, isMainFrame, false))
         return false;
     m_loads.append(url);
     m_host.didStartLoad();

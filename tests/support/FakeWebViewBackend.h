@@ -32,8 +32,9 @@ public:
     // The load under way ends, well or badly.
     void finishLoad();
     void failLoad();
-    // The page asks to go to url (a link, say): whether the view let it, and if so the load starts.
-    bool navigate(const QUrl& url, WebNavigationType type = WebNavigationType::LinkClicked);
+    // The page, or a frame inside it, asks to go to url (a link, say): whether the view let it, and if
+    // so the load starts.
+    bool navigate(const QUrl& url, WebNavigationType type = WebNavigationType::LinkClicked, bool isMainFrame = true);
 
 private:
     Host& m_host;

@@ -1,5 +1,6 @@
 #include "TableGestures.h"
 
+#include "platform/Scheduler.h"
 #include "platform/ui/TableView.h"
 
 #include <QTest>
@@ -31,17 +32,29 @@ void tapRow(TableView* table, const IndexPath& path)
 
 void dragTable(TableView* table, int dy, bool release)
 {
-    QWindow* window = windowOf(table);
+    windowOf(table);
     const int height = table->viewport()->height();
     // Near the left edge, where rows rarely keep controls; the whole stroke stays inside the table.
-    const int x = 8;
     const int startY = qBound(1, (height - dy) / 2, height - 2);
-    QTest::mousePress(window, Qt::LeftButton, {}, inWindow(table, QPoint(x, startY)));
+    dragFinger(table->viewport(), QPoint(8, startY), QPoint(0, dy), 0, release);
+}
+
+void dragFinger(QWidget* widget, const QPoint& from, const QPoint& by, int stepMs, bool release)
+{
+    QWidget* top = widget->window();
+    QWindow* window = top->windowHandle();
+    if (!window)
+        qFatal("dragFinger: the widget is not in a shown window");
+    const QPoint start = widget->mapTo(top, from);
+    QTest::mousePress(window, Qt::LeftButton, {}, start);
     constexpr int steps = 4;
-    for (int i = 1; i <= steps; ++i)
-        QTest::mouseMove(window, inWindow(table, QPoint(x, startY + dy * i / steps)));
+    for (int i = 1; i <= steps; ++i) {
+        if (stepMs > 0)
+            Scheduler::shared().advance(stepMs);
+        QTest::mouseMove(window, start + by * i / steps);
+    }
     if (release)
-        QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow(table, QPoint(x, startY + dy)));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, start + by);
 }
 
 char* toString(const IndexPath& path)

@@ -10,7 +10,7 @@ struct WiFiSettingModel final
     static constexpr qint64 SwitchRow = 1;
     static constexpr qint64 NameRow = 2;
     static constexpr qint64 PasswordRow = 3;
-    static constexpr qint64 WideSwitchRow = 11;
+    static constexpr qint64 HeaderRow = 11; // title only
 
     QString title;
     QString content;

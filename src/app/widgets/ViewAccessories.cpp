@@ -48,6 +48,7 @@ ImageView* addBubble(QWidget* view, const QString& text, int y, bool left)
 
     auto* label = new QLabel(text, bubble);
     label->setObjectName(QStringLiteral("bubbleText"));
+    label->setTextFormat(Qt::PlainText);
     label->setFont(SystemFont::ofSize(15));
     label->setWordWrap(true);
     const int textLeft = left ? kBubbleTailSide : kBubbleOtherSide;

@@ -137,6 +137,7 @@ ActionSheet::ActionSheet(const QString& title, ActionSheetDelegate* delegate, co
     if (!m_title.isEmpty()) {
         m_titleLabel = new QLabel(m_title, content);
         m_titleLabel->setObjectName(QStringLiteral("actionSheetTitle"));
+        m_titleLabel->setTextFormat(Qt::PlainText);
         m_titleLabel->setFont(SystemFont::ofSize(13));
         m_titleLabel->setAlignment(Qt::AlignCenter);
         m_titleLabel->setWordWrap(true);

@@ -106,6 +106,8 @@ void AlertView::build()
             return;
         auto* label = new QLabel(text, this);
         label->setObjectName(QLatin1String(name));
+        // Titles and messages may come from outside (push payloads, replies): never read as markup.
+        label->setTextFormat(Qt::PlainText);
         label->setFont(font);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignCenter);

@@ -17,9 +17,25 @@
 
 namespace {
 
+// VmHWM of this process: its peak resident set so far, in KiB; -1 when unknown.
+long peakResidentKiB()
+{
+    long kib = -1;
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status)) {
+            if (std::sscanf(line, "VmHWM: %ld", &kib) == 1)
+                break;
+        }
+        std::fclose(status);
+    }
+    return kib;
+}
+
 // bench/startup: with VESTARO_BENCH_FIRST_PAINT set, the first paint inside the key window (its root
 // screen, or the guide laid over it on a first run: Qt skips what an opaque view covers) prints
-// "first paint" and ends the process; the benchmark times the start-up up to that line.
+// "first paint" with the peak resident set so far (VmHWM, KiB) and ends the process; the benchmark
+// times the start-up up to that line.
 class FirstPaintReporter final : public QObject
 {
 public:
@@ -29,7 +45,7 @@ public:
             Window* window = Window::keyWindow();
             auto* widget = qobject_cast<QWidget*>(watched);
             if (window && window->rootViewController() && widget && widget->window() == window) {
-                std::fputs("first paint\n", stdout);
+                std::printf("first paint %ld\n", peakResidentKiB());
                 std::fflush(stdout);
                 std::_Exit(0);
             }

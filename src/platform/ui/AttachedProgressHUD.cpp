@@ -77,8 +77,9 @@ AttachedProgressHUD* AttachedProgressHUD::HUDForView(QWidget* view)
     if (!view)
         return nullptr;
     const QList<AttachedProgressHUD*> huds = view->findChildren<AttachedProgressHUD*>(Qt::FindDirectChildrenOnly);
+    // One already fading out is leaving anyway: hiding it again would leave an older one up for good.
     for (auto it = huds.crbegin(); it != huds.crend(); ++it) {
-        if (!(*it)->m_gone)
+        if (!(*it)->m_gone && !(*it)->m_fadingOut)
             return *it;
     }
     return nullptr;

@@ -18,7 +18,7 @@ public:
     static AttachedProgressHUD* showHUDAddedTo(QWidget* view, bool animated);
     // Hides the newest overlay on view; false when it has none.
     static bool hideHUDForView(QWidget* view, bool animated);
-    // The newest overlay on view that is not yet gone, else null.
+    // The newest overlay on view that is neither gone nor fading out, else null.
     static AttachedProgressHUD* HUDForView(QWidget* view);
 
     void setLabelText(const QString& text);

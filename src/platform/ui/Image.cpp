@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QSvgRenderer>
+#include <QXmlStreamReader>
 
 #include <memory>
 
@@ -28,6 +29,35 @@ QSvgRenderer* svgRenderer(const QString& path)
 bool isSvg(const QString& path)
 {
     return path.endsWith(QLatin1String(".svg"));
+}
+
+// A drawing's size from the width and height of its root element, without parsing the drawing:
+// views size themselves long before they are shown, and many never are. Only whole numbers of
+// pixels are read here; anything else is left to the renderer.
+QSize svgSize(const QString& path)
+{
+    static QHash<QString, QSize> cache;
+    if (auto it = cache.constFind(path); it != cache.constEnd())
+        return *it;
+    QSize size;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        QXmlStreamReader reader(&file);
+        while (!reader.atEnd() && !reader.isStartElement())
+            reader.readNext();
+        if (reader.isStartElement() && reader.name() == QLatin1String("svg")) {
+            const auto whole = [&](const char* name) {
+                bool ok = false;
+                const int value = reader.attributes().value(QLatin1String(name)).toInt(&ok);
+                return ok && value > 0 ? value : -1;
+            };
+            size = QSize(whole("width"), whole("height"));
+        }
+    }
+    if (!size.isValid())
+        size = svgRenderer(path)->defaultSize();
+    cache.insert(path, size);
+    return size;
 }
 
 } // namespace
@@ -76,7 +106,7 @@ QSize Image::naturalSize(const QString& name)
     if (file.isEmpty())
         return {};
     if (isSvg(file))
-        return svgRenderer(file)->defaultSize();
+        return svgSize(file);
     return QImageReader(file).size();
 }
 

@@ -26,6 +26,8 @@ NavigationBar::NavigationBar(QWidget* parent)
 
     m_titleLabel = new QLabel(this);
     m_titleLabel->setObjectName(QStringLiteral("navigationTitle"));
+    // A page's title may come from outside (a banner's or a web page's): never read as markup.
+    m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     setTitleTextAttributes(m_titleColor, m_titleFont);

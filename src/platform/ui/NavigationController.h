@@ -13,7 +13,12 @@ class SlideTransition;
 // slide. The stack owns its screens; a screen popped with animation stays alive until the slide ends.
 // A push or pop changes the stack at once; on screen, the transitions run one at a time in the order
 // asked for. One asked for while a slide runs first completes that slide; one asked for from an
-// appearance hook waits until the running transition has completed.
+// appearance hook waits until the running transition has completed, and so does a screen presented
+// over the window from such a hook.
+//
+// While a slide runs the stack takes no taps: presses (and their releases) on its view and bar are
+// dropped, so a second quick tap on a button, a row or the back button can no longer open or close a
+// second screen. Transitions asked for by code (replies, timers, hooks) still queue as above.
 class NavigationController : public ViewController
 {
     Q_OBJECT
@@ -43,6 +48,7 @@ protected:
     void loadView() override;
     QList<ViewController*> childrenForAppearance() const override;
     void settleTransitions() override { finishTransition(); }
+    bool isSettingUpTransition() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -61,6 +67,9 @@ private:
     void run(Transition step);
     void completeTransition(std::unique_ptr<Transition> done);
     void detach(const std::shared_ptr<ViewController>& controller);
+    // The taps dropped while a slide runs (see the class comment).
+    void setDroppingTaps(bool dropping);
+    bool dropsTap(QObject* watched, QEvent* event);
     QRect contentFrame() const;
     void layoutViews();
 
@@ -74,4 +83,7 @@ private:
     bool m_changing = false;
     // The transition whose slide is running.
     std::unique_ptr<Transition> m_sliding;
+    bool m_droppingTaps = false;
+    // Buttons whose press was dropped: their releases go too.
+    Qt::MouseButtons m_droppedButtons;
 };

@@ -1,11 +1,13 @@
 #include "ScrollView.h"
 
 #include "ViewAnimation.h"
+#include "platform/Scheduler.h"
 
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <QtMath>
 
 #include <cmath>
 
@@ -45,6 +47,7 @@ ScrollView::ScrollView(QWidget* parent)
     m_content = new QWidget(viewport());
     m_content->setObjectName(QStringLiteral("scrollContent"));
     placeContent();
+    DragHandOver::install();
 }
 
 void ScrollView::addSubview(QWidget* view)
@@ -77,7 +80,7 @@ void ScrollView::setScrollEnabled(bool enabled)
 {
     m_scrollEnabled = enabled;
     if (!enabled)
-        m_tracking = m_dragging = false;
+        m_pressed = m_tracking = m_dragging = false;
 }
 
 QSize ScrollView::boundsSize() const
@@ -177,27 +180,50 @@ void ScrollView::animateOffset(const QPoint& to, int durationMs, bool settling)
     ViewAnimation::Options options;
     options.durationMs = durationMs;
     options.curve = settling ? ViewAnimation::Curve::EaseOut : ViewAnimation::Curve::EaseInOut;
-    ViewAnimation::Completion completion;
-    if (settling) {
-        m_decelerating = true;
-        const quint64 generation = ++m_settleGeneration;
-        completion = [self = QPointer<ScrollView>(this), generation](bool finished) {
-            if (!self || self->m_settleGeneration != generation)
-                return;
-            self->m_decelerating = false;
-            if (finished) {
-                if (ScrollViewDelegate* delegate = self->m_delegate.get())
-                    delegate->scrollViewDidEndDecelerating(self);
-            }
-        };
-    }
     ViewAnimation::animate(
         this, kOffsetKey, options,
         [this, from, to](qreal t) {
             const QPointF at = QPointF(from) + QPointF(to - from) * t;
             applyOffset(at.toPoint());
         },
-        std::move(completion));
+        settling ? settlingCompletion() : ViewAnimation::Completion());
+}
+
+std::optional<std::pair<FlingAxis, FlingAxis>> ScrollView::flingFor(const QPointF& velocity) const
+{
+    const QPoint maximum = maxOffset();
+    const FlingAxis x(m_offset.x(), scrollsHorizontally() ? velocity.x() : 0.0, 0, maximum.x(), m_bounces);
+    const FlingAxis y(m_offset.y(), scrollsVertically() ? velocity.y() : 0.0, 0, maximum.y(), m_bounces);
+    if (x.durationMs() <= 0 && y.durationMs() <= 0)
+        return std::nullopt;
+    return std::make_pair(x, y);
+}
+
+void ScrollView::fling(const std::pair<FlingAxis, FlingAxis>& axes)
+{
+    const int durationMs = qCeil(qMax(axes.first.durationMs(), axes.second.durationMs()));
+    ViewAnimation::animate(
+        this, kOffsetKey, { durationMs, 0, ViewAnimation::Curve::Linear },
+        [this, axes, durationMs](qreal progress) {
+            const double ms = progress * durationMs;
+            applyOffset(QPoint(qRound(axes.first.positionAt(ms)), qRound(axes.second.positionAt(ms))));
+        },
+        settlingCompletion());
+}
+
+std::function<void(bool)> ScrollView::settlingCompletion()
+{
+    m_decelerating = true;
+    const quint64 generation = ++m_settleGeneration;
+    return [self = QPointer<ScrollView>(this), generation](bool finished) {
+        if (!self || self->m_settleGeneration != generation)
+            return;
+        self->m_decelerating = false;
+        if (finished) {
+            if (ScrollViewDelegate* delegate = self->m_delegate.get())
+                delegate->scrollViewDidEndDecelerating(self);
+        }
+    };
 }
 
 void ScrollView::stopOffsetAnimation()
@@ -207,59 +233,112 @@ void ScrollView::stopOffsetAnimation()
     ViewAnimation::stop(this, kOffsetKey);
 }
 
+bool ScrollView::canDragAlong(Qt::Orientation axis) const
+{
+    return m_scrollEnabled && (axis == Qt::Horizontal ? scrollsHorizontally() : scrollsVertically());
+}
+
+bool ScrollView::touchBegan(const QPointF& global)
+{
+    if (!m_scrollEnabled)
+        return false;
+    // Only content on its way after a drag is caught; an offset animated in code just stops.
+    const bool moving = m_decelerating;
+    stopOffsetAnimation();
+    m_tracking = true;
+    m_dragging = false;
+    m_caught = moving;
+    m_pressGlobal = global.toPoint();
+    m_pressOffset = m_offset;
+    m_velocity.start(global, Scheduler::shared().now());
+    return moving;
+}
+
+void ScrollView::dragBegan(const QPointF& global)
+{
+    m_dragging = true;
+    const QPointer<ScrollView> self(this);
+    if (ScrollViewDelegate* delegate = m_delegate.get())
+        delegate->scrollViewWillBeginDragging(this);
+    if (self && m_dragging) // the delegate may have turned scrolling off
+        dragMoved(global);
+}
+
+void ScrollView::dragMoved(const QPointF& global)
+{
+    if (!m_dragging)
+        return;
+    m_velocity.add(global, Scheduler::shared().now());
+    applyOffset(draggedOffset(global.toPoint() - m_pressGlobal));
+}
+
+void ScrollView::dragEnded(const QPointF& global)
+{
+    m_tracking = false;
+    if (!m_dragging)
+        return;
+    m_dragging = false;
+    const qint64 now = Scheduler::shared().now();
+    m_velocity.add(global, now);
+    const QPoint rest = restingOffset();
+    const bool settles = rest != m_offset;
+    // Pages keep their settling; free content keeps the finger's speed, the other way from it.
+    std::optional<std::pair<FlingAxis, FlingAxis>> flings;
+    if (!settles && !m_pagingEnabled)
+        flings = flingFor(-m_velocity.velocity(now));
+    const QPointer<ScrollView> self(this);
+    if (ScrollViewDelegate* delegate = m_delegate.get())
+        delegate->scrollViewDidEndDragging(this, settles || flings);
+    if (!self || m_dragging || m_decelerating || ViewAnimation::isAnimating(this, kOffsetKey))
+        return;
+    if (settles)
+        animateOffset(rest, DecelerationMs, true);
+    else if (flings)
+        fling(*flings);
+}
+
+void ScrollView::touchEnded(bool)
+{
+    m_tracking = false;
+    if (!m_caught || m_dragging)
+        return;
+    // Content a touch stopped on its way still goes to rest on a page, or back inside.
+    m_caught = false;
+    const QPoint rest = restingOffset();
+    if (rest != m_offset)
+        animateOffset(rest, DecelerationMs, true);
+}
+
 void ScrollView::mousePressEvent(QMouseEvent* event)
 {
     if (!m_scrollEnabled || event->button() != Qt::LeftButton) {
         event->ignore();
         return;
     }
-    stopOffsetAnimation();
-    m_tracking = true;
-    m_dragging = false;
-    m_pressGlobal = event->globalPosition().toPoint();
-    m_pressOffset = m_offset;
     event->accept();
+    m_pressed = true;
+    pressReached(event->globalPosition());
 }
 
 void ScrollView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_tracking) {
+    if (!m_pressed) {
         event->ignore();
         return;
     }
     event->accept();
-    const QPoint delta = event->globalPosition().toPoint() - m_pressGlobal;
-    if (!m_dragging) {
-        const bool along = (scrollsHorizontally() && delta.x() != 0) || (scrollsVertically() && delta.y() != 0);
-        if (!along)
-            return;
-        m_dragging = true;
-        if (ScrollViewDelegate* delegate = m_delegate.get())
-            delegate->scrollViewWillBeginDragging(this);
-        if (!m_dragging) // the delegate turned scrolling off
-            return;
-    }
-    applyOffset(draggedOffset(delta));
+    moveReached(event->globalPosition());
 }
 
 void ScrollView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!m_tracking) {
+    if (!m_pressed || event->button() != Qt::LeftButton) {
         event->ignore();
         return;
     }
     event->accept();
-    m_tracking = false;
-    if (!m_dragging)
-        return;
-    m_dragging = false;
-    const QPoint rest = restingOffset();
-    const bool willDecelerate = rest != m_offset;
-    QPointer<ScrollView> self(this);
-    if (ScrollViewDelegate* delegate = m_delegate.get())
-        delegate->scrollViewDidEndDragging(this, willDecelerate);
-    if (self && willDecelerate && !m_decelerating && !ViewAnimation::isAnimating(this, kOffsetKey))
-        animateOffset(rest, DecelerationMs, true);
+    m_pressed = false;
+    releaseReached(event->globalPosition());
 }
 
 void ScrollView::wheelEvent(QWheelEvent* event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DragHandOver.h"
+#include "Fling.h"
 #include "ScrollViewDelegate.h"
 #include "platform/WeakDelegate.h"
 
@@ -7,20 +9,26 @@
 #include <QPoint>
 #include <QSize>
 
+#include <functional>
+#include <optional>
+#include <utility>
+
 // The phone's scroll view: content larger than the view, moved by dragging with the mouse.
 //
 // Subviews go into contentView() in content coordinates. The content offset is the scroll bars'
 // values, so ViewFrame::screenX/Y of a subview give its place as laid out; the bars themselves are
 // never shown. While content is pulled past an edge the bars' ranges widen to hold the offset.
 //
-// A drag moves the content with the mouse on the axes along which it is larger than the view; past
+// A drag moves the content with the finger on the axes along which it is larger than the view; past
 // an edge it moves at half speed when the view bounces and stops at the edge when it does not. On
 // release, a paging view settles on the page (a view's width or height) nearest to where the content
 // was let go, and content pulled past an edge comes back, both in an animation on the Scheduler;
-// otherwise the content stays where it was let go (there is no flick momentum). A press stops content
-// that is still settling. A drag that starts on a subview taking the mouse itself (a button, a list)
-// belongs to that subview; only presses that reach the scroll view move the content.
-class ScrollView final : public QAbstractScrollArea
+// other content let go faster than FlingAxis::MinimumVelocity flings on, slowing as the phone's does,
+// and springs back should it run past an edge. A press stops content that is still settling or
+// flinging, and that touch is no tap on a subview. A drag that starts on a subview (a table, a field,
+// a button) is the innermost scrolling view's that moves along the drag's main axis, and the subview
+// gets a cancel (see DragHandOver); presses that reach the scroll view itself move only it.
+class ScrollView final : public QAbstractScrollArea, public DragHandOver::Scroller
 {
     Q_OBJECT
 public:
@@ -83,7 +91,22 @@ private:
     void syncScrollBars();
     void placeContent();
     void animateOffset(const QPoint& to, int durationMs, bool settling);
+    // Both axes of a fling with the finger's speed (points per ms, the content's way); nothing when
+    // the content would not move.
+    std::optional<std::pair<FlingAxis, FlingAxis>> flingFor(const QPointF& velocity) const;
+    void fling(const std::pair<FlingAxis, FlingAxis>& axes);
+    // Ends a settling or a fling: the delegate hears that the content rests, unless it was stopped.
+    std::function<void(bool)> settlingCompletion();
     void stopOffsetAnimation();
+
+    // The finger, as DragHandOver hands it over.
+    QWidget* scrollerWidget() override { return this; }
+    bool canDragAlong(Qt::Orientation axis) const override;
+    bool touchBegan(const QPointF& global) override;
+    void dragBegan(const QPointF& global) override;
+    void dragMoved(const QPointF& global) override;
+    void dragEnded(const QPointF& global) override;
+    void touchEnded(bool taken) override;
 
     QWidget* m_content = nullptr;
     QSize m_contentSize;
@@ -92,9 +115,14 @@ private:
     bool m_scrollEnabled = true;
     bool m_bounces = true;
 
+    // A press reached the view itself and waits for its release.
+    bool m_pressed = false;
     bool m_tracking = false;
     bool m_dragging = false;
     bool m_decelerating = false;
+    // The touch stopped the content on its way.
+    bool m_caught = false;
+    DragVelocity m_velocity;
     // Tells the completion of a settling that was stopped from one that ended.
     quint64 m_settleGeneration = 0;
     QPoint m_pressGlobal;

@@ -4,9 +4,9 @@ class ScrollView;
 
 // Hears a scroll view move. During a drag: scrollViewWillBeginDragging, scrollViewDidScroll for each
 // move, scrollViewDidEndDragging; when the release leaves the content to settle (a paging view going
-// to its page, content pulled past an edge coming back), scrollViewDidScroll for each frame of the
-// way and scrollViewDidEndDecelerating once it rests. Every operation is optional. Held without
-// ownership.
+// to its page, content pulled past an edge coming back, free content flinging on), scrollViewDidScroll
+// for each frame of the way and scrollViewDidEndDecelerating once it rests (not when a touch stopped
+// it first). Every operation is optional. Held without ownership.
 class ScrollViewDelegate
 {
 public:

@@ -73,6 +73,7 @@ TableView::TableView(Style style, QWidget* parent)
     viewport()->setBackgroundRole(QPalette::Window);
     m_indicator = new ScrollIndicator(viewport());
     setBackgroundColor(m_backgroundColor);
+    DragHandOver::install();
 }
 
 TableView::~TableView() = default;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DragHandOver.h"
+#include "Fling.h"
 #include "IndexPath.h"
 #include "TableGeometry.h"
 #include "platform/WeakDelegate.h"
@@ -26,13 +28,21 @@ class TableViewDelegate;
 // dequeueReusableCell() hands pooled cells out again. Cells are deleted later, never inside one of
 // their own signals. A realised cell is named "row<section>_<row>".
 //
+// A drag moves the content with the finger (past either end at the finger's pace when the table
+// bounces); let go faster than FlingAxis::MinimumVelocity, the content flings on, slowing as the
+// phone's does, and springs back should it run past an end. A touch stops a fling (or any scroll)
+// where it is, and that touch is no tap on a row or on a control in it. A drag begun on a row, or on a
+// field, switch or button in it, moves the table once it is mainly vertical, cancelling the control's
+// press; a mainly horizontal one goes to a scroll view around the table that moves that way (see
+// DragHandOver).
+//
 // The content offset is the value of the vertical scroll bar, which stays hidden (no bar takes any
 // width); ViewFrame::screenY therefore gives a row's laid-out position. Offsets set in code are kept
 // even past the content (forms lift a field above the keyboard) until the next drag or wheel turn; an
 // offset the user scrolled to stays inside the content when a reload or resize shrinks it.
 // Rectangles and points are in content coordinates: a row's rectangle minus contentOffset() is where
 // it shows in the viewport.
-class TableView final : public QAbstractScrollArea
+class TableView final : public QAbstractScrollArea, public DragHandOver::Scroller
 {
     Q_OBJECT
 public:
@@ -165,7 +175,10 @@ private:
     void keepOffsetInContent();
     void animateOffset(int to, int durationMs, std::function<void()> done = {});
     void stopOffsetAnimation();
-    void settleAfterDrag();
+    // Springs back, flings on with the finger's speed (points per ms, the offset's way), or stays.
+    void settleAfterDrag(qreal velocity);
+    // False when the content has nowhere to go.
+    bool fling(qreal velocity);
     void finishDecelerating();
     // Moves the offset over ms; a spring back under way still ends as one (the refresh header).
     void moveOffsetTo(int y, int ms);
@@ -182,7 +195,17 @@ private:
     void endEditing(QWidget* within);
     int poolCapacity() const;
     void selectRowFromTap(const IndexPath& path);
+    void dropPressedRow();
     void endTouch();
+
+    // The finger, as DragHandOver hands it over.
+    QWidget* scrollerWidget() override { return this; }
+    bool canDragAlong(Qt::Orientation axis) const override;
+    bool touchBegan(const QPointF& global) override;
+    void dragBegan(const QPointF& global) override;
+    void dragMoved(const QPointF& global) override;
+    void dragEnded(const QPointF& global) override;
+    void touchEnded(bool taken) override;
     void adoptView(QWidget* view);
     void dropView(QWidget* view);
 
@@ -226,11 +249,14 @@ private:
     bool m_decelerating = false;
     bool m_offsetFromCode = false;
 
-    // The finger: down since a press, dragging once it moved far enough.
+    // The finger: down since a press, dragging once the drag is the table's.
     bool m_tracking = false;
-    bool m_moved = false;
     bool m_dragging = false;
-    qreal m_pressGlobalY = 0;
+    // The touch stopped the table on its way after a drag (caught), or any scroll.
+    bool m_caught = false;
+    bool m_stoppedScroll = false;
+    DragVelocity m_velocity;
+    QPointF m_pressGlobal;
     int m_pressOffset = 0;
     std::optional<IndexPath> m_pressedRow;
     // The cell the finger went down on gets the rest of the touch from Qt; should it leave the view

@@ -24,8 +24,9 @@ public:
     virtual void didSelectRowAtIndexPath(TableView*, const IndexPath&) { }
     virtual void didDeselectRowAtIndexPath(TableView*, const IndexPath&) { }
 
-    // Scrolling, in this order for one drag: will begin, did scroll (each move), did end dragging,
-    // then, when the table springs back, did scroll until did end decelerating.
+    // Scrolling, in this order for one drag: will begin, did scroll (each move), did end dragging
+    // (willDecelerate: the table springs back or flings on), then did scroll for each frame until did
+    // end decelerating. A touch that stops the table on its way ends it without did end decelerating.
     virtual void scrollViewDidScroll(TableView*) { }
     virtual void scrollViewWillBeginDragging(TableView*) { }
     virtual void scrollViewDidEndDragging(TableView*, bool /*willDecelerate*/) { }

@@ -1,5 +1,5 @@
 // The table's scrolling: the content offset and its animations, touches on rows (highlight, tap,
-// drag), the wheel and the scroll indicator.
+// drag, fling), the wheel and the scroll indicator.
 
 #include "TableView.h"
 #include "TableViewCell.h"
@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -146,6 +147,89 @@ void TableView::scrollContentsBy(int, int)
 
 // Touches -----------------------------------------------------------------------------------------
 
+bool TableView::canDragAlong(Qt::Orientation axis) const
+{
+    return axis == Qt::Vertical && m_scrollEnabled;
+}
+
+bool TableView::touchBegan(const QPointF& global)
+{
+    // A touch stops a running scroll, and is no tap on a row then. Content still on its way after a
+    // drag keeps the whole touch (no control in a row hears it either); an offset moving in code
+    // just stops.
+    m_stoppedScroll = ViewAnimation::isAnimating(this, kOffsetKey);
+    const bool moving = m_decelerating;
+    stopOffsetAnimation();
+    endTouch();
+    m_tracking = true;
+    m_dragging = false;
+    m_caught = moving;
+    m_pressGlobal = global;
+    m_pressOffset = contentOffset().y();
+    m_velocity.start(global, Scheduler::shared().now());
+    QWidget* touched = viewport()->childAt(viewport()->mapFromGlobal(global.toPoint()));
+    while (touched && touched->parentWidget() != viewport())
+        touched = touched->parentWidget();
+    m_touchedCell = qobject_cast<TableViewCell*>(touched);
+    m_touchedCellParked = false;
+    return moving;
+}
+
+void TableView::dragBegan(const QPointF& global)
+{
+    dropPressedRow();
+    m_dragging = true;
+    m_offsetFromCode = false;
+    const QPointer<TableView> self(this);
+    if (TableViewDelegate* delegate = m_delegate.get())
+        delegate->scrollViewWillBeginDragging(this);
+    if (self && m_dragging)
+        dragMoved(global);
+}
+
+void TableView::dragMoved(const QPointF& global)
+{
+    if (!m_dragging)
+        return;
+    m_velocity.add(global, Scheduler::shared().now());
+    int y = m_pressOffset - qRound(global.y() - m_pressGlobal.y());
+    if (!m_bounces)
+        y = clampedOffset(y);
+    applyOffset(y);
+}
+
+void TableView::dragEnded(const QPointF& global)
+{
+    endTouch();
+    if (!m_dragging)
+        return;
+    m_dragging = false;
+    const qint64 now = Scheduler::shared().now();
+    m_velocity.add(global, now);
+    // The content goes the other way from the finger.
+    const qreal velocity = -m_velocity.velocity(now).y();
+    const QPointer<TableView> self(this);
+    emit draggingReleased();
+    if (self)
+        settleAfterDrag(velocity);
+}
+
+void TableView::touchEnded(bool taken)
+{
+    if (taken)
+        dropPressedRow();
+    endTouch();
+    if (!m_caught || m_dragging)
+        return;
+    // A touch that caught the content past an end lets it go back.
+    m_caught = false;
+    const int y = contentOffset().y();
+    if (clampedOffset(y) != y) {
+        m_decelerating = true;
+        animateOffset(clampedOffset(y), ScrollAnimationMs, [this] { finishDecelerating(); });
+    }
+}
+
 void TableView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
@@ -153,25 +237,11 @@ void TableView::mousePressEvent(QMouseEvent* event)
         return;
     }
     event->accept();
-    // A touch stops a running scroll; that touch is not a tap on a row.
-    const bool stoppedScrolling = ViewAnimation::isAnimating(this, kOffsetKey);
-    stopOffsetAnimation();
-    endTouch();
-    m_tracking = true;
-    m_moved = false;
-    m_dragging = false;
-    m_pressGlobalY = event->globalPosition().y();
-    m_pressOffset = contentOffset().y();
+    const bool caught = pressReached(event->globalPosition());
     m_pressedRow.reset();
-    const QPoint inViewport = viewport()->mapFromGlobal(event->globalPosition().toPoint());
-    QWidget* touched = viewport()->childAt(inViewport);
-    while (touched && touched->parentWidget() != viewport())
-        touched = touched->parentWidget();
-    m_touchedCell = qobject_cast<TableViewCell*>(touched);
-    m_touchedCellParked = false;
-    if (!m_allowsSelection || stoppedScrolling)
+    if (!m_allowsSelection || caught || m_stoppedScroll)
         return;
-    const QPoint at = inViewport + contentOffset();
+    const QPoint at = viewport()->mapFromGlobal(event->globalPosition().toPoint()) + contentOffset();
     m_pressedRow = indexPathForRowAtPoint(at);
     if (m_pressedRow) {
         if (TableViewCell* cell = cellForRowAtIndexPath(*m_pressedRow))
@@ -186,60 +256,39 @@ void TableView::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     event->accept();
-    const qreal distance = event->globalPosition().y() - m_pressGlobalY;
-    if (!m_moved) {
-        if (qAbs(distance) < QApplication::startDragDistance())
-            return;
-        // A drag, not a tap.
-        m_moved = true;
-        if (m_pressedRow) {
-            if (TableViewCell* cell = cellForRowAtIndexPath(*m_pressedRow))
-                cell->setHighlighted(false);
-            m_pressedRow.reset();
-        }
-        if (!m_scrollEnabled)
-            return;
-        m_dragging = true;
-        m_offsetFromCode = false;
-        const QPointer<TableView> self(this);
-        if (TableViewDelegate* delegate = m_delegate.get())
-            delegate->scrollViewWillBeginDragging(this);
-        if (!self || !m_dragging)
-            return;
-    }
-    if (!m_dragging)
-        return;
-    int y = m_pressOffset - qRound(distance);
-    if (!m_bounces)
-        y = clampedOffset(y);
-    applyOffset(y);
+    const QPointer<TableView> self(this);
+    moveReached(event->globalPosition());
+    // Gone up or down the table it is no tap, even where no view took the drag.
+    if (self && m_pressedRow && DragHandOver::dragAxis(event->globalPosition() - m_pressGlobal) == Qt::Vertical)
+        dropPressedRow();
 }
 
 void TableView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!m_tracking || event->button() != Qt::LeftButton) {
+    // Through the window the touch is over by now (see DragHandOver); a pressed row still waits.
+    if (event->button() != Qt::LeftButton || (!m_tracking && !m_pressedRow)) {
         event->ignore();
         return;
     }
     event->accept();
-    endTouch();
-    if (m_dragging) {
-        m_dragging = false;
-        const QPointer<TableView> self(this);
-        emit draggingReleased();
-        if (self)
-            settleAfterDrag();
-        return;
-    }
-    if (!m_pressedRow)
+    const QPointer<TableView> self(this);
+    releaseReached(event->globalPosition());
+    if (!self || !m_pressedRow)
         return;
     const IndexPath pressed = *m_pressedRow;
-    m_pressedRow.reset();
-    if (TableViewCell* cell = cellForRowAtIndexPath(pressed))
-        cell->setHighlighted(false);
+    dropPressedRow();
     const QPoint at = viewport()->mapFromGlobal(event->globalPosition().toPoint()) + contentOffset();
-    if (!m_moved && indexPathForRowAtPoint(at) == pressed)
+    if (indexPathForRowAtPoint(at) == pressed)
         selectRowFromTap(pressed);
+}
+
+void TableView::dropPressedRow()
+{
+    if (!m_pressedRow)
+        return;
+    if (TableViewCell* cell = cellForRowAtIndexPath(*m_pressedRow))
+        cell->setHighlighted(false);
+    m_pressedRow.reset();
 }
 
 void TableView::endTouch()
@@ -258,19 +307,48 @@ void TableView::mouseDoubleClickEvent(QMouseEvent* event)
     mousePressEvent(event);
 }
 
-void TableView::settleAfterDrag()
+void TableView::settleAfterDrag(qreal velocity)
 {
     const QPointer<TableView> self(this);
-    const bool willDecelerate = clampedOffset(contentOffset().y()) != contentOffset().y();
+    const int released = contentOffset().y();
+    const bool outside = clampedOffset(released) != released;
+    const bool flings = !outside && FlingAxis(released, velocity, minOffset(), maxOffset(), m_bounces).durationMs() > 0;
     if (TableViewDelegate* delegate = m_delegate.get())
-        delegate->scrollViewDidEndDragging(this, willDecelerate);
-    if (!self || m_dragging)
+        delegate->scrollViewDidEndDragging(this, outside || flings);
+    // The delegate may have moved the content itself.
+    if (!self || m_dragging || ViewAnimation::isAnimating(this, kOffsetKey))
         return;
-    const int target = clampedOffset(contentOffset().y());
-    if (target == contentOffset().y())
+    const int y = contentOffset().y();
+    if (clampedOffset(y) != y) {
+        m_decelerating = true;
+        animateOffset(clampedOffset(y), ScrollAnimationMs, [this] { finishDecelerating(); });
         return;
+    }
+    if (flings && fling(velocity))
+        return;
+    if (outside || flings)
+        finishDecelerating();
+}
+
+bool TableView::fling(qreal velocity)
+{
+    const FlingAxis axis(contentOffset().y(), velocity, minOffset(), maxOffset(), m_bounces);
+    const int durationMs = qCeil(axis.durationMs());
+    if (durationMs <= 0)
+        return false;
     m_decelerating = true;
-    animateOffset(target, ScrollAnimationMs, [this] { finishDecelerating(); });
+    ViewAnimation::animate(
+        this, kOffsetKey, { durationMs, 0, ViewAnimation::Curve::Linear },
+        [this, axis, durationMs](qreal progress) { applyOffset(qRound(axis.positionAt(progress * durationMs))); },
+        ViewAnimation::whenFinished([this] {
+            // Rows reloaded under the fling may have left it past the new end.
+            const int y = contentOffset().y();
+            if (clampedOffset(y) != y)
+                animateOffset(clampedOffset(y), ScrollAnimationMs, [this] { finishDecelerating(); });
+            else
+                finishDecelerating();
+        }));
+    return true;
 }
 
 void TableView::finishDecelerating()

@@ -392,15 +392,20 @@ bool TextField::applyUserEdit(int start, int length, const QString& replacement)
         if (!self || !accepted || text() != before)
             return false;
     }
-    QString after = before;
-    after.replace(start, length, replacement);
-    if (m_maxLength > 0 && after.size() > m_maxLength) {
-        qsizetype keep = m_maxLength;
-        if (after.at(keep - 1).isHighSurrogate() && after.at(keep).isLowSurrogate())
-            --keep; // never half a character
-        after.truncate(keep);
+    // The limit takes what the insertion would add past it, never the text already there.
+    QString inserted = replacement;
+    if (m_maxLength > 0) {
+        const qsizetype room = qMax<qsizetype>(0, m_maxLength - (before.size() - length));
+        if (inserted.size() > room) {
+            qsizetype keep = room;
+            if (keep > 0 && inserted.at(keep - 1).isHighSurrogate() && inserted.at(keep).isLowSurrogate())
+                --keep; // never half a character
+            inserted.truncate(keep);
+        }
     }
-    const int cursor = qMin(start + int(replacement.size()), int(after.size()));
+    QString after = before;
+    after.replace(start, length, inserted);
+    const int cursor = start + int(inserted.size());
     if (after == before) {
         setCursorPosition(cursor);
         return false;

@@ -155,6 +155,12 @@ void ViewController::endAppearanceTransition()
         child->endAppearanceTransition();
 }
 
+void ViewController::transitionSettled()
+{
+    if (Window* window = Window::containing(this))
+        window->runQueued();
+}
+
 bool ViewController::isVisible() const
 {
     return m_appearance == Appearance::Appearing || m_appearance == Appearance::Appeared;

@@ -85,6 +85,11 @@ protected:
     // Runs before this controller's own appearance changes: containers complete a running slide so
     // their children's calls stay in order.
     virtual void settleTransitions() { }
+    // True while this container runs the appearance hooks of a transition of its own: the window's
+    // presentations and dismissals wait for it (a screen presented from a pushed screen's hook shows
+    // once the push has completed). Such a container calls transitionSettled() when it has.
+    virtual bool isSettingUpTransition() const { return false; }
+    void transitionSettled();
 
     // For loadView() overrides.
     void setView(QWidget* view);

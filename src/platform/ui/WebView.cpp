@@ -64,6 +64,17 @@ MakeWebViewBackend loadEngine()
     // user the sandbox stays on.
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // A page's WebRTC opens sockets of its own, which the request guard never sees. In loopback-only
+    // mode it gets no UDP outside a proxy (so no STUN), announces no host name by mDNS, and its TCP
+    // (TURN) goes to a proxy on the loopback discard port, where nothing answers. Loopback addresses
+    // never go through a proxy, and the guard refuses every other page request before that. The
+    // engine reads its flags once, when it starts.
+    if (NetworkGuard::loopbackOnly()) {
+        QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        flags += " --force-webrtc-ip-handling-policy=disable_non_proxied_udp"
+                 " --disable-features=WebRtcHideLocalIpsWithMdns --proxy-server=127.0.0.1:9";
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+    }
     for (const QString& path : engineLibraryCandidates()) {
         QLibrary library(path);
         if (!library.load())
@@ -144,7 +155,7 @@ bool WebView::ensureBackend()
 
 void WebView::load(const QUrl& url)
 {
-    if (m_shouldStartLoad && !m_shouldStartLoad(url, NavigationType::Other))
+    if (m_shouldStartLoad && !m_shouldStartLoad(url, NavigationType::Other, true))
         return;
     m_url = url;
     if (!ensureBackend()) {
@@ -180,12 +191,12 @@ void WebView::resizeEvent(QResizeEvent* event)
         m_backend->widget()->setGeometry(rect());
 }
 
-bool WebView::acceptNavigation(const QUrl& url, WebNavigationType type, bool, bool fromLoad)
+bool WebView::acceptNavigation(const QUrl& url, WebNavigationType type, bool isMainFrame, bool fromLoad)
 {
     // load() has asked about its own address already.
     if (fromLoad || !m_shouldStartLoad)
         return true;
-    return m_shouldStartLoad(url, type);
+    return m_shouldStartLoad(url, type, isMainFrame);
 }
 
 void WebView::didStartLoad()

@@ -15,7 +15,9 @@
 // The engine (Qt WebEngine) is loaded from the shared library platform_webview when the first view
 // asks for a page, so a process that shows no page never maps it. The engine keeps nothing on disk,
 // and every request it makes (page, pictures, each redirect hop) passes requestRefusal() first: it
-// has its own network stack, so the app's guarded manager never sees those requests.
+// has its own network stack, so the app's guarded manager never sees those requests. A page's WebRTC
+// opens sockets outside that path: in loopback-only mode the engine starts with it reaching nothing
+// (no STUN, no TURN, no mDNS), see loadEngine().
 //
 // Qt::AA_ShareOpenGLContexts must be set before the application object is made; without it the engine
 // cannot start, and a view then fails every load rather than bring the process down.
@@ -24,8 +26,9 @@ class WebView final : public QWidget, private WebViewBackend::Host
     Q_OBJECT
 public:
     using NavigationType = WebNavigationType;
-    // Asked before each navigation of the page's main frame and of its frames; false stops it.
-    using ShouldStartLoad = std::function<bool(const QUrl& url, NavigationType type)>;
+    // Asked before each navigation of the page's main frame and of its frames (isMainFrame false); false
+    // stops it.
+    using ShouldStartLoad = std::function<bool(const QUrl& url, NavigationType type, bool isMainFrame)>;
     using Factory = std::function<std::unique_ptr<WebViewBackend>(WebViewBackend::Host& host, QWidget* parent)>;
     using RequestPolicy = std::function<std::optional<QString>(const QUrl& url)>;
 
@@ -34,7 +37,8 @@ public:
 
     void setShouldStartLoad(ShouldStartLoad hook) { m_shouldStartLoad = std::move(hook); }
 
-    // Asks the hook first (type Other); an address it refuses is not loaded and nothing is signalled.
+    // Asks the hook first (type Other, main frame); an address it refuses is not loaded and nothing is
+    // signalled.
     void load(const QUrl& url);
     // The address last handed to load().
     QUrl url() const { return m_url; }

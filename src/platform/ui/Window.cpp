@@ -5,10 +5,13 @@
 #include "ViewController.h"
 #include "platform/AppConfig.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QEvent>
 #include <QVariant>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -128,6 +131,68 @@ void Window::makeKeyAndVisible()
         top->beginAppearanceTransition(true, false);
         top->endAppearanceTransition();
     }
+}
+
+namespace {
+
+// Tells its window of the first paint of any widget inside it: the window itself may get none when
+// its screens cover it.
+class FirstPaintWatch final : public QObject
+{
+public:
+    FirstPaintWatch(Window* window, std::function<void()> painted)
+        : QObject(window)
+        , m_window(window)
+        , m_painted(std::move(painted))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~FirstPaintWatch() override
+    {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->removeEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window() == m_window) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            // The rest of this paint first; deleted on the next turn, after it.
+            QMetaObject::invokeMethod(this, m_painted, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    Window* m_window;
+    std::function<void()> m_painted;
+};
+
+} // namespace
+
+void Window::afterFirstPaint(std::function<void()> work)
+{
+    if (!work)
+        return;
+    if (m_painted) {
+        QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+        return;
+    }
+    m_afterFirstPaint.append(std::move(work));
+    if (!m_paintWatch)
+        m_paintWatch = new FirstPaintWatch(this, [this] { firstPainted(); });
+}
+
+void Window::firstPainted()
+{
+    m_painted = true;
+    if (m_paintWatch)
+        m_paintWatch->deleteLater();
+    // Work may ask for more work after the paint: that runs on the next turn.
+    const QList<std::function<void()>> work = std::exchange(m_afterFirstPaint, {});
+    for (const auto& step : work)
+        step();
 }
 
 void Window::addSubview(QWidget* view)
@@ -250,8 +315,13 @@ void Window::enqueue(Change change)
 
 void Window::runQueued()
 {
-    while (!m_changing && !m_queue.isEmpty())
+    while (!m_changing && !m_queue.isEmpty()) {
+        // A stack still running the hooks of its own transition tells when it is done.
+        const Change& next = m_queue.first();
+        if ((next.from && next.from->isSettingUpTransition()) || (next.to && next.to->isSettingUpTransition()))
+            return;
         run(m_queue.takeFirst());
+    }
 }
 
 void Window::run(Change change)

@@ -42,6 +42,10 @@ public:
     // The screen on top: the last presented one, else the root.
     std::shared_ptr<ViewController> topViewController() const;
     void makeKeyAndVisible();
+    // Runs work on the turn of the event loop after the window's first paint (at once on the next
+    // turn when it has been painted): set-up that nothing on the first screen needs waits there.
+    void afterFirstPaint(std::function<void()> work);
+    bool hasBeenPainted() const { return m_painted; }
 
     // Adds a view above the screens and below the overlay layers, keeping its geometry.
     void addSubview(QWidget* view);
@@ -68,7 +72,8 @@ private:
     };
     // What a present or dismiss does on screen. The presentations list changes at once; the changes
     // run one at a time, in the order asked for, so one asked for from an appearance hook or while a
-    // change is being set up waits until the running one has completed.
+    // change is being set up waits until the running one has completed; one whose screens include a
+    // stack in the middle of its own transition's hooks waits for that transition too.
     struct Change
     {
         std::shared_ptr<ViewController> from;
@@ -86,6 +91,7 @@ private:
     void runQueued();
     void run(Change change);
     void completeChange(std::unique_ptr<Change> done);
+    void firstPainted();
 
     std::shared_ptr<ViewController> m_root;
     QList<Presentation> m_presentations;
@@ -95,4 +101,8 @@ private:
     bool m_changing = false;
     // The change whose slide is running.
     std::unique_ptr<Change> m_sliding;
+    bool m_painted = false;
+    QList<std::function<void()>> m_afterFirstPaint;
+    // Watches the application's paint events until the first one inside this window.
+    QPointer<QObject> m_paintWatch;
 };

@@ -78,6 +78,8 @@ public:
     {
         QNetworkRequest request(url);
         request.setTransferTimeout(15000);
+        GuardedNetworkAccessManager::setLimits(request, PushServiceClient::MaxReplyBytes,
+                                               PushServiceClient::DeadlineMs);
         QNetworkReply* reply = GuardedNetworkAccessManager::shared().get(request);
         replies.append(reply);
         const quint64 sentIn = generation;

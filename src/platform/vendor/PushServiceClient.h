@@ -21,6 +21,10 @@ class PushServiceClient final
 {
 public:
     static constexpr int PollInterval = 5000;
+    // Each request to the service fails once its body passes MaxReplyBytes (far above any list or
+    // payload) or it has not ended within DeadlineMs, however steadily the bytes come.
+    static constexpr qint64 MaxReplyBytes = 1024 * 1024;
+    static constexpr int DeadlineMs = 30000;
 
     enum class Kind { Start, RegisterDeviceToken, SetTags, RetrivePayload, SendFeedback };
     struct Call

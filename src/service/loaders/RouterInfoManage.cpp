@@ -79,7 +79,9 @@ void RouterInfoManage::fitOldRouter(const QString& swver)
 void RouterInfoManage::applySystemInfo(const RouterModel& record)
 {
     RouterStatusModel& status = AppState::shared().routerStatus;
-    status.routerMac = optionalText(record.MAC);
+    // Upper case, as the sign-in stores it: the store and the backup's check key on this text.
+    const std::optional<QString> mac = optionalText(record.MAC);
+    status.routerMac = mac ? std::optional(mac->toUpper()) : std::nullopt;
     status.routerModel = optionalText(record.MODEL);
     status.routerSwver = optionalText(record.SWVER);
     status.routerHwver = optionalText(record.HWVER);

@@ -53,7 +53,7 @@ public:
     // so: those set isSuportLanIP. Nothing here clears it.
     static void fitOldRouter(const QString& swver);
 
-    // The system information into routerStatus: MAC (as sent), model, versions, Wi-Fi name, LAN
+    // The system information into routerStatus: MAC (upper case), model, versions, Wi-Fi name, LAN
     // address, uptime text, CPU and RAM load texts ("(null)" when absent) and the WAN link text.
     // Shared with the router information screen, which reads the same page.
     static void applySystemInfo(const RouterModel& record);

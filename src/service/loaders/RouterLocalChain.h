@@ -16,13 +16,13 @@
 // Client.
 // clang-format off
 //
-// | step                | RouterAdvanceLoadManage  | RouterWirelessManage        | RemoteRouterManage            |
+// | step                | RouterAdvanceLoadManage  | RouterWirelessManage (run)  | RemoteRouterManage            |
 // |---------------------|--------------------------|-----------------------------|-------------------------------|
 // | before the probe    | both flags NO            | nothing                     | the four join flags NO        |
 // | records to backup   | no                       | yes                         | yes                           |
-// | probeFailed         | finished, not successful | checkWifiByFailure          | local finished, failed; join  |
-// | signInFailed        | finished, not successful | checkWifiByFailure          | local finished, failed; join  |
-// | signedIn            | finished, successful,    | checkWifiBySuccess          | local finished, success; join |
+// | probeFailed         | finished, not successful | failure, to its caller      | local finished, failed; join  |
+// | signInFailed        | finished, not successful | failure, to its caller      | local finished, failed; join  |
+// | signedIn            | finished, successful,    | success, to its caller      | local finished, success; join |
 // |                     | reached locally          |                             |                               |
 //
 // clang-format on

@@ -1,6 +1,9 @@
 #include "RouterWirelessManage.h"
 
+#include "RouterLocalChain.h"
 #include "service/net/NetWorkManage.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -11,6 +14,34 @@ std::shared_ptr<RouterWirelessManage>& instance()
 }
 
 } // namespace
+
+// One check or re-check. The manager holds it until it ends; the requests hold it weakly, so a run
+// the manager let go of (superseded, or reset) applies nothing of its replies and answers nobody.
+class RouterWirelessManage::Run final : public RouterLocalChain::Client, public std::enable_shared_from_this<Run>
+{
+public:
+    Run(std::weak_ptr<RouterWirelessManage> owner, Answer answer)
+        : m_owner(std::move(owner))
+        , m_answer(std::move(answer))
+    { }
+
+    const Answer& answer() const { return m_answer; }
+
+    bool handsRecordsToBackup() const override { return true; }
+    void probeFailed() override { end(false); }
+    void signInFailed() override { end(false); }
+    void signedIn(const LoginInfoModel&) override { end(true); }
+
+    void end(bool succeeded)
+    {
+        if (const auto owner = m_owner.lock())
+            owner->finished(shared_from_this(), succeeded);
+    }
+
+private:
+    std::weak_ptr<RouterWirelessManage> m_owner;
+    Answer m_answer;
+};
 
 RouterWirelessManage& RouterWirelessManage::sharedClient()
 {
@@ -27,48 +58,60 @@ void RouterWirelessManage::reset()
 
 void RouterWirelessManage::startCheckRouterNetWork()
 {
-    RouterLocalChain::checkRouterWireless(shared_from_this());
+    startCheckRouterNetWork(Answer());
+}
+
+void RouterWirelessManage::startCheckRouterNetWork(Answer answer)
+{
+    RouterLocalChain::checkRouterWireless(begin(std::move(answer)));
 }
 
 void RouterWirelessManage::verificationWifiEnvironment()
 {
+    verificationWifiEnvironment(Answer());
+}
+
+void RouterWirelessManage::verificationWifiEnvironment(Answer answer)
+{
     // Any answer means the router is back on the network; what it says is not read.
-    const std::weak_ptr<RouterWirelessManage> weak = weak_from_this();
+    const std::weak_ptr<Run> weak = begin(std::move(answer));
     NetWorkManage::sharedClient().RouterWifiCheckSetHttpWithParams(
         std::nullopt,
         [weak](const QJsonValue&) {
-            if (const auto self = weak.lock())
-                self->reportSuccess();
+            if (const auto run = weak.lock())
+                run->end(true);
         },
         [weak](const std::optional<HttpTool::Error>&) {
-            if (const auto self = weak.lock())
-                self->reportFailure();
+            if (const auto run = weak.lock())
+                run->end(false);
         });
 }
 
-void RouterWirelessManage::probeFailed()
+std::shared_ptr<RouterWirelessManage::Run> RouterWirelessManage::begin(Answer answer)
 {
-    reportFailure();
+    auto run = std::make_shared<Run>(weak_from_this(), std::move(answer));
+    if (run->answer())
+        m_answerRuns.push_back(run);
+    else
+        m_delegateRun = run;
+    return run;
 }
 
-void RouterWirelessManage::signInFailed()
+void RouterWirelessManage::finished(const std::shared_ptr<Run>& run, bool succeeded)
 {
-    reportFailure();
-}
-
-void RouterWirelessManage::signedIn(const LoginInfoModel&)
-{
-    reportSuccess();
-}
-
-void RouterWirelessManage::reportSuccess()
-{
-    if (RouterWirelessDelegate* delegate = m_delegate.get())
+    // Let go first: whoever hears the outcome may start the next run.
+    std::erase(m_answerRuns, run);
+    if (m_delegateRun == run)
+        m_delegateRun.reset();
+    if (run->answer()) {
+        run->answer()(succeeded);
+        return;
+    }
+    RouterWirelessDelegate* delegate = m_delegate.get();
+    if (!delegate)
+        return;
+    if (succeeded)
         delegate->checkWifiBySuccess();
-}
-
-void RouterWirelessManage::reportFailure()
-{
-    if (RouterWirelessDelegate* delegate = m_delegate.get())
+    else
         delegate->checkWifiByFailure();
 }

@@ -41,13 +41,32 @@ VerificationCodeFlow::Config VerificationCodeFlow::Config::registration()
     return config;
 }
 
+VerificationCodeFlow::Config VerificationCodeFlow::Config::passwordReset()
+{
+    const ButtonLook grey { std::nullopt, Tint::SystemGrey, false };
+    const ButtonLook orange { std::nullopt, Tint::Orange, true };
+    Config config;
+    config.checksPhoneStatus = true;
+    config.startStatus = 1;
+    config.statusRows = {
+        { 0, QStringLiteral("手机号码未注册"), QString(), grey },
+        { 2, QStringLiteral("手机号码有误"), QString(), grey },
+        { 3, QStringLiteral("服务器异常,请稍候再试"), QString(), orange },
+    };
+    config.emptyPhoneMessage = QStringLiteral("手机号不能为空");
+    config.invalidPhoneMessage = QStringLiteral("输入正确的手机号");
+    config.countingTint = Tint::SystemGrey;
+    config.tickLog = [](qint64 timeIndex) { qInfo("%lld", static_cast<long long>(timeIndex)); };
+    return config;
+}
+
 VerificationCodeFlow::VerificationCodeFlow(Config config, Host* host)
     : m_config(std::move(config))
     , m_host(host)
 {
     NotificationCenter::shared().addObserver(NotificationNames::CountDown, this, [this](const QVariant&) {
         // Every form alive hears the tap; only the one on screen posted it.
-        if (!m_hostShown)
+        if (!m_hostShown || m_checking)
             return;
         if (m_config.checksPhoneStatus)
             testPhoneNumber();
@@ -72,6 +91,9 @@ void VerificationCodeFlow::testPhoneNumber()
     if (!host)
         return;
     m_checkedButton = host->codeButton();
+    // One check, and one code, per tap: the button stays off until the check has answered.
+    m_checking = true;
+    apply(m_checkedButton, { std::nullopt, m_config.countingTint, false });
     QueryParams params;
     params.insert(QStringLiteral("phone"), host->phoneNumber());
     const auto self = shared_from_this();
@@ -86,17 +108,24 @@ void VerificationCodeFlow::testPhoneNumber()
 
 void VerificationCodeFlow::phoneStatusAnswered(bool handled, int phoneStatus)
 {
-    // A form that was left must not send a code nor start a countdown nobody stops.
-    if (!m_hostShown)
-        return;
+    m_checking = false;
+    // The button as it was before the tap, unless the answer gives it another look below.
     const ButtonLook orange { std::nullopt, Tint::Orange, true };
+    // A form that was left must not send a code nor start a countdown nobody stops.
+    if (!m_hostShown) {
+        apply(m_checkedButton, orange);
+        return;
+    }
     if (!handled) {
         tell(Overlay::Error, kNoConnection);
         apply(m_checkedButton, orange);
         return;
     }
     if (phoneStatus == m_config.startStatus) {
+        // A countdown that starts gives the button its own look; one that does not, the old one.
         startCountDown();
+        if (!m_timer)
+            apply(m_checkedButton, orange);
         return;
     }
     for (const StatusRow& row : std::as_const(m_config.statusRows)) {
@@ -105,10 +134,10 @@ void VerificationCodeFlow::phoneStatusAnswered(bool handled, int phoneStatus)
         tell(Overlay::Error, row.message);
         if (!row.event.isEmpty())
             UsageAnalyticsClient::event(row.event);
-        if (row.look)
-            apply(m_checkedButton, *row.look);
+        apply(m_checkedButton, row.look.value_or(orange));
         return;
     }
+    apply(m_checkedButton, orange);
 }
 
 void VerificationCodeFlow::startCountDown()

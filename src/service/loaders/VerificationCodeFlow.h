@@ -22,13 +22,15 @@
 // |----------------------|---------------------------------------------------------------------------------|
 // | "CountDown"          | only while the host is shown: testPhoneNumber, or startCountDown without the   |
 // |                      | status check (binding)                                                          |
-// | testPhoneNumber      | takes the code button, "login/checkPhoneStatus?" with "phone" = the host's     |
-// |                      | phone row (empty when nothing was typed)                                        |
-// | status reply         | only while the host is shown; "retLogin" (none reads as an empty record):      |
-// |                      |   retState ≠ 1, or a failed request: error "无法连接，请检查网络", orange on   |
+// | testPhoneNumber      | takes the code button and turns it off (countingTint) while the check is out,   |
+// |                      | so a second tap sends nothing; "login/checkPhoneStatus?" with "phone" = the     |
+// |                      | host's phone row (empty when nothing was typed)                                 |
+// | status reply         | the button back on (orange) unless a step below gives it a look; the rest only  |
+// |                      | while the host is shown; "retLogin" (none reads as an empty record):            |
+// |                      |   retState ≠ 1, or a failed request: error "无法连接，请检查网络"              |
 // |                      |   phoneStatus = Config::startStatus: startCountDown                              |
 // |                      |   a phoneStatus of Config::statusRows: its error, event and look                |
-// |                      |   any other phoneStatus: nothing                                                |
+// |                      |   any other phoneStatus: nothing more                                           |
 // | startCountDown       | empty phone: error emptyPhoneMessage; not a mobile number: invalidPhoneMessage; |
 // |                      | else getVerificationCode, take verificationBtn, timeIndex 60, a running         |
 // |                      | countdown stopped, a 1 s RepeatingTimer started and fired at once               |
@@ -95,6 +97,8 @@ public:
 
         // The registration form's values.
         static Config registration();
+        // The password reset's: the number must belong to an account, and each tick is logged.
+        static Config passwordReset();
     };
 
     // The form that hosts the flow. Held without ownership.
@@ -151,6 +155,8 @@ private:
     WeakDelegate<Host> m_host;
     bool m_hostShown = false;
     QPointer<QObject> m_checkedButton;
+    // A phone check is out: "CountDown" is ignored until it answers.
+    bool m_checking = false;
     QPointer<QObject> m_verificationBtn;
     qint64 m_timeIndex = 0;
     QPointer<RepeatingTimer> m_timer;

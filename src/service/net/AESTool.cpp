@@ -1,9 +1,9 @@
 #include "AESTool.h"
 
 #include "platform/AppConfig.h"
+#include "service/net/Utf8Scan.h"
 
-#include <QStringDecoder>
-
+#include <array>
 #include <memory>
 #include <openssl/evp.h>
 
@@ -40,24 +40,22 @@ std::optional<QByteArray> run(Direction direction, const QByteArray& input, cons
     return output;
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
+constexpr signed char kNotHex = -1;
+constexpr signed char kBlank = -2; // skipped
 
-bool isUtf8(const QByteArray& bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(bytes);
-    Q_UNUSED(text);
-    return !decoder.hasError();
-}
+// The value of each byte as a hex digit, or kNotHex, or kBlank.
+constexpr std::array<signed char, 256> kHexDigits = [] {
+    std::array<signed char, 256> table {};
+    table.fill(kNotHex);
+    for (int c = '0'; c <= '9'; ++c)
+        table[c] = static_cast<signed char>(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c)
+        table[c] = static_cast<signed char>(c - 'A' + 10);
+    for (int c = 'a'; c <= 'f'; ++c)
+        table[c] = static_cast<signed char>(c - 'a' + 10);
+    table[' '] = table['\r'] = table['\n'] = kBlank;
+    return table;
+}();
 
 } // namespace
 
@@ -106,7 +104,19 @@ std::optional<QByteArray> AESTool::decryptHex(const QByteArray& hex, const QByte
     if (!cipher)
         return std::nullopt;
     auto plain = decrypt(*cipher, key);
-    if (!plain || !isUtf8(*plain))
+    if (!plain || !Utf8Scan::isValid(*plain))
+        return std::nullopt;
+    return plain;
+}
+
+std::optional<QByteArray> AESTool::decryptHex(const QByteArray& hex)
+{
+    // Most replies are plain JSON: the key is looked up only for text that is hex.
+    const auto cipher = stringToByte(hex);
+    if (!cipher)
+        return std::nullopt;
+    auto plain = decrypt(*cipher, AppConfig::shared().cipherKey());
+    if (!plain || !Utf8Scan::isValid(*plain))
         return std::nullopt;
     return plain;
 }
@@ -119,24 +129,46 @@ std::optional<QByteArray> AESTool::stringToByte(const QString& hex)
 
 std::optional<QByteArray> AESTool::stringToByte(const QByteArray& hex)
 {
-    QByteArray bytes;
-    bytes.reserve(hex.size() / 2);
+    const auto* in = reinterpret_cast<const unsigned char*>(hex.constData());
+    const qsizetype size = hex.size();
+    // A plain reply fails at its first character: no room is taken for it.
+    qsizetype i = 0;
+    while (i < size && kHexDigits[in[i]] == kBlank)
+        ++i;
+    if (i < size && kHexDigits[in[i]] == kNotHex)
+        return std::nullopt;
+    QByteArray bytes((size - i) / 2, Qt::Uninitialized);
+    char* out = bytes.data();
+    qsizetype written = 0;
     int high = -1;
-    for (const char c : hex) {
-        if (c == ' ' || c == '\r' || c == '\n')
-            continue;
-        const int digit = hexDigit(c);
-        if (digit < 0)
+    for (; i < size; ++i) {
+        // Two digits at a time while there is no blank between them.
+        while (high < 0 && i + 1 < size) {
+            const int first = kHexDigits[in[i]];
+            const int second = kHexDigits[in[i + 1]];
+            if ((first | second) < 0)
+                break;
+            out[written++] = char((first << 4) | second);
+            i += 2;
+        }
+        if (i >= size)
+            break;
+        const int digit = kHexDigits[in[i]];
+        if (digit < 0) {
+            if (digit == kBlank)
+                continue;
             return std::nullopt;
+        }
         if (high < 0) {
             high = digit;
         } else {
-            bytes.append(char((high << 4) | digit));
+            out[written++] = char((high << 4) | digit);
             high = -1;
         }
     }
     if (high >= 0)
         return std::nullopt; // odd number of digits
+    bytes.truncate(written);
     return bytes;
 }
 

@@ -30,4 +30,6 @@ public:
     static std::optional<QByteArray> decrypt(const QByteArray& cipher, const QByteArray& key);
     // Hex reply to its plain UTF-8 bytes in one go (the reply decoder's road, no QString on the way).
     static std::optional<QByteArray> decryptHex(const QByteArray& hex, const QByteArray& key);
+    // The same with the AppConfig key, read only when the text is hex.
+    static std::optional<QByteArray> decryptHex(const QByteArray& hex);
 };

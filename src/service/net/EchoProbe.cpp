@@ -7,6 +7,7 @@
 
 #include <QHostInfo>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <QVariantMap>
 #include <QtEndian>
 
@@ -31,6 +32,14 @@ EchoProbe::Resolver& resolver()
 
 void lookUpWithQHostInfo(const QString& hostName, QObject* context, std::function<void(const QHostInfo&)> done)
 {
+    // A localhost name in loopback-only mode: answered here, on the next turn as a lookup would be.
+    if (const std::optional<QHostAddress> pinned = NetworkGuard::pinnedAddress(hostName)) {
+        QHostInfo info;
+        info.setHostName(hostName);
+        info.setAddresses({ *pinned });
+        QTimer::singleShot(0, context, [info, done = std::move(done)] { done(info); });
+        return;
+    }
     const int id = QHostInfo::lookupHost(hostName, context, std::move(done));
     QObject::connect(context, &QObject::destroyed, [id] { QHostInfo::abortHostLookup(id); });
 }

@@ -5,6 +5,7 @@
 #include "platform/NetworkInfo.h"
 #include "service/net/AESTool.h"
 #include "service/net/ServerDataManager.h"
+#include "service/net/Utf8Scan.h"
 #include "service/records/AppState.h"
 #include "service/records/ReplyValue.h"
 #include "service/util/StaticTool.h"
@@ -71,48 +72,13 @@ QByteArray repairSignInReply(QByteArray text)
     return text;
 }
 
-// Length of the valid UTF-8 sequence at data[i], or 0 when the bytes there are not one.
-int validSequenceLength(const unsigned char* data, qsizetype i, qsizetype size)
-{
-    const unsigned char lead = data[i];
-    if (lead < 0x80)
-        return 1;
-    int length = 0;
-    unsigned char low = 0x80, high = 0xBF; // range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0; // overlong
-        else if (lead == 0xED)
-            high = 0x9F; // surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90; // overlong
-        else if (lead == 0xF4)
-            high = 0x8F; // above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (i + length > size)
-        return 0;
-    if (data[i + 1] < low || data[i + 1] > high)
-        return 0;
-    for (int k = 2; k < length; ++k) {
-        if (data[i + k] < 0x80 || data[i + k] > 0xBF)
-            return 0;
-    }
-    return length;
-}
-
 QString errorMessage(QNetworkReply* reply, int httpStatus)
 {
     const QUrl url = reply->request().url();
     QUrl bare = url;
     bare.setQuery(QString());
-    if (httpStatus != 0) {
+    // An HTTP answer that failed on its way (too large, too late) is told by its own error text.
+    if (httpStatus != 0 && (httpStatus < 200 || httpStatus > 299)) {
         const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         return QStringLiteral("HTTP %1 %2 from %3").arg(httpStatus).arg(reason, bare.toString());
     }
@@ -182,6 +148,7 @@ void HttpTool::send(Kind kind, const QString& url, const QByteArray& body, bool 
     QNetworkRequest request { QUrl(url) };
     const qint64 seconds = timeOut > 0 ? timeOut : DefaultTimeOut;
     request.setTransferTimeout(int(qMin<qint64>(seconds, INT_MAX / 1000) * 1000));
+    GuardedNetworkAccessManager::setLimits(request, MaxReplyBytes, request.transferTimeout());
     if (const SendObserver& observer = sendObserver())
         observer({ kind == Kind::Post ? QStringLiteral("POST") : QStringLiteral("GET"), url,
                    qint64(request.transferTimeout()) });
@@ -239,7 +206,7 @@ QJsonValue HttpTool::parsedData(const QByteArray& data)
     const QByteArray cleaned = cleanUTF8(data);
 
     // A hex reply is an envelope; once it opens, its text is the reply and nothing else is tried.
-    if (const auto plain = AESTool::decryptHex(cleaned, AppConfig::shared().cipherKey()); plain && !plain->isEmpty())
+    if (const auto plain = AESTool::decryptHex(cleaned); plain && !plain->isEmpty())
         return parseContainer(*plain);
 
     const QJsonValue value = parseAllowingFragments(cleaned);
@@ -255,27 +222,21 @@ QByteArray HttpTool::cleanUTF8(const QByteArray& data)
 {
     // Hand-made because the system's converter cannot be told to drop bad sequences silently: glibc's
     // iconv reports an error for every input it had to clean.
-    const auto* bytes = reinterpret_cast<const unsigned char*>(data.constData());
+    const char* bytes = data.constData();
     const qsizetype size = data.size();
+    qsizetype i = Utf8Scan::validPrefix(bytes, size);
+    if (i == size)
+        return data;
     QByteArray out;
-    bool copying = false;
-    qsizetype i = 0;
+    out.reserve(size);
+    out.append(bytes, i);
+    ++i; // drop the offending byte and look again at the next one
     while (i < size) {
-        const int length = validSequenceLength(bytes, i, size);
-        if (length == 0) {
-            if (!copying) {
-                out.reserve(size);
-                out.append(data.constData(), i);
-                copying = true;
-            }
-            ++i; // drop the offending byte and look again at the next one
-            continue;
-        }
-        if (copying)
-            out.append(data.constData() + i, length);
-        i += length;
+        const qsizetype run = Utf8Scan::validPrefix(bytes + i, size - i);
+        out.append(bytes + i, run);
+        i += run + 1;
     }
-    return copying ? out : data;
+    return out;
 }
 
 QString HttpTool::getRouteIP()

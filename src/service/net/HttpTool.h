@@ -27,6 +27,10 @@ public:
     using Failure = std::function<void(const std::optional<Error>& error)>;
 
     static constexpr qint64 DefaultTimeOut = 30; // seconds
+    // Every request ends within its time-out: the transfer time-out alone only counts silence. A reply
+    // body past MaxReplyBytes (far above any router or cloud page) ends it too. Either is a transfer
+    // failure like any other.
+    static constexpr qint64 MaxReplyBytes = 8 * 1024 * 1024;
 
     // GET with the default time-out. Success only for a reply that decodes and whose "error" is not 1;
     // otherwise failure with nothing. With isCache, a decodable reply is kept under the URL, and after

@@ -2,6 +2,7 @@
 
 #include "service/net/ServerDataManager.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QMutexLocker>
 #include <QSqlError>
@@ -32,6 +33,7 @@ void logError(const QSqlError& error)
 } // namespace
 
 quint64 SQliteManage::s_generation = 0;
+int SQliteManage::s_busyWaitMs = SQliteManage::BusyWaitMs;
 
 // One database file and its connection, with the statements prepared on it so far.
 struct SQliteManage::Connection
@@ -49,11 +51,18 @@ struct SQliteManage::Connection
     // No statement runs inside another's row walk, so a pointer into this stays valid for one run.
     QHash<QString, QSqlQuery> statements;
     bool open = false;
+    // A read transaction the store began for the reads of this turn of the event loop.
+    bool reading = false;
+    // Inside a write's own transaction.
+    bool writing = false;
 
     void close()
     {
-        // Every query and handle must go before the connection can be removed.
+        // Every query and handle must go before the connection can be removed; closing ends any
+        // transaction still open.
         statements.clear();
+        reading = false;
+        writing = false;
         const bool had = db.isValid();
         db.close();
         db = QSqlDatabase();
@@ -65,10 +74,19 @@ struct SQliteManage::Connection
 
 namespace {
 
+// The store is closed by reset(), which the application object's end runs (a post routine), while Qt
+// SQL's list of connections is still there. Whatever is left at exit (a process ended by exit()) is
+// left to the system: by then that list may be gone, and closing a connection would touch it.
+struct Holder
+{
+    std::unique_ptr<SQliteManage> store;
+    ~Holder() { (void)store.release(); }
+};
+
 std::unique_ptr<SQliteManage>& instance()
 {
-    static std::unique_ptr<SQliteManage> store;
-    return store;
+    static Holder holder;
+    return holder.store;
 }
 
 } // namespace
@@ -76,14 +94,25 @@ std::unique_ptr<SQliteManage>& instance()
 SQliteManage& SQliteManage::sharedInstance()
 {
     auto& store = instance();
-    if (!store)
+    if (!store) {
+        static const bool closedAtTheEnd = [] {
+            qAddPostRoutine(&SQliteManage::reset);
+            return true;
+        }();
+        Q_UNUSED(closedAtTheEnd);
         store.reset(new SQliteManage);
+    }
     return *store;
 }
 
 void SQliteManage::reset()
 {
     instance().reset();
+}
+
+void SQliteManage::setBusyWaitMs(int ms)
+{
+    s_busyWaitMs = ms < 0 ? BusyWaitMs : ms;
 }
 
 SQliteManage::SQliteManage()
@@ -152,6 +181,7 @@ void SQliteManage::create(Connection& connection)
     QDir().mkpath(folder);
     connection.db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection.name);
     connection.db.setDatabaseName(QDir(folder).filePath(connection.fileName));
+    connection.db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(s_busyWaitMs));
 
     bool ready = connection.db.open() && connection.db.transaction();
     if (ready) {
@@ -159,7 +189,7 @@ void SQliteManage::create(Connection& connection)
             ready = ready && exec(connection, sql, {});
         // Version 1 is this layout; later upgrades step on from the number they find.
         int version = -1;
-        ready = ready && select(connection, QStringLiteral("PRAGMA user_version"), {}, [&](const QSqlQuery& row) {
+        ready = ready && run(connection, QStringLiteral("PRAGMA user_version"), {}, [&](const QSqlQuery& row) {
                     version = row.value(0).toInt();
                     return false;
                 });
@@ -221,7 +251,87 @@ bool SQliteManage::exec(Connection& connection, const QString& sql, const QVaria
 bool SQliteManage::select(Connection& connection, const QString& sql, const QVariantList& values,
                           const std::function<bool(const QSqlQuery&)>& onRow)
 {
-    return run(connection, sql, values, onRow);
+    beginRead(connection);
+    const bool ok = run(connection, sql, values, onRow);
+    // A read that failed may have left the transaction unusable: end it, so that nothing stays held.
+    if (!ok && connection.reading) {
+        connection.reading = false;
+        connection.db.rollback();
+    }
+    return ok;
+}
+
+// Each read on its own, outside a transaction, would take and drop the file's lock and check the
+// journal and the file's change counter: several system calls, costing several times the lookup
+// itself. So the first read of a turn of the event loop begins a read transaction that the reads
+// after it share, and the next turn ends it. Writes and batches end it first, so that they commit at
+// once; another program's writer waits at most for the end of the turn.
+bool SQliteManage::inTransaction(const Connection& connection) const
+{
+    return connection.reading || connection.writing || (&connection == m_routerMemerDB.get() && m_batchDepth > 0);
+}
+
+void SQliteManage::beginRead(Connection& connection)
+{
+    // Without an event loop nothing would end it: each read then is its own transaction.
+    if (inTransaction(connection) || !QCoreApplication::instance())
+        return;
+    if (!connection.db.transaction()) {
+        logError(connection.db.lastError());
+        return;
+    }
+    connection.reading = true;
+    if (m_endReadsPosted)
+        return;
+    m_endReadsPosted = true;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            if (const auto& store = instance())
+                store->endReads();
+        },
+        Qt::QueuedConnection);
+}
+
+void SQliteManage::endRead(Connection& connection)
+{
+    if (!connection.reading)
+        return;
+    connection.reading = false;
+    if (!connection.db.commit()) {
+        logError(connection.db.lastError());
+        connection.db.rollback();
+    }
+}
+
+void SQliteManage::endReads()
+{
+    m_endReadsPosted = false;
+    endRead(*m_routerInfoDB);
+    endRead(*m_routerMemerDB);
+    endRead(*m_routerBackupData);
+}
+
+bool SQliteManage::write(Connection& connection, const std::function<bool()>& body)
+{
+    endRead(connection);
+    // Inside a batch the batch's commit makes it durable.
+    if (inTransaction(connection))
+        return body();
+    // The upsert's test and its write in one transaction; IMMEDIATE takes the write lock first, so
+    // that another program's writer makes this wait instead of failing half-way.
+    if (!exec(connection, QStringLiteral("BEGIN IMMEDIATE"), {}))
+        return false;
+    connection.writing = true;
+    bool ok = body();
+    connection.writing = false;
+    if (ok && !connection.db.commit()) {
+        logError(connection.db.lastError());
+        ok = false;
+    }
+    if (!ok)
+        connection.db.rollback();
+    return ok;
 }
 
 bool SQliteManage::hasRow(Connection& connection, const QString& sql, const QString& mac)
@@ -232,6 +342,22 @@ bool SQliteManage::hasRow(Connection& connection, const QString& sql, const QStr
         return false;
     });
     return found;
+}
+
+bool SQliteManage::insertUnlessKnown(Connection& connection, const QString& sql, const QVariantList& values,
+                                     bool* inserted)
+{
+    QSqlQuery* query = statement(connection, sql);
+    if (!query)
+        return false;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query->bindValue(int(i), values[i]);
+    const bool ok = query->exec();
+    if (!ok)
+        logError(query->lastError());
+    *inserted = ok && query->numRowsAffected() > 0;
+    query->finish();
+    return ok;
 }
 
 QVariant SQliteManage::column(const QSqlQuery& row, int index)
@@ -292,16 +418,20 @@ bool SQliteManage::inserRouterInfoToSqilte(const QString& mac, const std::option
         else
             qWarning("SQliteManage: the router's admin password is not kept: %s", qPrintable(whyNotSealed()));
     }
-    if (isExistByRouterMac(mac)) {
+    return write(db, [&] {
+        if (isExistByRouterMac(mac)) {
+            // A new password that cannot be sealed clears the old one: it is stale from now on.
+            return exec(
+                db,
+                QStringLiteral("UPDATE RouterInfo SET routerNickName = ?, routerName = COALESCE(?, routerName), "
+                               "routerPassWord = CASE WHEN ? THEN ? ELSE routerPassWord END WHERE routerMac = ?"),
+                { textOrNull(nickName), textOrNull(name), password.has_value(), sealedPassword, mac });
+        }
         return exec(db,
-                    QStringLiteral("UPDATE RouterInfo SET routerNickName = ?, routerName = COALESCE(?, routerName), "
-                                   "routerPassWord = COALESCE(?, routerPassWord) WHERE routerMac = ?"),
-                    { textOrNull(nickName), textOrNull(name), sealedPassword, mac });
-    }
-    return exec(db,
-                QStringLiteral("INSERT INTO RouterInfo (routerMac, routerNickName, routerName, routerPassWord) "
-                               "VALUES (?, ?, ?, ?)"),
-                { mac, textOrNull(nickName), textOrNull(name), sealedPassword });
+                    QStringLiteral("INSERT INTO RouterInfo (routerMac, routerNickName, routerName, routerPassWord) "
+                                   "VALUES (?, ?, ?, ?)"),
+                    { mac, textOrNull(nickName), textOrNull(name), sealedPassword });
+    });
 }
 
 bool SQliteManage::updateRouterBindingStatusToSqilte(const QString& mac, const QString& status)
@@ -310,9 +440,11 @@ bool SQliteManage::updateRouterBindingStatusToSqilte(const QString& mac, const Q
     if (mac.isEmpty() || !db.open)
         return false;
     const QVariant mark = status.isNull() ? QVariant() : QVariant(status);
-    if (isExistByRouterMac(mac))
-        return exec(db, QStringLiteral("UPDATE RouterInfo SET Binding = ? WHERE routerMac = ?"), { mark, mac });
-    return exec(db, QStringLiteral("INSERT INTO RouterInfo (routerMac, Binding) VALUES (?, ?)"), { mac, mark });
+    return write(db, [&] {
+        if (isExistByRouterMac(mac))
+            return exec(db, QStringLiteral("UPDATE RouterInfo SET Binding = ? WHERE routerMac = ?"), { mark, mac });
+        return exec(db, QStringLiteral("INSERT INTO RouterInfo (routerMac, Binding) VALUES (?, ?)"), { mac, mark });
+    });
 }
 
 std::optional<QVariantMap> SQliteManage::selectRouterMac(const QString& mac)
@@ -380,12 +512,18 @@ bool SQliteManage::insertToFamilySqilte(const QString& mac, bool on, const QByte
         return false;
     const QString family = on ? QStringLiteral("1") : QStringLiteral("0");
     const QVariant model = archive.isNull() ? QVariant() : QVariant(archive);
-    if (isExistMacByMemberDB(mac)) {
-        return exec(db, QStringLiteral("UPDATE RouterMember SET family = ?, model = ? WHERE mac = ?"),
+    // One statement inserts a device the table does not hold yet; only a known one needs the UPDATE.
+    return write(db, [&] {
+        bool inserted = false;
+        if (!insertUnlessKnown(db,
+                               QStringLiteral("INSERT INTO RouterMember (mac, family, model) SELECT ?, ?, ? WHERE NOT "
+                                              "EXISTS (SELECT 1 FROM RouterMember WHERE mac = ?)"),
+                               { mac, family, model, mac }, &inserted))
+            return false;
+        return inserted
+            || exec(db, QStringLiteral("UPDATE RouterMember SET family = ?, model = ? WHERE mac = ?"),
                     { family, model, mac });
-    }
-    return exec(db, QStringLiteral("INSERT INTO RouterMember (mac, family, model) VALUES (?, ?, ?)"),
-                { mac, family, model });
+    });
 }
 
 bool SQliteManage::insertToSqilteByLinkRouterDevice(const QString& mac, const std::optional<QString>& name)
@@ -393,11 +531,17 @@ bool SQliteManage::insertToSqilteByLinkRouterDevice(const QString& mac, const st
     Connection& db = *m_routerMemerDB;
     if (mac.isEmpty() || !db.open)
         return false;
-    if (isExistMacByMemberDB(mac))
-        return exec(db, QStringLiteral("UPDATE RouterMember SET deviceRename = ? WHERE mac = ?"),
+    return write(db, [&] {
+        bool inserted = false;
+        if (!insertUnlessKnown(db,
+                               QStringLiteral("INSERT INTO RouterMember (mac, deviceRename) SELECT ?, ? WHERE NOT "
+                                              "EXISTS (SELECT 1 FROM RouterMember WHERE mac = ?)"),
+                               { mac, textOrNull(name), mac }, &inserted))
+            return false;
+        return inserted
+            || exec(db, QStringLiteral("UPDATE RouterMember SET deviceRename = ? WHERE mac = ?"),
                     { textOrNull(name), mac });
-    return exec(db, QStringLiteral("INSERT INTO RouterMember (mac, deviceRename) VALUES (?, ?)"),
-                { mac, textOrNull(name) });
+    });
 }
 
 bool SQliteManage::isExistMacByMemberDB(const QString& mac)
@@ -472,21 +616,13 @@ bool SQliteManage::saveRouterBackUpDataDB(const QString& mac, const QByteArray& 
         sealed.append(*bytes);
     }
     // The old backup goes only together with the new one's arrival.
-    if (!db.db.transaction()) {
-        logError(db.db.lastError());
-        return false;
-    }
-    bool saved = exec(db, QStringLiteral("DELETE FROM RouterBackupData WHERE RouterMac = ?"), { mac })
-        && exec(db,
-                QStringLiteral("INSERT INTO RouterBackupData (RouterMac, Account, NetWork, WiFi) VALUES (?, ?, ?, ?)"),
-                { mac, sealed[0], sealed[1], sealed[2] });
-    if (saved && !db.db.commit()) {
-        logError(db.db.lastError());
-        saved = false;
-    }
-    if (!saved)
-        db.db.rollback();
-    return saved;
+    return write(db, [&] {
+        return exec(db, QStringLiteral("DELETE FROM RouterBackupData WHERE RouterMac = ?"), { mac })
+            && exec(db,
+                    QStringLiteral(
+                        "INSERT INTO RouterBackupData (RouterMac, Account, NetWork, WiFi) VALUES (?, ?, ?, ?)"),
+                    { mac, sealed[0], sealed[1], sealed[2] });
+    });
 }
 
 std::optional<QVariantMap> SQliteManage::selectBackUpDataMac(const QString& mac)
@@ -520,6 +656,8 @@ SQliteManage::Batch::Batch(SQliteManage& store)
     Connection& db = *store.m_routerMemerDB;
     if (!db.open)
         return;
+    if (store.m_batchDepth == 0)
+        store.endRead(db);
     if (store.m_batchDepth == 0 && !db.db.transaction()) {
         logError(db.db.lastError());
         return;

@@ -38,6 +38,12 @@
 // GUI thread only. Until its create operation has opened a file, every operation on it answers NO,
 // nothing or "", as for a missing row; a nil or empty MAC makes a write answer NO with the store
 // untouched. A failed statement answers NO and logs the database's error, never a value.
+//
+// Transactions: the reads of one turn of the event loop share one read transaction, which the next
+// turn ends (one lock for all of them instead of one per call; see bench/store.cpp). Each write is
+// one transaction of its own, its upsert test included, committed before the call returns; a write
+// or a Batch first ends the reads' transaction. A read that fails ends it too, so a failure leaves
+// no lock behind.
 class SQliteManage final
 {
 public:
@@ -45,6 +51,11 @@ public:
     // Closes every connection and forgets the key; the next sharedInstance() starts unopened.
     static void reset();
     ~SQliteManage();
+
+    // How long a statement waits for another program's lock on a file before it fails; files opened
+    // from then on use it. A negative value restores the default (tests shorten it).
+    static constexpr int BusyWaitMs = 5000;
+    static void setBusyWaitMs(int ms);
 
     // Each opens (or reopens) its file and makes sure its table is there; "Could not open
     // routerInfoDB." in the log when the file does not open, whichever file it is. The router and
@@ -58,7 +69,8 @@ public:
 
     // Upserts the router's row. An absent nickname is stored as NULL; on an existing row an absent
     // name or password keeps the stored one (a caller writing back what it read must not erase a
-    // password that did not open). Without a keychain the row is written without the password.
+    // password that did not open). Without a keychain the row is written without the password, and
+    // a password given then clears the stored one, which would otherwise come back at the next read.
     bool inserRouterInfoToSqilte(const QString& mac, const std::optional<QString>& nickName,
                                  const std::optional<QString>& name, const std::optional<QString>& password);
     // Upserts the Binding mark ("1" or "-1") of the router's row.
@@ -97,9 +109,7 @@ public:
     std::optional<QVariantMap> selectBackUpDataMac(const QString& mac);
 
     // Holds one transaction on "RouterMember.db" for its lifetime, so a device list writes its marks
-    // and names in one commit. Reads inside it share the transaction: a list's lookups then cost
-    // about what one reused prepared query does, against several times that for calls made alone
-    // (each its own read transaction; see bench/store.cpp). Nested batches join the outer one; a
+    // and names in one commit, and reads inside it share it. Nested batches join the outer one; a
     // batch outliving reset() does nothing.
     class Batch final
     {
@@ -130,6 +140,14 @@ private:
     bool select(Connection& connection, const QString& sql, const QVariantList& values,
                 const std::function<bool(const QSqlQuery&)>& onRow);
     bool hasRow(Connection& connection, const QString& sql, const QString& mac);
+    // Runs an INSERT ... WHERE NOT EXISTS; inserted tells whether it added the row.
+    bool insertUnlessKnown(Connection& connection, const QString& sql, const QVariantList& values, bool* inserted);
+    bool inTransaction(const Connection& connection) const;
+    void beginRead(Connection& connection);
+    void endRead(Connection& connection);
+    void endReads();
+    // Runs body (the write's statements) in one transaction of its own, or in the open batch.
+    bool write(Connection& connection, const std::function<bool()>& body);
     static QVariant column(const QSqlQuery& row, int index);
 
     std::optional<QString> sealText(const QString& text) const;
@@ -146,8 +164,10 @@ private:
     QString m_keyError; // why there is no box
 
     int m_batchDepth = 0;
+    bool m_endReadsPosted = false;
     QMutex m_lock;
 
     // Moves on whenever the member file's connection goes, so that a Batch never commits on another.
     static quint64 s_generation;
+    static int s_busyWaitMs;
 };

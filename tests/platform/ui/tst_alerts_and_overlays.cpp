@@ -1,6 +1,8 @@
 #include "TestEnvironment.h"
 #include "platform/Scheduler.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Toast.h"
@@ -8,6 +10,7 @@
 #include "platform/ui/Window.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QtTest>
 
 namespace {
@@ -42,6 +45,10 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        for (AlertView* alert : AlertView::visibleAlerts())
+            alert->dismissWithClickedButtonIndex(0, false);
+        if (ActionSheet* sheet = ActionSheet::current())
+            sheet->dismissWithClickedButtonIndex(0, false);
         m_window.reset();
         m_env.reset();
     }
@@ -176,6 +183,31 @@ private Q_SLOTS:
         QVERIFY(at("progressHUD") < at("alertLayer"));
         QVERIFY(at("alertLayer") < at("toast"));
         QCOMPARE(children.last(), m_window->overlayLayer("toast"));
+    }
+
+    // Texts from outside (a push payload, a reply, a page title) show as they are: markup in them is
+    // not rendered.
+    void outsideTextsShowAsPlainText_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::newRow("alert title") << "alertTitle";
+        QTest::newRow("alert message") << "alertMessage";
+        QTest::newRow("action sheet title") << "actionSheetTitle";
+        QTest::newRow("navigation title") << "navigationTitle";
+    }
+    void outsideTextsShowAsPlainText()
+    {
+        QFETCH(QString, label);
+        const QString markup = QStringLiteral("<b>新</b><i>活动</i>");
+        (new AlertView(markup, markup, nullptr, "取消"))->show();
+        (new ActionSheet(markup, nullptr, "取消", QString(), { "确定" }))->show();
+        auto* nav = static_cast<NavigationController*>(m_window->rootViewController().get());
+        nav->topViewController()->setTitle(markup);
+        Scheduler::shared().advance(ActionSheet::SlideMs);
+        const auto* shown = m_window->findChild<QLabel*>(label);
+        QVERIFY(shown);
+        QCOMPARE(shown->text(), markup);
+        QCOMPARE(shown->textFormat(), Qt::PlainText);
     }
 
     void withoutAWindowNothingIsShown()

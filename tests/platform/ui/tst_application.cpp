@@ -3,10 +3,22 @@
 #include "platform/Scheduler.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/Window.h"
 
 #include <QtTest>
 
 namespace {
+
+// A view that counts its paints and, drawing opaquely, hides the window's own background.
+class PaintCounter final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
 
 class Recorder final : public ApplicationDelegate
 {
@@ -60,6 +72,25 @@ private slots:
         QVERIFY(!app().launch(&m_delegate));
         app().simulateActivation();
         QCOMPARE(m_delegate.calls, QStringList({ "launch", "launch", "active" }));
+    }
+
+    // Work left for after the first paint runs on the turn after it, in the order it was asked for,
+    // also when views cover the whole window; asked for later, it runs on the next turn.
+    void workAfterFirstPaint()
+    {
+        Window window;
+        auto* cover = new PaintCounter(&window);
+        cover->setAttribute(Qt::WA_OpaquePaintEvent);
+        cover->setGeometry(window.rect());
+        QStringList done;
+        window.afterFirstPaint([&] { done.append(QString("first, %1 paint(s) before").arg(cover->paints)); });
+        window.afterFirstPaint([&] { done.append("second"); });
+        window.makeKeyAndVisible();
+        QTRY_COMPARE(done, QStringList({ "first, 1 paint(s) before", "second" }));
+
+        window.afterFirstPaint([&] { done.append("later"); });
+        QCOMPARE(done.size(), 2);
+        QTRY_COMPARE(done.size(), 3);
     }
 
     void deviceTokenComesNextTurnAndStays()

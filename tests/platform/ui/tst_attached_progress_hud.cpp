@@ -140,6 +140,25 @@ private Q_SLOTS:
         QCOMPARE(AttachedProgressHUD::HUDForView(m_kit->view()), first);
     }
 
+    // Two animated hides take both overlays away: the one fading out is not found again.
+    void twoAnimatedHidesLeaveNoOverlay()
+    {
+        QPointer<AttachedProgressHUD> first = AttachedProgressHUD::showHUDAddedTo(m_kit->view(), false);
+        QPointer<AttachedProgressHUD> second = AttachedProgressHUD::showHUDAddedTo(m_kit->view(), false);
+        QVERIFY(AttachedProgressHUD::hideHUDForView(m_kit->view(), true));
+        QCOMPARE(AttachedProgressHUD::HUDForView(m_kit->view()), first.data());
+        QVERIFY(AttachedProgressHUD::hideHUDForView(m_kit->view(), true));
+        QVERIFY(!AttachedProgressHUD::HUDForView(m_kit->view()));
+        QVERIFY(!AttachedProgressHUD::hideHUDForView(m_kit->view(), true));
+        Scheduler::shared().advance(AttachedProgressHUD::FadeMs);
+        QVERIFY(first && !first->isVisible());
+        QVERIFY(second && !second->isVisible());
+
+        QSignalSpy clicks(m_inScreen, &Button::clicked);
+        QTest::mouseClick(m_inScreen, Qt::LeftButton);
+        QCOMPARE(clicks.count(), 1);
+    }
+
     void itDiesWithItsHost_data()
     {
         QTest::addColumn<QString>("pending");

@@ -220,6 +220,107 @@ private Q_SLOTS:
         QCOMPARE(m_nav->viewControllers().size(), 3);
     }
 
+    // While a slide runs the stack takes no taps, so a second quick tap opens or closes nothing more.
+    // Code still queues its transitions (aPushDuringASlideFinishesTheSlideFirst).
+    void tapsDuringASlideAreDropped_data()
+    {
+        QTest::addColumn<bool>("backFirst"); // else a tap on A's button that pushes
+        QTest::addColumn<QStringList>("stack"); // once the second tap's slide would be over
+        QTest::newRow("a double tap on a button that pushes") << false << QStringList({ "A", "S1" });
+        QTest::newRow("back, then the button of the screen underneath") << true << QStringList({ "A" });
+    }
+    void tapsDuringASlideAreDropped()
+    {
+        QFETCH(bool, backFirst);
+        QFETCH(QStringList, stack);
+        int made = 0;
+        auto* open = new QPushButton("打开", m_a->view());
+        open->resize(100, 40);
+        open->show();
+        connect(open, &QPushButton::clicked, this, [&] {
+            m_nav->pushViewController(std::make_shared<Recorder>(QString("S%1").arg(++made), &m_log), true);
+        });
+        if (backFirst) {
+            auto b = std::make_shared<Recorder>("B", &m_log);
+            auto* back = new QPushButton("返回");
+            back->resize(50, 30);
+            connect(back, &QPushButton::clicked, this, [this] { m_nav->popViewControllerAnimated(true); });
+            b->navigationItem()->setLeftBarButtonItem(std::make_unique<BarButtonItem>(back));
+            m_nav->pushViewController(b, false);
+            QTest::mouseClick(back, Qt::LeftButton);
+            // A second tap on back during the slide would take the root away: there is none to take.
+        } else {
+            QTest::mouseClick(open, Qt::LeftButton);
+        }
+        QVERIFY(m_nav->isTransitioning());
+        QTest::mouseClick(open, Qt::LeftButton);
+        Scheduler::shared().advance(2 * SlideTransition::DurationMs);
+        QCOMPARE(names(m_nav->viewControllers()), stack);
+
+        // Once the slide is over, taps count again.
+        m_nav->popToRootViewControllerAnimated(false);
+        QTest::mouseClick(open, Qt::LeftButton);
+        QCOMPARE(m_nav->viewControllers().size(), 2);
+        Scheduler::shared().advance(SlideTransition::DurationMs);
+        QVERIFY(!m_nav->isTransitioning());
+    }
+
+    // A screen presented from an appearance hook of a stack's transition waits until that transition
+    // has completed: every screen gets each of its calls once, in order.
+    void aPresentationFromAStackHookWaitsForTheStack_data()
+    {
+        QTest::addColumn<bool>("pop"); // else a push of B over A
+        QTest::addColumn<bool>("hookOnNewTop"); // else on the old top
+        QTest::addColumn<QString>("hook");
+        QTest::addColumn<bool>("animated");
+        const QList<std::pair<bool, const char*>> hooks {
+            { false, "willDisappear" }, { false, "didDisappear" }, { true, "willAppear" }, { true, "didAppear" }
+        };
+        for (bool pop : { false, true }) {
+            for (const auto& [onNew, hook] : hooks) {
+                for (bool animated : { false, true }) {
+                    const QString name
+                        = QStringLiteral("%1, present from the %2 top's %3, %4")
+                              .arg(pop ? "pop" : "push", onNew ? "new" : "old", hook, animated ? "animated" : "plain");
+                    QTest::newRow(qPrintable(name)) << pop << onNew << QString(hook) << animated;
+                }
+            }
+        }
+    }
+    void aPresentationFromAStackHookWaitsForTheStack()
+    {
+        QFETCH(bool, pop);
+        QFETCH(bool, hookOnNewTop);
+        QFETCH(QString, hook);
+        QFETCH(bool, animated);
+        auto b = std::make_shared<Recorder>("B", &m_log);
+        auto c = std::make_shared<Recorder>("C", &m_log);
+        std::shared_ptr<Recorder> oldTop = m_a;
+        std::shared_ptr<Recorder> newTop = b;
+        if (pop) {
+            m_nav->pushViewController(b, false);
+            oldTop = b;
+            newTop = m_a;
+        }
+        (hookOnNewTop ? newTop : oldTop)->onHook(hook, [&] { newTop->presentViewController(c, animated); });
+        m_log.clear();
+
+        if (pop)
+            m_nav->popViewControllerAnimated(animated);
+        else
+            m_nav->pushViewController(b, animated);
+        Scheduler::shared().advance(4 * SlideTransition::DurationMs);
+        m_log.removeIf([](const QString& call) { return call.endsWith(".didLoad"); });
+        QCOMPARE(m_log, transitionCalls(oldTop->title(), newTop->title()) + transitionCalls(newTop->title(), "C"));
+        QCOMPARE(m_window->topViewController(), std::static_pointer_cast<ViewController>(c));
+        m_log.clear();
+
+        // Uncovered, the stack's top screen appears again.
+        c->dismissViewControllerAnimated(false);
+        QCOMPARE(m_log, transitionCalls("C", newTop->title()));
+        QVERIFY(newTop->isVisible());
+    }
+
     void aPoppedScreenLivesWhileItsWorkIsPending()
     {
         auto b = std::make_shared<Recorder>("B", &m_log);

@@ -177,6 +177,75 @@ private Q_SLOTS:
         QVERIFY(!m_scroll->isDecelerating());
     }
 
+    // Let go with speed, free content flings on (slowing by 0.998 a millisecond, springing back past an
+    // edge); a pager still settles on the nearest page.
+    void aReleaseWithSpeed_data()
+    {
+        QTest::addColumn<bool>("paging");
+        QTest::addColumn<QSize>("contentSize");
+        QTest::addColumn<QPoint>("startOffset");
+        QTest::addColumn<QPoint>("drag"); // in four steps of 25 ms
+        QTest::addColumn<QPoint>("restMin");
+        QTest::addColumn<QPoint>("restMax");
+        QTest::addColumn<bool>("pastAnEdge");
+        QTest::addColumn<QString>("calls");
+        const QString flings = "begin,scroll,end(decelerate),scroll,rest";
+        // 100 pt in 100 ms is 1 pt/ms, which goes on about 497 pt.
+        QTest::newRow("free content goes on") << false << QSize(kPage, 4000) << QPoint(0, 0) << QPoint(0, -100)
+                                              << QPoint(0, 590) << QPoint(0, 600) << false << flings;
+        QTest::newRow("free content both ways") << false << QSize(4000, 4000) << QPoint(2000, 2000) << QPoint(100, -100)
+                                                << QPoint(1400, 2590) << QPoint(1410, 2600) << false << flings;
+        QTest::newRow("free content past its end and back")
+            << false << QSize(kPage, 1000) << QPoint(0, 400) << QPoint(0, -100) << QPoint(0, 600) << QPoint(0, 600)
+            << true << flings;
+        QTest::newRow("a pager settles on the nearest page however fast")
+            << true << QSize(3 * kPage, 0) << QPoint(kPage, 0) << QPoint(-100, 0) << QPoint(kPage, 0)
+            << QPoint(kPage, 0) << false << flings;
+    }
+    void aReleaseWithSpeed()
+    {
+        QFETCH(bool, paging);
+        QFETCH(QSize, contentSize);
+        QFETCH(QPoint, startOffset);
+        QFETCH(QPoint, drag);
+        QFETCH(QPoint, restMin);
+        QFETCH(QPoint, restMax);
+        QFETCH(bool, pastAnEdge);
+        QFETCH(QString, calls);
+        m_scroll->setPagingEnabled(paging);
+        m_scroll->setContentSize(contentSize);
+        m_scroll->setContentOffset(startOffset);
+        m_recorder->calls.clear();
+        m_recorder->offsets.clear();
+
+        QWidget* surface = m_scroll->viewport();
+        const QPoint from(160, 200);
+        QTest::mousePress(surface, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 4; ++step) {
+            Scheduler::shared().advance(25);
+            QTest::mouseMove(surface, from + drag * step / 4);
+        }
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, from + drag);
+        QVERIFY(m_scroll->isDecelerating());
+        int waited = 0;
+        while (m_scroll->isDecelerating() && waited < 10000) {
+            Scheduler::shared().advance(16);
+            waited += 16;
+        }
+        QVERIFY2(waited < 4000, qPrintable(QString::number(waited)));
+        const QPoint rest = m_scroll->contentOffset();
+        QVERIFY2(rest.x() >= restMin.x() && rest.x() <= restMax.x() && rest.y() >= restMin.y()
+                     && rest.y() <= restMax.y(),
+                 qPrintable(QString("%1, %2").arg(rest.x()).arg(rest.y())));
+        const QPoint maximum(qMax(0, contentSize.width() - kPage), qMax(0, contentSize.height() - 400));
+        bool past = false;
+        for (const QPoint& offset : std::as_const(m_recorder->offsets))
+            past = past || offset.x() < 0 || offset.y() < 0 || offset.x() > maximum.x() || offset.y() > maximum.y();
+        QCOMPARE(past, pastAnEdge);
+        QCOMPARE(m_recorder->calls.join(','), calls);
+        QCOMPARE(m_recorder->restedAt, QList<QPoint> { rest });
+    }
+
     // Screens read these to tell a pager from a list and to place things on the screen.
     void contentSizeAndOffsetAreWhatScreensRead()
     {

@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 #include "platform/Scheduler.h"
 #include "platform/ui/PullToRefresh.h"
+#include "platform/ui/Switch.h"
 #include "platform/ui/ViewFrame.h"
 
 #include <QApplication>
@@ -168,6 +169,145 @@ private Q_SLOTS:
         QCOMPARE(host.table->contentOffset().y(), 0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(host.table->viewport()->findChildren<TableViewCell*>().size(), 7); // rows 0..6 in 300 pt
+    }
+
+    // Fling -----------------------------------------------------------------------------------------
+
+    void aFlingCarriesOnAndComesToRest_data()
+    {
+        QTest::addColumn<int>("startOffset");
+        QTest::addColumn<bool>("bounces");
+        QTest::addColumn<int>("dy"); // the finger's way, in four steps
+        QTest::addColumn<int>("stepMs");
+        QTest::addColumn<int>("restMin");
+        QTest::addColumn<int>("restMax");
+        QTest::addColumn<bool>("pastAnEnd");
+        QTest::addColumn<QStringList>("calls");
+        // 2,000 rows of 44 in 667: the offset runs from 0 to 87333. The finger's speed is taken over the
+        // last 100 ms of its way: 100 pt in four steps of 25 ms is 1 pt/ms, which slowing by 0.998 a
+        // millisecond carries the content on 1 / -ln 0.998 = 499.5 pt, less the little left below 5 pt/s.
+        const int end = 2000 * 44 - 667;
+        const QStringList still { "willBeginDragging", "didScroll", "didEndDragging(0)" };
+        const QStringList flings { "willBeginDragging", "didScroll", "didEndDragging(1)", "didScroll",
+                                   "didEndDecelerating" };
+        QTest::newRow("slower than 50 pt/s stays where let go")
+            << 40000 << true << -16 << 100 << 40016 << 40016 << false << still;
+        QTest::newRow("1,000 pt/s goes on about 500 pt")
+            << 40000 << true << -100 << 25 << 40100 + 490 << 40100 + 500 << false << flings;
+        QTest::newRow("4,000 pt/s goes four times as far")
+            << 40000 << true << -400 << 25 << 40400 + 1985 << 40400 + 2000 << false << flings;
+        QTest::newRow("downwards the same way")
+            << 40000 << true << 100 << 25 << 39900 - 500 << 39900 - 490 << false << flings;
+        QTest::newRow("into the top: past it and back") << 300 << true << 100 << 25 << 0 << 0 << true << flings;
+        QTest::newRow("into the end: past it and back")
+            << end - 300 << true << -100 << 25 << end << end << true << flings;
+        QTest::newRow("into the end without bounces: stops there")
+            << end - 300 << false << -100 << 25 << end << end << false << flings;
+    }
+    void aFlingCarriesOnAndComesToRest()
+    {
+        QFETCH(int, startOffset);
+        QFETCH(bool, bounces);
+        QFETCH(int, dy);
+        QFETCH(int, stepMs);
+        QFETCH(int, restMin);
+        QFETCH(int, restMax);
+        QFETCH(bool, pastAnEnd);
+        QFETCH(QStringList, calls);
+        TableHost host;
+        host.rows.rows = { 2000 };
+        host.table->setBounces(bounces);
+        host.table->reloadData();
+        host.table->setContentOffset(QPoint(0, startOffset), false);
+        host.rows.logScrolls = true;
+        QSignalSpy moved(host.table, &TableView::contentOffsetChanged);
+
+        dragFinger(host.table->viewport(), QPoint(8, dy < 0 ? 600 : 100), QPoint(0, dy), stepMs);
+        QCOMPARE(host.table->contentOffset().y(), startOffset - dy);
+        QVERIFY(!host.table->isDragging());
+        const bool flung = calls.contains("didEndDecelerating");
+        QCOMPARE(host.table->isDecelerating(), flung);
+        int waited = 0;
+        while (host.table->isDecelerating() && waited < 10000) {
+            Scheduler::shared().advance(16);
+            waited += 16;
+        }
+        QVERIFY2(waited < 4000, qPrintable(QString::number(waited)));
+        const int rest = host.table->contentOffset().y();
+        QVERIFY2(rest >= restMin && rest <= restMax, qPrintable(QString::number(rest)));
+        Scheduler::shared().advance(1000);
+        QCOMPARE(host.table->contentOffset().y(), rest);
+
+        int lowest = rest;
+        int highest = rest;
+        for (const QList<QVariant>& signal : std::as_const(moved)) {
+            lowest = qMin(lowest, signal.first().toPoint().y());
+            highest = qMax(highest, signal.first().toPoint().y());
+        }
+        QCOMPARE(lowest < 0 || highest > 2000 * 44 - 667, pastAnEnd);
+        QCOMPARE(host.rows.log, calls);
+        QCOMPARE(host.table->indexPathForSelectedRow(), std::nullopt);
+    }
+
+    // A touch stops the table where it is. Content flinging after a drag keeps the whole touch: no tap
+    // on the row or on a control in it. An offset moving in code just stops: a control still takes
+    // its tap, though the row is not selected.
+    void aTouchStopsTheTable_data()
+    {
+        QTest::addColumn<bool>("flinging"); // else moving to an offset set in code
+        QTest::addColumn<bool>("onSwitch");
+        QTest::newRow("flinging, on a row") << true << false;
+        QTest::newRow("flinging, on a switch in a row") << true << true;
+        QTest::newRow("moving in code, on a row") << false << false;
+        QTest::newRow("moving in code, on a switch in a row") << false << true;
+    }
+    void aTouchStopsTheTable()
+    {
+        QFETCH(bool, flinging);
+        QFETCH(bool, onSwitch);
+        int toggles = 0;
+        TableHost host;
+        host.rows.rows = { 2000 };
+        host.rows.configure = [&toggles](TableView*, const IndexPath&, ProbeCell* cell) {
+            if (cell->findChild<Switch*>())
+                return;
+            auto* toggle = new Switch(cell->contentView());
+            toggle->move(300, 6);
+            toggle->show();
+            QObject::connect(toggle, &Switch::valueChanged, [&toggles] { ++toggles; });
+        };
+        host.table->reloadData();
+        host.table->setContentOffset(QPoint(0, 40000), false);
+        if (flinging)
+            dragFinger(host.table->viewport(), QPoint(8, 600), QPoint(0, -400), 25);
+        else
+            host.table->setContentOffset(QPoint(0, 42000), true);
+        Scheduler::shared().advance(100);
+        QCOMPARE(host.table->isDecelerating(), flinging);
+        const int caught = host.table->contentOffset().y();
+        QVERIFY(caught > 40400 && caught < (flinging ? 45000 : 42000));
+        host.rows.log.clear();
+
+        const IndexPath row = *host.table->indexPathForRowAtPoint(QPoint(100, caught + 300));
+        const QRect inView = host.table->rectForRowAtIndexPath(row).translated(0, -caught);
+        const QPoint at = host.table->viewport()->mapTo(host.window.get(),
+                                                        onSwitch ? QPoint(325, inView.top() + 22) : inView.center());
+        QWindow* window = host.window->windowHandle();
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+        QVERIFY(!host.table->isDecelerating());
+        QVERIFY(!host.table->cellForRowAtIndexPath(row)->isHighlighted());
+        Scheduler::shared().advance(1000);
+        QCOMPARE(host.table->contentOffset().y(), caught);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+        Scheduler::shared().advance(1000);
+        QCOMPARE(host.table->contentOffset().y(), caught);
+        QCOMPARE(host.rows.log, QStringList());
+        QCOMPARE(toggles, !flinging && onSwitch ? 1 : 0);
+
+        // At rest, the next touch is a tap again.
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        QCOMPARE(toggles, onSwitch ? (flinging ? 1 : 2) : 0);
+        QCOMPARE(host.table->indexPathForSelectedRow(), onSwitch ? std::nullopt : std::optional<IndexPath>(row));
     }
 
     void theScrollIndicatorShowsWhileScrolling()

@@ -254,35 +254,59 @@ private Q_SLOTS:
         QVERIFY(m_posts->posts.isEmpty());
     }
 
-    void anAcceptedEditPastTheLimitKeepsTheFirstCharacters_data()
+    // The limit cuts what an edit inserts to the room left, wherever the cursor is: the text already
+    // there is never cut, and a full field takes nothing more.
+    void anAcceptedEditPastTheLimitInsertsWhatFits_data()
     {
         QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("selectionStart");
+        QTest::addColumn<int>("selectionLength");
         QTest::addColumn<int>("maxLength");
-        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("after");
-        QTest::newRow("20 letters into 16") << "" << 16 << "abcdefghijklmnopqrst"
+        QTest::newRow("20 letters into 16") << "" << 0 << 0 << 16 << "paste"
+                                            << "abcdefghijklmnopqrst"
                                             << "abcdefghijklmnop";
-        QTest::newRow("at the end of a text") << "abc" << 4 << "xyz"
+        QTest::newRow("at the end of a text") << "abc" << 3 << 0 << 4 << "paste"
+                                              << "xyz"
                                               << "abcx";
-        QTest::newRow("never half a character") << "" << 3 << "ab😀"
+        QTest::newRow("never half a character") << "" << 0 << 0 << 3 << "paste"
+                                                << "ab😀"
                                                 << "ab";
-        QTest::newRow("within the limit") << "ab" << 16 << "cd"
+        QTest::newRow("within the limit") << "ab" << 2 << 0 << 16 << "paste"
+                                          << "cd"
                                           << "abcd";
+        QTest::newRow("typing at the start of a full field") << "1380" << 0 << 0 << 4 << "type"
+                                                             << "9"
+                                                             << "1380";
+        QTest::newRow("pasting in the middle") << "abc" << 1 << 0 << 4 << "paste"
+                                               << "xyz"
+                                               << "axbc";
+        QTest::newRow("over a selection") << "abcd" << 1 << 2 << 4 << "paste"
+                                          << "xyz"
+                                          << "axyd";
+        QTest::newRow("a text set longer than the limit") << "abcdef" << 0 << 0 << 4 << "type"
+                                                          << "x"
+                                                          << "abcdef";
     }
-    void anAcceptedEditPastTheLimitKeepsTheFirstCharacters()
+    void anAcceptedEditPastTheLimitInsertsWhatFits()
     {
         QFETCH(QString, text);
+        QFETCH(int, selectionStart);
+        QFETCH(int, selectionLength);
         QFETCH(int, maxLength);
-        QFETCH(QString, pasted);
+        QFETCH(QString, action);
+        QFETCH(QString, input);
         QFETCH(QString, after);
         m_field->setMaxLength(maxLength);
-        startEditing(text, int(text.size()), 0);
+        startEditing(text, selectionStart, selectionLength);
         QSignalSpy changed(m_field, &TextField::editingChanged);
-        perform(m_field, "paste", pasted);
+        perform(m_field, action, input);
         QCOMPARE(m_delegate->edits.size(), 1);
-        QCOMPARE(m_delegate->edits.first().replacement, pasted); // asked with the whole paste
+        QCOMPARE(m_delegate->edits.first().replacement, input); // asked with the whole input
         QCOMPARE(m_field->text(), after);
-        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.count(), after == text ? 0 : 1);
     }
 
     void setTextAsksNobodyAndTellsNobody()

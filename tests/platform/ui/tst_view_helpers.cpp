@@ -7,9 +7,11 @@
 #include "platform/ui/ViewFrame.h"
 #include "platform/ui/ViewTag.h"
 
+#include <QDirIterator>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSvgRenderer>
 #include <QtTest>
 
 class TestViewHelpers : public QObject
@@ -141,6 +143,25 @@ private Q_SLOTS:
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no picture named"));
         QCOMPARE(Image::path(name), path);
         QCOMPARE(Image::naturalSize(name).isValid(), !path.isEmpty());
+    }
+
+    // Views take a drawing's size without parsing the drawing; the size is the renderer's all the same,
+    // for every drawing of the app and for sizes that are not whole pixels.
+    void drawingSizesAreTheRenderers_data()
+    {
+        QTest::addColumn<QString>("file");
+        Image::exists("leftBubble"); // registers the pictures
+        QDirIterator it(":/images", { "*.svg" }, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            QTest::newRow(qPrintable(file)) << file;
+        }
+    }
+    void drawingSizesAreTheRenderers()
+    {
+        QFETCH(QString, file);
+        const QString name = file.mid(QString(":/images/").size());
+        QCOMPARE(Image::naturalSize(name), QSvgRenderer(file).defaultSize());
     }
 
     // Fractional frames survive on whole-pixel widgets until something else moves the widget.

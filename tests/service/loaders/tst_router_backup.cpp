@@ -1,3 +1,4 @@
+#include "CannedReplies.h"
 #include "RequestOutcome.h"
 #include "TestEnvironment.h"
 #include "emulator/EmulatedRouter.h"
@@ -6,6 +7,7 @@
 #include "platform/SecretStore.h"
 #include "service/loaders/RemoteRouterManage.h"
 #include "service/loaders/RouterBackupManage.h"
+#include "service/loaders/RouterInfoManage.h"
 #include "service/loaders/RouterWirelessManage.h"
 #include "service/net/NetWorkManage.h"
 #include "service/net/RouterReply.h"
@@ -44,12 +46,6 @@ public:
     void checkWifiBySuccess() override { ++calls; }
     void checkWifiByFailure() override { ++calls; }
 };
-
-// What a router settings page answers with its wrapper alone replaced.
-EmulatorServer::Handler fixedReply(const QByteArray& body)
-{
-    return [body](const EmulatorServer::Request&) { return EmulatorServer::Reply { 200, body, "text/html" }; };
-}
 
 QByteArray compact(const QJsonObject& object)
 {
@@ -242,6 +238,28 @@ private Q_SLOTS:
         };
         QCOMPARE(sameRadio(after.wifi24, before.wifi24), password5g);
         QCOMPARE(sameRadio(after.wifi5, before.wifi5), password5g);
+    }
+
+    // A router that writes its MAC in lower case on the system page: the system information read
+    // between the home check and the backup leaves the backup keyed by the upper-case MAC.
+    void lowerCaseSystemMacKeepsTheBackupKey()
+    {
+        m_env->emulator().setHandler("parameterlist.asp",
+                                     editedReply(m_router.get(), "retSysInfo", [](QJsonObject& inner) {
+                                         inner.insert("MAC", inner.value("MAC").toString().toLower());
+                                     }));
+        checkRouter();
+        QVERIFY(signIn(kOwnPassword));
+        RouterInfoManage& info = RouterInfoManage::sharedClient();
+        info.requestForRouterInfoStatus();
+        QTRY_VERIFY(info.isLoadingRequestFinish());
+        QVERIFY(info.isLoadingRequestSuccess());
+        QCOMPARE(info.routerInfo()->MAC.text(), m_mac.toLower());
+
+        QCOMPARE(backup(), QStringList { "backup ok" });
+        SQliteManage& store = SQliteManage::sharedInstance();
+        QVERIFY(store.isExistRouterMacByDataDB(m_mac));
+        QVERIFY(!store.isExistRouterMacByDataDB(m_mac.toLower()));
     }
 
     // Each failure: one backupDataByFail, the WAN read sent (and nothing else), the store unchanged.

@@ -135,8 +135,9 @@ private Q_SLOTS:
         QTest::newRow("loads as texts") << QStringList() << QJsonObject { { "CPULOAD", "7" }, { "RAMLOAD", "" } }
                                         << QVariantMap { { "routerCPULoad", "7" }, { "routerRAMLoad", "" } }
                                         << demoEvent;
-        QTest::newRow("MAC in lower case") << QStringList() << QJsonObject { { "MAC", "02:5a:7e:31:c4:10" } }
-                                           << QVariantMap { { "routerMac", "02:5a:7e:31:c4:10" } } << demoEvent;
+        // Stored upper case, as the sign-in stores it.
+        QTest::newRow("MAC in lower case")
+            << QStringList() << QJsonObject { { "MAC", "02:5a:7e:31:c4:10" } } << QVariantMap() << demoEvent;
         QTest::newRow("MODEL absent") << QStringList { "MODEL" } << QJsonObject()
                                       << QVariantMap { { "routerModel", QVariant() } } << "(null)_V21_4_2_3";
         QTest::newRow("SWVER absent") << QStringList { "SWVER" } << QJsonObject()
@@ -177,7 +178,9 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         QVERIFY(loader.routerInfo());
-        QCOMPARE(QVariant(loader.routerInfo()->MAC.text()), QVariant(want["routerMac"].toString()));
+        // The record itself stays as the router sent it.
+        const QString sentMac = replace.value("MAC").toString(demoFields["routerMac"].toString());
+        QCOMPARE(loader.routerInfo()->MAC.text(), sentMac);
         QCOMPARE(loader.routerInfo()->UPRATE.intValue(), 36); // kept whole, not only what is copied
         QCOMPARE(UsageAnalyticsClient::events(), QStringList { event });
 

@@ -1,3 +1,5 @@
+#include "CannedReplies.h"
+#include "HeldReply.h"
 #include "RequestOutcome.h"
 #include "TestEnvironment.h"
 #include "emulator/EmulatedRouter.h"
@@ -38,6 +40,42 @@ public:
     void routerNoclipStauts() override { ++noclip; }
 };
 
+// Hears the wireless check's delegate calls, each as "<run>: success" or "<run>: failure", into seen;
+// run names the delegate's newest run.
+class Heard final : public QObject, public RouterWirelessDelegate
+{
+public:
+    explicit Heard(QStringList& seen)
+        : m_seen(seen)
+    { }
+    void hear(const QString& run, bool succeeded)
+    {
+        m_seen.append(run + (succeeded ? QStringLiteral(": success") : QStringLiteral(": failure")));
+    }
+    QString run;
+    void checkWifiBySuccess() override { hear(run, true); }
+    void checkWifiByFailure() override { hear(run, false); }
+
+private:
+    QStringList& m_seen;
+};
+
+// Starts a wireless run as spec says ("<caller> <run>", caller "delegate" or "answer", run "check" or
+// "re-check"), heard as name: through the delegate, or through an answer of its own.
+void start(const QString& spec, const QString& name, Heard& heard)
+{
+    RouterWirelessManage& wireless = RouterWirelessManage::sharedClient();
+    RouterWirelessManage::Answer answer;
+    if (spec.startsWith(QLatin1String("answer")))
+        answer = [name, &heard](bool succeeded) { heard.hear(name, succeeded); };
+    else
+        heard.run = name;
+    if (spec.endsWith(QLatin1String("re-check")))
+        wireless.verificationWifiEnvironment(answer);
+    else
+        wireless.startCheckRouterNetWork(answer);
+}
+
 QVariant text(const std::optional<QString>& value)
 {
     return value ? QVariant(*value) : QVariant();
@@ -55,25 +93,6 @@ QVariant storedFlag(const char* key)
             return QVariant(line.mid(prefix.size()).trimmed() == "true");
     }
     return QVariant();
-}
-
-// A reply of the emulated router with its wrapper object changed.
-EmulatorServer::Handler editedReply(EmulatedRouter* router, const char* wrapper, std::function<void(QJsonObject&)> edit)
-{
-    return [router, wrapper, edit](const EmulatorServer::Request& request) {
-        EmulatorServer::Reply reply = router->reply(request);
-        QJsonObject body = QJsonDocument::fromJson(reply.body).object();
-        QJsonObject inner = body.value(QLatin1String(wrapper)).toObject();
-        edit(inner);
-        body.insert(QLatin1String(wrapper), inner);
-        reply.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
-        return reply;
-    };
-}
-
-EmulatorServer::Handler fixedReply(const QByteArray& body)
-{
-    return [body](const EmulatorServer::Request&) { return EmulatorServer::Reply { 200, body, "text/html" }; };
 }
 
 } // namespace
@@ -412,6 +431,102 @@ private Q_SLOTS:
         QVERIFY(!wireless.delegate());
         // The values are stored just before the callback would go out.
         QTRY_VERIFY(AppState::shared().routerStatus.routerMac.has_value());
+    }
+
+    // Runs of different callers overlap, the first one's reply held back by the router until the
+    // second has been heard: each caller hears its own run, once.
+    void overlappingRunsAnswerTheirOwnCallers_data()
+    {
+        QTest::addColumn<QString>("first"); // "<caller> <run>": caller "delegate" or "answer"
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QStringList>("heard"); // in order; here a check succeeds and a re-check fails
+        QTest::newRow("home check, then a screen's re-check")
+            << "delegate check"
+            << "answer re-check" << QStringList { "second: failure", "first: success" };
+        QTest::newRow("a screen's re-check, then the home check")
+            << "answer re-check"
+            << "delegate check" << QStringList { "second: success", "first: failure" };
+        QTest::newRow("home re-check, then a screen's check")
+            << "delegate re-check"
+            << "answer check" << QStringList { "second: success", "first: failure" };
+        QTest::newRow("two screens: a check, then a re-check")
+            << "answer check"
+            << "answer re-check" << QStringList { "second: failure", "first: success" };
+        QTest::newRow("two screens' checks") << "answer check"
+                                             << "answer check" << QStringList { "second: success", "first: success" };
+    }
+    void overlappingRunsAnswerTheirOwnCallers()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QStringList, heard);
+        HeldReply held;
+        EmulatorServer& server = m_env->emulator();
+        // The re-check finds the router still away.
+        const EmulatorServer::Handler away = [](const EmulatorServer::Request&) {
+            return EmulatorServer::Reply { 500, {}, "text/html" };
+        };
+        if (first.endsWith("re-check"))
+            server.setHandler("loginstatus.asp", held.firstOf(away, away));
+        else
+            server.setHandler("alreadylogin.asp", held.firstOf(m_router->handler(), m_router->handler()));
+        if (!first.endsWith("re-check"))
+            server.setHandler("loginstatus.asp", away);
+
+        QStringList seen;
+        Heard delegate(seen);
+        RouterWirelessManage& wireless = RouterWirelessManage::sharedClient();
+        wireless.setDelegate(&delegate);
+        start(first, QStringLiteral("first"), delegate);
+        QTRY_VERIFY(held.holding());
+        start(second, QStringLiteral("second"), delegate);
+        QTRY_COMPARE(seen.size(), 1);
+        held.release();
+        QTRY_COMPARE(seen.size(), 2);
+        QTRY_VERIFY(allRequestsAnswered());
+        QCoreApplication::processEvents();
+        QCOMPARE(seen, heard);
+    }
+
+    // The home starts its check again while the first is still out, and the first one's late reply
+    // comes from another router: it changes nothing, and the home hears once.
+    void aSupersededRunChangesNothing_data()
+    {
+        QTest::addColumn<QString>("heldPage");
+        QTest::newRow("probe held") << "wirelesssetup.asp";
+        QTest::newRow("sign-in status held") << "alreadylogin.asp";
+    }
+    void aSupersededRunChangesNothing()
+    {
+        QFETCH(QString, heldPage);
+        HeldReply held;
+        EmulatorServer& server = m_env->emulator();
+        const QString otherMac = QStringLiteral("02:5A:7E:00:00:99");
+        const EmulatorServer::Handler earlier = heldPage == "wirelesssetup.asp"
+            ? editedReply(m_router.get(), "retWlanInfo", [](QJsonObject& o) { o.insert("CPUInfo", "earlier"); })
+            : editedReply(m_router.get(), "retLoginstatus", [otherMac](QJsonObject& o) { o.insert("MAC", otherMac); });
+        server.setHandler(heldPage, held.firstOf(earlier, m_router->handler()));
+
+        QStringList seen;
+        Heard home(seen);
+        RouterWirelessManage& wireless = RouterWirelessManage::sharedClient();
+        wireless.setDelegate(&home);
+        start("delegate check", QStringLiteral("first"), home);
+        QTRY_VERIFY(held.holding());
+        start("delegate check", QStringLiteral("second"), home);
+        QTRY_COMPARE(seen, QStringList { "second: success" });
+        const int signInRequests = server.requestsFor("alreadylogin.asp").size();
+        held.release();
+        QTRY_VERIFY(allRequestsAnswered());
+        QCoreApplication::processEvents();
+
+        QCOMPARE(seen, QStringList { "second: success" });
+        const EmulatedRouterState state = m_router->state();
+        const RouterStatusModel& status = AppState::shared().routerStatus;
+        QCOMPARE(status.routerCPUInfo, std::optional(state.cpuInfo));
+        QCOMPARE(status.routerMac, std::optional(state.mac));
+        QCOMPARE(RouterBackupManage::sharedClient().logininfoModel()->MAC.text(), state.mac);
+        QCOMPARE(server.requestsFor("alreadylogin.asp").size(), signInRequests); // nothing more was sent
     }
 
     void verificationWifiEnvironment_data()

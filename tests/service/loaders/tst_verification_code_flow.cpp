@@ -124,7 +124,7 @@ private Q_SLOTS:
                                          << QStringList { "orange on" } << false;
         QTest::newRow("another status: nothing")
             << kFree << QByteArray(R"({"retLogin":{"retState":1,"phoneStatus":7}})") << 0 << QStringList {}
-            << QStringList {} << QStringList {} << false;
+            << QStringList {} << QStringList { "orange on" } << false;
         QTest::newRow("retState not 1") << kFree << QByteArray(R"({"retLogin":{"retState":0,"phoneStatus":0}})") << 0
                                         << QStringList { noConnection } << QStringList {} << QStringList { "orange on" }
                                         << false;
@@ -135,10 +135,10 @@ private Q_SLOTS:
                                            << QStringList {} << QStringList { "orange on" } << false;
         QTest::newRow("0 for a number the app refuses")
             << "12345678901" << QByteArray() << 0 << QStringList { "error: 手机号码不合法" } << QStringList {}
-            << QStringList {} << false;
+            << QStringList { "orange on" } << false;
         QTest::newRow("0 for an empty phone row")
             << "" << QByteArray(R"({"retLogin":{"retState":1,"phoneStatus":0}})") << 0
-            << QStringList { "error: 请输入手机号码" } << QStringList {} << QStringList {} << false;
+            << QStringList { "error: 请输入手机号码" } << QStringList {} << QStringList { "orange on" } << false;
     }
     void phoneStatusDecidesTheNextStep()
     {
@@ -165,7 +165,8 @@ private Q_SLOTS:
 
         QCOMPARE(m_form->overlays, overlays);
         QCOMPARE(UsageAnalyticsClient::events(), events);
-        QCOMPARE(m_form->looks, looks);
+        // Off while the check is out, then as the answer says.
+        QCOMPARE(m_form->looks, QStringList { "grey off" } + looks);
         const auto statusRequests = m_env->emulator().requestsFor(kStatusPath);
         QCOMPARE(statusRequests.size(), 1);
         QCOMPARE(statusRequests.first().value("phone"), std::optional<QString>(phone));
@@ -389,7 +390,26 @@ private Q_SLOTS:
         QCOMPARE(m_sent, QStringList { "GET" });
         QVERIFY(m_env->emulator().requestsFor(kSendPath).isEmpty());
         QVERIFY(m_form->overlays.isEmpty());
-        QVERIFY(m_form->looks.isEmpty());
+        // Only the button comes back as it was before the tap.
+        QCOMPARE(m_form->looks, QStringList({ "grey off", "orange on" }));
+    }
+
+    // A second tap while the phone check is out sends nothing more: one check, one code.
+    void aSecondTapWhileTheCheckIsOutSendsNothing()
+    {
+        m_form->phone = kFree;
+        NotificationCenter::shared().post(NotificationNames::CountDown);
+        QCOMPARE(m_form->looks, QStringList { "grey off" });
+        NotificationCenter::shared().post(NotificationNames::CountDown);
+        QCOMPARE(m_sent, QStringList { "GET" });
+        QTRY_COMPARE_WITH_TIMEOUT(m_sent, QStringList({ "GET", "POST" }), 15000);
+        QVERIFY(m_flow->timer());
+        m_flow->stop();
+        const std::weak_ptr<Flow> watch = m_flow;
+        m_flow.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(watch.expired(), 15000);
+        QCOMPARE(m_env->emulator().requestsFor(kStatusPath).size(), 1);
+        QCOMPARE(m_env->emulator().requestsFor(kSendPath).size(), 1);
     }
 
 private:

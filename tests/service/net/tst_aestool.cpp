@@ -5,6 +5,8 @@
 
 // The envelope cipher against vectors made with the openssl command line, under the shipped key:
 //   printf '%s' "<text>" | openssl enc -aes-128-ecb -K 5665737461726F526F75746572417070 -nosalt | xxd -p -u
+Q_DECLARE_METATYPE(std::optional<QByteArray>)
+
 class TestAESTool : public QObject
 {
     Q_OBJECT
@@ -85,6 +87,31 @@ private Q_SLOTS:
                                                      QByteArray::fromHex("5665737461726F526F75746572417070")));
         QCOMPARE(AESTool::AES128DecryptWithContent(*hex), std::optional<QString>("action=get"));
         QCOMPARE(AESTool::AES128EncryptWithContent("x", QByteArray("short")), std::nullopt);
+    }
+
+    // Blanks, CR and LF are skipped anywhere, also between the two digits of a byte; anything else that
+    // is not a digit, and an odd count of digits, give nothing.
+    void hexText_data()
+    {
+        QTest::addColumn<QByteArray>("hex");
+        QTest::addColumn<std::optional<QByteArray>>("bytes");
+        const std::optional<QByteArray> nothing;
+        QTest::newRow("blanks only") << QByteArray(" \r\n") << std::optional(QByteArray());
+        QTest::newRow("blank inside a byte") << QByteArray(" 0a F\r\nf ") << std::optional(QByteArray("\x0a\xff", 2));
+        QTest::newRow("long run") << QByteArray("00112233445566778899AaBbCcDdEeFf")
+                                  << std::optional(QByteArray::fromHex("00112233445566778899aabbccddeeff"));
+        QTest::newRow("odd count") << QByteArray("0a0") << nothing;
+        QTest::newRow("odd count split by a blank") << QByteArray("0a0 ") << nothing;
+        QTest::newRow("not a digit late") << QByteArray("0a0b0c0g") << nothing;
+        QTest::newRow("not a digit in the second place") << QByteArray("0x") << nothing;
+        QTest::newRow("plain JSON") << QByteArray("{\"ret\":1}") << nothing;
+        QTest::newRow("tab is no blank") << QByteArray("0a\t0b") << nothing;
+    }
+    void hexText()
+    {
+        QFETCH(QByteArray, hex);
+        QFETCH(std::optional<QByteArray>, bytes);
+        QCOMPARE(AESTool::stringToByte(hex), bytes);
     }
 
     void stringToByte()

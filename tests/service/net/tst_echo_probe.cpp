@@ -253,6 +253,9 @@ private Q_SLOTS:
                                              << QStringList { "fail resolution 2 after stop" } << 1 << 0;
         QTest::newRow("IPv6 only") << "localhost" << false << QStringList { "::1" } << ok << 0
                                    << QStringList { "fail resolution 1 after stop" } << 1 << 0;
+        // Loopback-only mode: a localhost name is 127.0.0.1, never a question to the system's resolver.
+        QTest::newRow("localhost name, no lookup")
+            << "router-1.localhost" << true << none << ok << 0 << QStringList { "start 127.0.0.1" } << 0 << 1;
         QTest::newRow("::1 through QHostInfo")
             << "::1" << true << none << ok << 0 << QStringList { "fail resolution 1 after stop" } << 0 << 0;
         QTest::newRow("first IPv4 address taken")

@@ -97,6 +97,16 @@ private Q_SLOTS:
         QTest::newRow("encoded surrogate") << QByteArray("a\xed\xa0\x80z") << QByteArray("az");
         QTest::newRow("above U+10FFFF") << QByteArray("a\xf4\x90\x80\x80z") << QByteArray("az");
         QTest::newRow("NUL is valid") << QByteArray("a\0z", 3) << QByteArray("a\0z", 3);
+        // Long ASCII runs are scanned a word at a time: bad bytes at a run's either end and inside one.
+        QTest::newRow("bad byte after a long ASCII run")
+            << QByteArray("{\"DeviceName\":\"\xff\"}") << QByteArray("{\"DeviceName\":\"\"}");
+        QTest::newRow("bad bytes between long runs")
+            << QByteArray("0123456789abcdef\xfe\xe5\xae\xb6\x80ghijklmnopqrstuv\xc3")
+            << QByteArray("0123456789abcdef\xe5\xae\xb6ghijklmnopqrstuv");
+        QTest::newRow("valid text across word edges") << QByteArray("1234567\xc3\xa9"
+                                                                    "890123\xe5\xae\xb6")
+                                                      << QByteArray("1234567\xc3\xa9"
+                                                                    "890123\xe5\xae\xb6");
     }
     void cleanUTF8()
     {

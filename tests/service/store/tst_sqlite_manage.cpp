@@ -8,6 +8,7 @@
 #include "service/records/router/WirelessParamModel.h"
 #include "service/store/SQliteManage.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -83,6 +84,37 @@ QList<QVariantList> raw(const QString& file, const QString& sql, const QVariantL
     QSqlDatabase::removeDatabase(QStringLiteral("raw"));
     return rows;
 }
+
+// Another program's write lock on one of the store's files, held while this lives. It does not wait
+// for a lock of the store: held is false when the store still holds one.
+class WriteLock final
+{
+public:
+    explicit WriteLock(const QString& file)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
+        db.setDatabaseName(fileOf(file));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        held = db.open() && QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    }
+    ~WriteLock()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(kName, false);
+            if (held)
+                QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(kName);
+    }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+    bool held = false;
+
+private:
+    static inline const QString kName = QStringLiteral("lock");
+};
 
 int rawCount(const QString& file, const QString& table)
 {
@@ -536,6 +568,97 @@ private slots:
         }
     }
 
+    // A read that fails part-way (another program holds the file's write lock) answers as for a missing
+    // row and leaves nothing held: the other program can write at once, the next call reads the row and
+    // a write after it is committed before it returns.
+    void failedReadLeavesNothingHeld_data()
+    {
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("missing"); // the answer for a missing row
+
+        const QString info = "RouterInfo.db", member = "RouterMember.db", backup = "RouterBackupData.db";
+        QTest::newRow("selectRouterMac") << "selectRouterMac" << info << "none";
+        QTest::newRow("isBindingByRouterMac") << "isBindingByRouterMac" << info << "no";
+        QTest::newRow("isExistMacByRouterDB") << "isExistMacByRouterDB" << info << "no";
+        QTest::newRow("isExistByRouterMac") << "isExistByRouterMac" << info << "no";
+        QTest::newRow("isExistMacByMemberDB") << "isExistMacByMemberDB" << member << "no";
+        QTest::newRow("isFamilyByMemberDB") << "isFamilyByMemberDB" << member << "no";
+        QTest::newRow("devceNameByMemberDB") << "devceNameByMemberDB" << member << "";
+        QTest::newRow("isExistRouterMacByDataDB") << "isExistRouterMacByDataDB" << backup << "no";
+        QTest::newRow("selectBackUpDataMac") << "selectBackUpDataMac" << backup << "none";
+    }
+
+    void failedReadLeavesNothingHeld()
+    {
+        QFETCH(QString, read);
+        QFETCH(QString, file);
+        QFETCH(QString, missing);
+
+        const auto yesNo = [](bool answer) { return QString(answer ? "yes" : "no"); };
+        const QHash<QString, std::function<QString()>> reads {
+            { "selectRouterMac",
+              [] {
+                  const auto row = store().selectRouterMac(kMac);
+                  return row ? row->value("routerName").toString() : QString("none");
+              } },
+            { "isBindingByRouterMac", [&] { return yesNo(store().isBindingByRouterMac(kMac)); } },
+            { "isExistMacByRouterDB", [&] { return yesNo(store().isExistMacByRouterDB(kMac)); } },
+            { "isExistByRouterMac", [&] { return yesNo(store().isExistByRouterMac(kMac)); } },
+            { "isExistMacByMemberDB", [&] { return yesNo(store().isExistMacByMemberDB(kMac)); } },
+            { "isFamilyByMemberDB", [&] { return yesNo(store().isFamilyByMemberDB(kMac)); } },
+            { "devceNameByMemberDB", [] { return store().devceNameByMemberDB(kMac); } },
+            { "isExistRouterMacByDataDB", [&] { return yesNo(store().isExistRouterMacByDataDB(kMac)); } },
+            { "selectBackUpDataMac",
+              [] {
+                  const auto row = store().selectBackUpDataMac(kMac);
+                  return row ? QString::fromLatin1(row->value("Account").toByteArray()) : QString("none");
+              } },
+        };
+        // A write of kOtherMac to the same file, and the query that counts its rows there.
+        const QHash<QString, std::pair<std::function<bool()>, QString>> writes {
+            { "RouterInfo.db",
+              { [] { return store().updateRouterBindingStatusToSqilte(kOtherMac, "1"); },
+                "SELECT COUNT(*) FROM RouterInfo WHERE routerMac = ?" } },
+            { "RouterMember.db",
+              { [] { return store().insertToSqilteByLinkRouterDevice(kOtherMac, "phone"); },
+                "SELECT COUNT(*) FROM RouterMember WHERE mac = ?" } },
+            { "RouterBackupData.db",
+              { [] { return store().saveRouterBackUpDataDB(kOtherMac, "a", "n", "w"); },
+                "SELECT COUNT(*) FROM RouterBackupData WHERE RouterMac = ?" } },
+        };
+
+        SQliteManage::setBusyWaitMs(0);
+        openAll();
+        QVERIFY(store().inserRouterInfoToSqilte(kMac, "Home", "admin", "pw1"));
+        QVERIFY(store().updateRouterBindingStatusToSqilte(kMac, "-1"));
+        QVERIFY(store().insertToSqilteByLinkRouterDevice(kMac, "laptop"));
+        QVERIFY(store().insertToFamilySqilte(kMac, true, modelArchive(true)));
+        QVERIFY(store().saveRouterBackUpDataDB(kMac, "account", "network", "wifi"));
+        const QString answer = reads[read]();
+        QVERIFY(answer != missing);
+
+        // The turn that made the read is over: the store holds no lock on the file.
+        QCoreApplication::processEvents();
+        {
+            WriteLock other(file);
+            QVERIFY(other.held);
+            LogCapture log;
+            QCOMPARE(reads[read](), missing);
+            QCOMPARE(log.warnings().size(), 1);
+            QVERIFY2(log.warnings()[0].contains("locked"), qPrintable(log.warnings()[0]));
+        }
+        // Still in the same turn.
+        {
+            WriteLock other(file);
+            QVERIFY(other.held);
+        }
+        QCOMPARE(reads[read](), answer);
+        const auto& [write, count] = writes[file];
+        QVERIFY(write());
+        QCOMPARE(raw(file, count, { kOtherMac }).value(0).value(0).toInt(), 1);
+    }
+
     // --- Device marks.
 
     void deviceMarks_data()
@@ -821,6 +944,29 @@ private slots:
         QVERIFY(!store().isExistMacByRouterDB(kMac));
         QCOMPARE(raw("RouterInfo.db", "SELECT routerPassWord FROM RouterInfo"),
                  (QList<QVariantList> { { QVariant() } }));
+    }
+
+    // The keychain stops answering, and the password changes meanwhile: the old one must not come back
+    // once the keychain is there again.
+    void unsealedNewPasswordLeavesNoOldOne()
+    {
+        openAll();
+        QVERIFY(store().inserRouterInfoToSqilte(kMac, "Home", "admin", "Old-Password"));
+        const std::optional<QString> key = keychainKey();
+        SecretStore::shared().useBackend(SecretStore::Backend::Unavailable);
+        relaunch();
+        {
+            LogCapture log;
+            store().inserRouterInfoToSqilte(kMac, "Home", "admin", "New-Password");
+            QCOMPARE(log.warnings().size(), 1);
+        }
+        restoreKeychain(key);
+        relaunch();
+
+        const QVariantMap row = routerRow(kMac);
+        QCOMPARE(shown(row.value("routerPassWord")), shown(QVariant()));
+        QCOMPARE(row.value("routerName"), QVariant("admin"));
+        QVERIFY(!store().isExistMacByRouterDB(kMac));
     }
 
     void secretStoreSetting_data()

@@ -1,7 +1,9 @@
-#include "SettingsFixture.h"
+#include "ScreenFixture.h"
 
 #include "RequestOutcome.h"
 #include "app/BaseNavigationController.h"
+#include "emulator/DefaultPages.h"
+#include "emulator/EmulatedCloud.h"
 #include "emulator/EmulatedRouter.h"
 #include "platform/Scheduler.h"
 #include "platform/ui/AlertView.h"
@@ -9,12 +11,13 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Window.h"
+#include "service/store/SQliteManage.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QtTest>
 
-SettingsFixture::SettingsFixture()
+ScreenFixture::ScreenFixture()
     : m_env(std::make_unique<TestEnvironment>())
 {
     m_router = std::make_unique<EmulatedRouter>(EmulatedRouter::demoState());
@@ -26,32 +29,56 @@ SettingsFixture::SettingsFixture()
     m_window->makeKeyAndVisible();
 }
 
-SettingsFixture::~SettingsFixture()
+ScreenFixture::~ScreenFixture()
 {
     if (!QTest::qWaitFor(allRequestsAnswered, 15000))
-        qWarning("SettingsFixture: requests still open at the end of the test");
+        qWarning("ScreenFixture: requests still open at the end of the test");
     for (AlertView* alert : AlertView::visibleAlerts())
         alert->dismissWithClickedButtonIndex(0, false);
     ProgressHUD::dismiss();
     m_nav.reset();
     m_home.reset();
     m_window.reset();
+    m_cloud.reset();
     m_router.reset();
     m_env.reset();
 }
 
-void SettingsFixture::show(const std::shared_ptr<BaseViewController>& screen)
+EmulatedCloud& ScreenFixture::cloud()
+{
+    if (!m_cloud) {
+        m_cloud = std::make_unique<EmulatedCloud>(EmulatedCloud::demoState());
+        m_cloud->install(m_env->emulator());
+        attachDemoRouters(*m_cloud, *m_router);
+    }
+    return *m_cloud;
+}
+
+void ScreenFixture::signInRouter()
+{
+    m_router->signIn(QStringLiteral("127.0.0.1"));
+}
+
+void ScreenFixture::openStore()
+{
+    SQliteManage& store = SQliteManage::sharedInstance();
+    store.createRouterInfoDB();
+    store.createRouterMemberDB();
+    store.createRouterBackupDataDB();
+}
+
+void ScreenFixture::show(const std::shared_ptr<BaseViewController>& screen)
 {
     m_nav->pushViewController(screen, false);
     QCoreApplication::processEvents();
 }
 
-ViewController* SettingsFixture::top() const
+ViewController* ScreenFixture::top() const
 {
     return m_nav->topViewController().get();
 }
 
-QStringList SettingsFixture::stack() const
+QStringList ScreenFixture::stack() const
 {
     QStringList names;
     for (const auto& controller : m_nav->viewControllers())
@@ -59,7 +86,7 @@ QStringList SettingsFixture::stack() const
     return names;
 }
 
-bool SettingsFixture::tapNavRightButton()
+bool ScreenFixture::tapNavRightButton()
 {
     auto* button = m_nav->navigationBar()->findChild<QAbstractButton*>(QStringLiteral("navRightButton"));
     if (!button || !button->isVisible())
@@ -68,13 +95,13 @@ bool SettingsFixture::tapNavRightButton()
     return true;
 }
 
-AlertView* SettingsFixture::topAlert()
+AlertView* ScreenFixture::topAlert()
 {
     const QList<AlertView*> alerts = AlertView::visibleAlerts();
     return alerts.isEmpty() ? nullptr : alerts.last();
 }
 
-bool SettingsFixture::answerAlert(int index)
+bool ScreenFixture::answerAlert(int index)
 {
     AlertView* alert = topAlert();
     QAbstractButton* button = alert ? alert->button(index) : nullptr;
@@ -85,25 +112,25 @@ bool SettingsFixture::answerAlert(int index)
     return true;
 }
 
-QString SettingsFixture::hudStatus()
+QString ScreenFixture::hudStatus()
 {
     const ProgressHUD* hud = ProgressHUD::current();
     return hud ? hud->status() : QString();
 }
 
-std::optional<ProgressHUD::Style> SettingsFixture::hudStyle()
+std::optional<ProgressHUD::Style> ScreenFixture::hudStyle()
 {
     const ProgressHUD* hud = ProgressHUD::current();
     return hud ? std::optional(hud->style()) : std::nullopt;
 }
 
-void SettingsFixture::advance(int ms)
+void ScreenFixture::advance(int ms)
 {
     Scheduler::shared().advance(ms);
     QCoreApplication::processEvents();
 }
 
-void SettingsFixture::settle()
+void ScreenFixture::settle()
 {
     for (int round = 0; round < 3; ++round) {
         QTRY_VERIFY_WITH_TIMEOUT(allRequestsAnswered(), 10000);
@@ -111,7 +138,7 @@ void SettingsFixture::settle()
     }
 }
 
-QString SettingsFixture::saveScreen(const QString& screen, const QString& state)
+QString ScreenFixture::saveScreen(const QString& screen, const QString& state)
 {
     return saveScreenshot(m_window.get(), screen + QLatin1Char('-') + state);
 }

@@ -4,8 +4,8 @@ class Button;
 class QWidget;
 class TextField;
 
-// The eye button beside a password field of the account forms: closed while the text is hidden, open
-// while it shows.
+// The eye button beside a password field of the account and router forms: closed while the text is
+// hidden, open while it shows.
 namespace PasswordEye {
 
 // Named "showPwdBtn", showing the closed eye.

@@ -12,6 +12,7 @@
 
 class AlertView;
 class BaseNavigationController;
+class EmulatedCloud;
 class EmulatedRouter;
 class Window;
 
@@ -24,15 +25,16 @@ public:
     int refreshes = 0;
 };
 
-// What a settings screen test stands on: a fresh TestEnvironment with the emulated demo router
+// What a screen test of any feature stands on: a fresh TestEnvironment with the emulated demo router
 // installed, and a window whose navigation stack holds a home stand-in, over which the screen under
-// test is pushed. Make it in init() and drop it in cleanup(); it waits for every request to be
-// answered before it goes, so no reply outlives its emulator.
-class SettingsFixture final
+// test is pushed. It links the kit and the service only: a test links its own feature beside it. Make
+// it in init() and drop it in cleanup(); it waits for every request to be answered before it goes, so
+// no reply outlives its emulator.
+class ScreenFixture final
 {
 public:
-    SettingsFixture();
-    ~SettingsFixture();
+    ScreenFixture();
+    ~ScreenFixture();
 
     TestEnvironment& env() { return *m_env; }
     EmulatorServer& server() { return m_env->emulator(); }
@@ -40,6 +42,15 @@ public:
     Window* window() const { return m_window.get(); }
     BaseNavigationController* nav() const { return m_nav.get(); }
     HomeStandIn* home() const { return m_home.get(); }
+
+    // The demo cloud on the same emulator, its relay reaching the demo router and the relay-only one;
+    // made and installed on first use, so a test that never asks has no cloud paths at all.
+    EmulatedCloud& cloud();
+    // The emulated router counts the app's loopback address as signed in as administrator, as after
+    // a sign-in on its own network. The app's own state (AppState) is the test's to set.
+    void signInRouter();
+    // Creates the store's three files (router information, members, backups).
+    static void openStore();
 
     // Pushes the screen over home, without a slide, and lays the window out.
     void show(const std::shared_ptr<BaseViewController>& screen);
@@ -69,6 +80,7 @@ public:
 private:
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<EmulatedRouter> m_router;
+    std::unique_ptr<EmulatedCloud> m_cloud;
     std::unique_ptr<Window> m_window;
     std::shared_ptr<HomeStandIn> m_home;
     std::shared_ptr<BaseNavigationController> m_nav;

@@ -1,0 +1,30 @@
+#include "UserInfoRows.h"
+
+#include "service/records/UserModel.h"
+
+namespace {
+
+constexpr int kAccountRowHeight = 61;
+constexpr int kRowHeight = 51;
+
+QList<UserInfoRow> commonRows()
+{
+    return { { {}, QStringLiteral("一键吐槽"), UserInfoRow::Action::LeaveMessage, kRowHeight },
+             { {}, QStringLiteral("关于我们"), UserInfoRow::Action::About, kRowHeight } };
+}
+
+} // namespace
+
+QList<QList<UserInfoRow>> UserInfoRows::sections(const UserModel& user)
+{
+    if (!user.isLogin) {
+        return { { { QStringLiteral("user_login_grey"), QStringLiteral("未登录"), UserInfoRow::Action::Login,
+                     kAccountRowHeight } },
+                 commonRows() };
+    }
+    const QString name
+        = user.userNickName.value_or(QString()).isEmpty() ? user.userName.value_or(QString()) : *user.userNickName;
+    return { { { QStringLiteral("user_login_orange"), name, UserInfoRow::Action::EditUserInfo, kAccountRowHeight } },
+             { { {}, QStringLiteral("解绑路由器"), UserInfoRow::Action::UnwrapRouter, kRowHeight } },
+             commonRows() };
+}

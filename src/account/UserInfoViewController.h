@@ -1,0 +1,101 @@
+#pragma once
+
+#include "UserInfoRows.h"
+#include "app/BaseViewController.h"
+#include "platform/ui/AlertViewDelegate.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+#include "service/records/cloud/UserCenterDataModel.h"
+
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+class FeedbackServiceClient;
+class QJsonValue;
+
+// The account page the home screen opens by name ("UserInfoViewController"): who is signed in to the
+// cloud (rows of UserInfoRows), with the ways to profile editing, the bound routers, feedback, About
+// and, for nobody signed in, a new sign-in screen; and the logout button in the table's footer, shown
+// only for a signed-in user.
+//
+// Each appearance asks for the account information and, on retReason 0, takes the nickname from it
+// ("username"); a refusal, a reply without "retLogin" or a failure leaves the rows as they were.
+//
+// Logout ("退出登录", confirmed by "确定"): "退出中", then by the reply's "retLogout" object:
+//   absent                    "路由器无响应"
+//   ifSuport 0                "版本不兼容" (then by retLogout as below, which may replace it)
+//   retLogout 0               "退出失败"
+//   retLogout 1               signed out: isLogin and isAutoLogin cleared, a remote router's isRemote
+//                             and isRouterLogin cleared; the record archived (the password stays in
+//                             the keychain for the sign-in screen); the stack popped to its root
+//   any other retLogout       "无法连接，请检查网络" unless ifSuport 0 said otherwise; still signed in
+// After any reply routerRequsetType is local (0); a failed request shows "无法连接，请检查网络" and
+// changes nothing. The user record changes whenever a reply comes; the messages and the pop only while
+// the screen is still on its stack.
+//
+// Feedback ("一键吐槽") needs Wi-Fi or mobile data ("网络异常" otherwise) and a feedback screen from
+// a new FeedbackServiceClient, presented in a stack of its own with a back button that dismisses it.
+class UserInfoViewController final : public BaseViewController,
+                                     public TableViewDataSource,
+                                     public TableViewDelegate,
+                                     public AlertViewDelegate
+{
+    Q_OBJECT
+public:
+    UserInfoViewController();
+    ~UserInfoViewController() override;
+
+    TableView* tableView() const { return m_tableView; }
+    // In the table's footer; hidden while nobody is signed in.
+    Button* logoutButton() const { return m_logoutButton; }
+    // The last account-information reply that came with "retLogin".
+    const std::optional<UserCenterDataModel>& model() const { return m_model; }
+    // The client of the last feedback tap.
+    FeedbackServiceClient* feedbackKit() const { return m_feedbackKit.get(); }
+
+    void requestForCloudAccountInfo();
+    // The logout button: asks for confirmation.
+    void outBtnPressed();
+    // The logout reply; see the class comment.
+    void parseResultData(const QJsonValue& reply);
+
+    void jumpToEditUserInfoVC();
+    void jumpToUnwrapRouterVC();
+    void jumpToLeaveMessageVC();
+    void jumpToAboutVC();
+    void jumpToLoginVC();
+    // The feedback screen's back button.
+    void actionQuitFeedback();
+
+    // AlertViewDelegate: the logout confirmation.
+    void alertView(AlertView* alertView, int buttonIndex) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // TableViewDataSource
+    int numberOfSections(TableView* tableView) override;
+    int numberOfRowsInSection(TableView* tableView, int section) override;
+    TableViewCell* cellForRowAtIndexPath(TableView* tableView, const IndexPath& path) override;
+    // TableViewDelegate
+    std::optional<int> heightForRowAtIndexPath(TableView* tableView, const IndexPath& path) override;
+    void didSelectRowAtIndexPath(TableView* tableView, const IndexPath& path) override;
+
+private:
+    void accountInfoAnswered(const QJsonValue& reply);
+    void presentFeedback(std::shared_ptr<ViewController> feedback);
+    void push(std::shared_ptr<ViewController> screen);
+
+    QPointer<TableView> m_tableView;
+    QPointer<QWidget> m_footer;
+    QPointer<Button> m_logoutButton;
+    std::optional<UserCenterDataModel> m_model;
+    std::unique_ptr<FeedbackServiceClient> m_feedbackKit;
+};

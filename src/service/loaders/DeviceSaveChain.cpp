@@ -1,0 +1,383 @@
+#include "DeviceSaveChain.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
+#include "platform/vendor/UsageAnalyticsClient.h"
+#include "service/NotificationNames.h"
+#include "service/net/NetWorkManage.h"
+#include "service/net/RouterReply.h"
+#include "service/records/ModelMapper.h"
+#include "service/records/router/BlockAddresultModel.h"
+#include "service/records/router/DeviceRenameResultModel.h"
+#include "service/records/router/MacConfigDownMaxModel.h"
+#include "service/records/router/MacConfigNumInfoModel.h"
+#include "service/store/SQliteManage.h"
+#include "service/util/RuleNumbers.h"
+
+#include <QJsonDocument>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kBlockedLimit = 10;
+constexpr int kNamedLimit = 15;
+
+const QString kDeny = QStringLiteral("CLIENTM_DEVICE_DENY_CONFIRM");
+const QString kName = QStringLiteral("CLIENTM_DEVICE_NAME");
+const QString kSpeedLimit = QStringLiteral("CLIENTM_DEVICE_SPEEDLIMIT");
+const QString kSpeedUnlimit = QStringLiteral("CLIENTM_DEVICE_SPEEDUNLIMIT");
+const QString kJoinFamily = QStringLiteral("CLIENTM_DEVICE_JOINFAMILY");
+const QString kOutFamily = QStringLiteral("CLIENTM_DEVICE_OUTFAMILY");
+const QString kSuccess = QStringLiteral("_SUCCESS");
+const QString kFail = QStringLiteral("_FAIL");
+
+void events(const QStringList& names, const QString& suffix = {})
+{
+    for (const QString& name : names)
+        UsageAnalyticsClient::event(name + suffix);
+}
+
+// The event that ends one sent as name: "_SUCCESS" or "_FAIL" appended, except that the blacklist's
+// "CLIENTM_DEVICE_DENY_CONFIRM" ends as "CLIENTM_DEVICE_DENY_SUCCESS" or "CLIENTM_DEVICE_DENY_FAIL".
+QString ended(const QString& name, const QString& suffix)
+{
+    return (name == kDeny ? QStringLiteral("CLIENTM_DEVICE_DENY") : name) + suffix;
+}
+
+void endEvents(const QStringList& names, const QString& suffix)
+{
+    for (const QString& name : names)
+        UsageAnalyticsClient::event(ended(name, suffix));
+}
+
+} // namespace
+
+DeviceSaveChain::DeviceSaveChain(Save save, const std::weak_ptr<Client>& client)
+    : m_save(std::move(save))
+    , m_client(client)
+{
+    // The phone itself is never blacklisted, whatever the screen held.
+    if (m_save.device.isMyself)
+        m_save.blacklist = false;
+}
+
+std::shared_ptr<DeviceSaveChain> DeviceSaveChain::start(Save save, const std::weak_ptr<Client>& client)
+{
+    std::shared_ptr<DeviceSaveChain> run(new DeviceSaveChain(std::move(save), client));
+    if (run->m_save.blacklist)
+        run->parentLockListByNetWork();
+    else
+        run->netWorkByMacConfigNum();
+    return run;
+}
+
+QString DeviceSaveChain::sentName(const QString& name, bool family)
+{
+    if (!family)
+        return name;
+    QString sent = name;
+    return sent.replace(QLatin1Char('-'), QLatin1Char('_'));
+}
+
+QString DeviceSaveChain::mac() const
+{
+    return m_save.device.MAC.text().isNull() ? QStringLiteral("") : m_save.device.MAC.text();
+}
+
+void DeviceSaveChain::stop(Stop stop)
+{
+    if (const auto client = this->client())
+        client->stopped(stop);
+}
+
+void DeviceSaveChain::answered()
+{
+    if (--m_pending <= 0)
+        end();
+}
+
+// ---- rule cleanup ----------------------------------------------------------------------------------
+
+void DeviceSaveChain::parentLockListByNetWork()
+{
+    const auto self = shared_from_this();
+    NetWorkManage::sharedClient().parentLockList(
+        std::nullopt,
+        [self](const QJsonValue& reply) {
+            const ReplyOutcome<QJsonObject> outcome
+                = RouterReply::wrapperOutcome(reply, QLatin1String(ParentLockListModel::wrapperKey));
+            if (!outcome.record) {
+                self->end();
+                return;
+            }
+            self->m_parentArray = ModelMapper::mutableArrayOfClass<ParentLockListModel>(
+                                      outcome.record->value(QLatin1String(ParentLockListModel::listKey)))
+                                      .value_or(QList<ParentLockListModel>());
+            const QString mac = self->mac();
+            const bool matches
+                = std::any_of(self->m_parentArray.cbegin(), self->m_parentArray.cend(),
+                              [&mac](const ParentLockListModel& rule) { return rule.mac.text() == mac; });
+            if (!matches) {
+                self->netWorkByMacConfigNum();
+                return;
+            }
+            const auto client = self->client();
+            const bool asked
+                = client && client->askRuleCleanup([self](bool confirmed) { self->ruleCleanupAnswered(confirmed); });
+            if (!asked)
+                self->ruleCleanupAnswered(false);
+        },
+        [self](const std::optional<HttpTool::Error>&) { self->netWorkByMacConfigNum(); });
+}
+
+void DeviceSaveChain::ruleCleanupAnswered(bool confirmed)
+{
+    if (m_ended)
+        return;
+    if (!confirmed) {
+        end();
+        return;
+    }
+    const QString mac = this->mac();
+    m_deleArray.clear();
+    for (const ParentLockListModel& rule : std::as_const(m_parentArray)) {
+        if (rule.mac.text() == mac)
+            m_deleArray.append(rule);
+    }
+    std::stable_sort(m_deleArray.begin(), m_deleArray.end(),
+                     [](const ParentLockListModel& a, const ParentLockListModel& b) {
+                         return RuleNumbers::compare(a.Num.text(), b.Num.text()) > 0;
+                     });
+    QList<ReplyValue> numbers;
+    for (const ParentLockListModel& rule : std::as_const(m_deleArray))
+        numbers.append(rule.Num);
+    // Not waited for: the save goes on whatever the router says to the delete.
+    NetWorkManage::sharedClient().parentLockDel(
+        QueryParams { { QStringLiteral("Num"), RuleNumbers::list(numbers) } }, [](const QJsonValue&) {},
+        [](const std::optional<HttpTool::Error>&) {});
+    netWorkByMacConfigNum();
+}
+
+// ---- limits ----------------------------------------------------------------------------------------
+
+void DeviceSaveChain::netWorkByMacConfigNum()
+{
+    if (const auto client = this->client())
+        client->showSubmitting();
+    const auto self = shared_from_this();
+    auto answer = [self](const ReplyOutcome<MacConfigNumInfoModel>& outcome) {
+        if (const auto client = self->client())
+            client->hideSubmitting();
+        const std::optional<MacConfigNumInfoModel>& counts = outcome.record;
+        if (counts && counts->ALREADYLOGIN.intValue() == 1) {
+            if (counts->BlockUserNum.longLongValue() == kBlockedLimit) {
+                self->stop(Stop::TooManyBlocked);
+                self->end();
+                return;
+            }
+            if (counts->DeviceRenameNum.longLongValue() == kNamedLimit) {
+                self->stop(Stop::TooManyNamed);
+                self->end();
+                return;
+            }
+        }
+        self->requestForNetwork();
+    };
+    NetWorkManage::sharedClient().RouterMacConfigNumGetHttpWithParams(
+        std::nullopt,
+        [answer](const QJsonValue& reply) {
+            answer(RouterReply::outcome<MacConfigNumInfoModel>(reply, RouterReply::anyRecord));
+        },
+        [answer](const std::optional<HttpTool::Error>& error) {
+            answer(ReplyOutcome<MacConfigNumInfoModel>::transportFailure(error));
+        });
+}
+
+// ---- send ------------------------------------------------------------------------------------------
+
+void DeviceSaveChain::requestForNetwork()
+{
+    if (m_save.newDeviceList) {
+        if (!m_save.bandwidth) {
+            newMacConfig(QStringLiteral("0"));
+            return;
+        }
+        // The field takes digits only; a text from elsewhere reads by its leading digits.
+        const qint64 speed = ReplyValue(m_save.speed.isNull() ? QStringLiteral("") : m_save.speed).longLongValue();
+        if (speed > SpeedMax || speed < SpeedMin) {
+            if (const auto client = this->client())
+                client->speedClamped(QString::number(speed > SpeedMax ? SpeedMax : SpeedMin));
+            stop(Stop::SpeedOutOfRange);
+            end();
+            return;
+        }
+        newMacConfig(QString::number(speed));
+        return;
+    }
+
+    m_isFinishReName = false;
+    m_isFinishAdd = false;
+    const bool rename = m_save.name != m_save.firstName || m_save.family;
+    const bool add = m_save.blacklist;
+    m_isFinishReName = !rename;
+    m_isFinishAdd = !add;
+    if (m_save.family != m_save.device.isHomeMember && m_isFinishReName && m_isFinishAdd) {
+        dispatchNotification();
+        return;
+    }
+    if (!rename && !add) {
+        // A speed change alone has no request on such a router.
+        end();
+        return;
+    }
+    // Both go out before either can answer, so the run waits for each that went.
+    m_pending = (rename ? 1 : 0) + (add ? 1 : 0);
+    if (rename)
+        netWorkByDeviceRename();
+    if (add)
+        netWorkAddMacfliter();
+}
+
+void DeviceSaveChain::newMacConfig(const QString& downMax)
+{
+    const auto client = this->client();
+    if (client)
+        client->showSubmitting();
+    const QString name = sentName(m_save.name, m_save.family);
+    if (m_save.family && client)
+        client->nameSent(name);
+
+    const ClientListModel& device = m_save.device;
+    const bool sendsDownMax = m_save.bandwidth || device.DownMax.isSet();
+    const QString blockUser = m_save.blacklist ? QStringLiteral("1") : QStringLiteral("0");
+    QueryParams params;
+    params.insert(QStringLiteral("MAC"), mac());
+    if (sendsDownMax)
+        params.insert(QStringLiteral("DownMax"), downMax);
+    params.insert(QStringLiteral("IP"), device.IP.text().isNull() ? QStringLiteral("") : device.IP.text());
+    params.insert(QStringLiteral("BlockUser"), blockUser);
+    params.insert(QStringLiteral("DeviceRename"), name);
+
+    QStringList sentEvents;
+    if (blockUser == QLatin1String("1"))
+        sentEvents << kDeny;
+    if (name != m_save.firstName)
+        sentEvents << kName;
+    const QString limitBefore = QString::number(device.DownMax.longLongValue());
+    if (sendsDownMax && downMax != QLatin1String("0") && downMax != limitBefore)
+        sentEvents << kSpeedLimit;
+    else if (m_save.bandwidthAtOpening && sendsDownMax && downMax == QLatin1String("0"))
+        sentEvents << kSpeedUnlimit;
+    events(sentEvents);
+
+    const auto self = shared_from_this();
+    auto answer = [self, sentEvents](bool done) {
+        if (const auto client = self->client())
+            client->hideSubmitting();
+        endEvents(sentEvents, done ? kSuccess : kFail);
+        if (done)
+            self->dispatchNotification();
+        self->end();
+    };
+    NetWorkManage::sharedClient().SettingBandwidthGetHtppWithParams(
+        params,
+        [answer](const QJsonValue& reply) {
+            answer(
+                RouterReply::outcome<MacConfigDownMaxModel>(reply, &MacConfigDownMaxModel::MACConfigresult).accepted());
+        },
+        [answer](const std::optional<HttpTool::Error>&) { answer(false); });
+}
+
+void DeviceSaveChain::netWorkByDeviceRename()
+{
+    const auto client = this->client();
+    if (client)
+        client->showSubmitting();
+    const QString name = sentName(m_save.name, m_save.family);
+    if (m_save.family && client)
+        client->nameSent(name);
+    UsageAnalyticsClient::event(kName);
+    const auto self = shared_from_this();
+    NetWorkManage::sharedClient().RouterDeviceRenameGetHttpWithParams(
+        QueryParams { { QStringLiteral("MAC"), mac() }, { QStringLiteral("DeviceRename"), name } },
+        [self](const QJsonValue& reply) {
+            if (const auto client = self->client())
+                client->hideSubmitting();
+            const auto outcome
+                = RouterReply::outcome<DeviceRenameResultModel>(reply, &DeviceRenameResultModel::DeviceRenameresult);
+            if (outcome.accepted()) {
+                UsageAnalyticsClient::event(kName + kSuccess);
+                self->m_isFinishReName = true;
+                if (self->m_isFinishAdd)
+                    self->dispatchNotification();
+            } else {
+                UsageAnalyticsClient::event(kName + kFail);
+                self->stop(Stop::RenameRefused);
+            }
+            self->answered();
+        },
+        [self](const std::optional<HttpTool::Error>&) {
+            if (const auto client = self->client())
+                client->hideSubmitting();
+            UsageAnalyticsClient::event(kName + kFail);
+            self->stop(Stop::RenameFailed);
+            self->answered();
+        });
+}
+
+void DeviceSaveChain::netWorkAddMacfliter()
+{
+    if (const auto client = this->client())
+        client->showSubmitting();
+    UsageAnalyticsClient::event(kDeny);
+    const auto self = shared_from_this();
+    NetWorkManage::sharedClient().RouterAddMacFilerGetHttpWithParams(
+        QueryParams { { QStringLiteral("MACADDR"), mac() } },
+        [self](const QJsonValue& reply) {
+            if (const auto client = self->client())
+                client->hideSubmitting();
+            const auto record = RouterReply::record<BlockAddresultModel>(reply);
+            const int result = record ? record->Blockaddresult.intValue() : 0;
+            if (result == 1) {
+                UsageAnalyticsClient::event(ended(kDeny, kSuccess));
+                self->m_isFinishAdd = true;
+                if (self->m_isFinishReName)
+                    self->dispatchNotification();
+            } else {
+                UsageAnalyticsClient::event(ended(kDeny, kFail));
+                self->stop(result == 2 ? Stop::AlreadyBlocked : Stop::AddRefused);
+            }
+            self->answered();
+        },
+        [self](const std::optional<HttpTool::Error>&) {
+            if (const auto client = self->client())
+                client->hideSubmitting();
+            UsageAnalyticsClient::event(ended(kDeny, kFail));
+            self->stop(Stop::AddFailed);
+            self->answered();
+        });
+}
+
+// ---- finish ----------------------------------------------------------------------------------------
+
+void DeviceSaveChain::dispatchNotification()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    end();
+    const ClientListModel& device = m_save.device;
+    const bool familyChanged = m_save.family != device.isHomeMember;
+    const QString familyEvent = m_save.family ? kJoinFamily : kOutFamily;
+    if (familyChanged)
+        UsageAnalyticsClient::event(familyEvent);
+    const QByteArray archive = QJsonDocument(device.toArchive()).toJson(QJsonDocument::Compact);
+    const bool stored = SQliteManage::sharedInstance().insertToFamilySqilte(mac(), m_save.family, archive);
+    if (familyChanged)
+        UsageAnalyticsClient::event(familyEvent + (stored ? kSuccess : kFail));
+    if (const auto client = this->client())
+        client->finished();
+    Scheduler::shared().after(NotifyDelayMs, nullptr,
+                              [] { NotificationCenter::shared().post(NotificationNames::Notifi_AvoidSteal); });
+}
