@@ -4,6 +4,7 @@
 #include "EmulatedPush.h"
 #include "EmulatedRouter.h"
 #include "EmulatorServer.h"
+#include "SpeedTestPages.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -150,6 +151,9 @@ void installDefaultPages(EmulatorServer& server)
     attachDemoRouters(cloud, demo);
     EmulatedPush push;
     push.install(server);
+    // The speed test's download and upload, 1 GiB to fetch.
+    SpeedTestPages speedTest;
+    speedTest.install(server);
 }
 
 void setForcedUpdate(EmulatorServer& server, bool forced)

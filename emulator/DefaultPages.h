@@ -7,7 +7,8 @@ class EmulatedRouter;
 class EmulatorServer;
 
 // The pages the emulator answers out of the box: the app service, the demo router and the demo
-// cloud, whose relay reaches the demo router and the relay-only router, and the push service's queue.
+// cloud, whose relay reaches the demo router and the relay-only router, the push service's queue and
+// the speed test's two addresses.
 void installDefaultPages(EmulatorServer& server);
 // The update check answers a forced update ("ret" 0, "ver_type" "1") or, by default, a plain one.
 void setForcedUpdate(EmulatorServer& server, bool forced);

@@ -18,7 +18,19 @@ struct InFlight
     QByteArray target;
     QByteArray body;
     bool headersSeen = false;
+    // An upload sink's form: read part by part, never kept.
+    MHD_PostProcessor* post = nullptr;
+    QList<EmulatorServer::Part> parts;
 };
+
+QString pathOf(const QByteArray& target)
+{
+    const qsizetype mark = target.indexOf('?');
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(mark < 0 ? target : target.left(mark)));
+}
+
+// A streamed body's pieces are this large: big enough that a loopback download is not held up.
+constexpr size_t kStreamBlock = 256 * 1024;
 
 } // namespace
 
@@ -33,9 +45,41 @@ struct EmulatorServer::Engine
 
     static void completed(void*, MHD_Connection*, void** requestContext, MHD_RequestTerminationCode)
     {
-        delete static_cast<InFlight*>(*requestContext);
+        auto* inFlight = static_cast<InFlight*>(*requestContext);
+        if (inFlight && inFlight->post)
+            MHD_destroy_post_processor(inFlight->post);
+        delete inFlight;
         *requestContext = nullptr;
     }
+
+    // One piece of a form part. A part's first piece comes at offset 0 (an empty part once, with no
+    // bytes), its later pieces further on.
+    static MHD_Result postPart(void* cls, MHD_ValueKind, const char* key, const char* filename, const char*,
+                               const char*, const char*, uint64_t offset, size_t size)
+    {
+        auto* inFlight = static_cast<InFlight*>(cls);
+        const QString name = QString::fromUtf8(key ? key : "");
+        const QString fileName = QString::fromUtf8(filename ? filename : "");
+        const bool sameEmptyPart = !inFlight->parts.isEmpty() && inFlight->parts.last().bytes == 0
+            && inFlight->parts.last().name == name && inFlight->parts.last().fileName == fileName;
+        if (inFlight->parts.isEmpty() || (offset == 0 && !sameEmptyPart))
+            inFlight->parts.append({ name, fileName, 0 });
+        inFlight->parts.last().bytes += qint64(size);
+        return MHD_YES;
+    }
+
+    static ssize_t streamRead(void* cls, uint64_t position, char* buffer, size_t max)
+    {
+        const auto& stream = *static_cast<std::shared_ptr<Stream>*>(cls);
+        const qint64 n = stream->read(position, buffer, qint64(max));
+        if (n < 0)
+            return MHD_CONTENT_READER_END_WITH_ERROR;
+        if (n == 0)
+            return stream->size < 0 ? MHD_CONTENT_READER_END_OF_STREAM : MHD_CONTENT_READER_END_WITH_ERROR;
+        return ssize_t(n);
+    }
+
+    static void streamFree(void* cls) { delete static_cast<std::shared_ptr<Stream>*>(cls); }
 
     // A body promised in full and cut off half-way: the client sees the connection drop mid-reply.
     static ssize_t halfBody(void*, uint64_t position, char* buffer, size_t max)
@@ -55,10 +99,16 @@ struct EmulatorServer::Engine
             return MHD_NO;
         if (!inFlight->headersSeen) {
             inFlight->headersSeen = true;
+            if (std::strcmp(method, "POST") == 0
+                && static_cast<EmulatorServer*>(self)->isUploadSink(pathOf(inFlight->target)))
+                inFlight->post = MHD_create_post_processor(connection, 4096, &Engine::postPart, inFlight);
             return MHD_YES;
         }
         if (*uploadSize > 0) {
-            inFlight->body.append(uploadData, qsizetype(*uploadSize));
+            if (inFlight->post)
+                MHD_post_process(inFlight->post, uploadData, *uploadSize);
+            else
+                inFlight->body.append(uploadData, qsizetype(*uploadSize));
             *uploadSize = 0;
             return MHD_YES;
         }
@@ -72,9 +122,19 @@ struct EmulatorServer::Engine
         if (fault && fault->closeConnection) {
             response = MHD_create_response_from_callback(128, 64, &halfBody, nullptr, nullptr);
         } else {
-            response
-                = MHD_create_response_from_buffer(size_t(reply.body.size()), reply.body.data(), MHD_RESPMEM_MUST_COPY);
-            MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, reply.contentType.constData());
+            if (reply.stream) {
+                const uint64_t size = reply.stream->size < 0 ? MHD_SIZE_UNKNOWN : uint64_t(reply.stream->size);
+                response = MHD_create_response_from_callback(size, kStreamBlock, &streamRead,
+                                                             new std::shared_ptr<Stream>(reply.stream), &streamFree);
+            } else {
+                response = MHD_create_response_from_buffer(size_t(reply.body.size()), reply.body.data(),
+                                                           MHD_RESPMEM_MUST_COPY);
+            }
+            if (response) {
+                MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, reply.contentType.constData());
+                for (const auto& header : reply.headers)
+                    MHD_add_response_header(response, header.first.constData(), header.second.constData());
+            }
         }
         if (!response)
             return MHD_NO;
@@ -92,11 +152,11 @@ struct EmulatorServer::Engine
         out.method = QString::fromLatin1(method);
         out.target = inFlight.target;
         const qsizetype mark = inFlight.target.indexOf('?');
-        const QByteArray rawPath = mark < 0 ? inFlight.target : inFlight.target.left(mark);
-        out.path = QString::fromUtf8(QByteArray::fromPercentEncoding(rawPath));
+        out.path = pathOf(inFlight.target);
         if (mark >= 0)
             out.query = inFlight.target.mid(mark + 1);
         out.body = inFlight.body;
+        out.parts = inFlight.parts;
         if (const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS)) {
             const sockaddr* address = info->client_addr;
             char text[INET6_ADDRSTRLEN] = {};
@@ -269,8 +329,33 @@ void EmulatorServer::serve(Request& request, Reply& reply, std::optional<Fault>&
         return;
     }
     reply = handler(request);
-    if (envelopeReply || reply.enveloped)
+    if ((envelopeReply || reply.enveloped) && !reply.stream)
         reply.body = EmulatorEnvelope::seal(reply.body, key);
+}
+
+bool EmulatorServer::waitUntil(const std::function<bool()>& ready)
+{
+    std::unique_lock lock(m_mutex);
+    m_stopping.wait(lock, [&] { return m_stopRequested || ready(); });
+    return !m_stopRequested;
+}
+
+void EmulatorServer::wakeWaiters()
+{
+    std::lock_guard lock(m_mutex);
+    m_stopping.notify_all();
+}
+
+void EmulatorServer::setUploadSink(const QString& path)
+{
+    std::lock_guard lock(m_mutex);
+    m_uploadSinks.insert(normalizePath(path));
+}
+
+bool EmulatorServer::isUploadSink(const QString& path) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_uploadSinks.contains(normalizePath(path));
 }
 
 void EmulatorServer::setCipherKey(const QByteArray& key)

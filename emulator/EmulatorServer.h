@@ -26,6 +26,22 @@ struct MHD_Daemon;
 class EmulatorServer final
 {
 public:
+    // One part of a multipart form as an upload sink saw it go by.
+    struct Part
+    {
+        QString name;
+        QString fileName;
+        qint64 bytes = 0;
+    };
+    // A reply body made while it is sent, for bodies too large to hold: read() fills up to max bytes
+    // from position and returns how many, or -1 to drop the connection there. It runs on the
+    // connection's thread and may wait (pause(), waitUntil()). size -1: unknown, the body ends when read()
+    // returns 0.
+    struct Stream
+    {
+        qint64 size = -1;
+        std::function<qint64(quint64 position, char* buffer, qint64 max)> read;
+    };
     struct Request
     {
         QString method;
@@ -39,6 +55,8 @@ public:
         // text when the request was plain.
         QByteArray plainQuery;
         bool enveloped = false;
+        // The parts of a form POST to an upload sink (setUploadSink), in order; body stays empty then.
+        QList<Part> parts;
 
         // plainQuery as ordered key-value pairs, values percent-decoded. A part without "=" gives an
         // empty value; repeated keys stay repeated.
@@ -52,6 +70,8 @@ public:
         QByteArray body;
         QByteArray contentType = "text/html";
         bool enveloped = false; // send the body in the envelope, whatever the path's switch says
+        QList<QPair<QByteArray, QByteArray>> headers {}; // more response headers ("Location", say)
+        std::shared_ptr<Stream> stream {}; // sent in place of body when set (never enveloped)
     };
     // Applied to every request of one path before its handler runs.
     struct Fault
@@ -82,6 +102,9 @@ public:
     // plainQuery and enveloped, so the log shows it as the handler will read it.
     void setReader(const QString& path, Reader reader);
     void setFault(const QString& path, const Fault& fault);
+    // Form POSTs to path are read part by part as they arrive and logged as Request::parts (name, file
+    // name, bytes) instead of their body, so a large upload costs no memory. Other bodies stay whole.
+    void setUploadSink(const QString& path);
     void clearFault(const QString& path);
     void clearFaults();
 
@@ -103,6 +126,14 @@ public:
 
     static QString normalizePath(const QString& path);
 
+    // For handlers and streams, on a connection's thread: pause() waits ms and returns false at once
+    // when the server stops meanwhile; waitUntil() waits for ready() (checked again at each
+    // wakeWaiters() and on stop) and returns false when the server stops first. ready() must not call
+    // into the server.
+    bool pause(int ms) { return waitUnlessStopping(ms); }
+    bool waitUntil(const std::function<bool()>& ready);
+    void wakeWaiters();
+
     // Opens a request whose query (GET) or form (POST) is the single pair "content=<hex>": plainQuery
     // becomes the text inside and enveloped is set. A request that is not enveloped, or whose envelope
     // does not open with key, stays as it came; returns whether it opened.
@@ -114,6 +145,7 @@ private:
 
     // Answers one request as it came off the wire: log, fault, handler, envelope.
     void serve(Request& request, Reply& reply, std::optional<Fault>& fault);
+    bool isUploadSink(const QString& path) const;
     bool waitUnlessStopping(int ms);
     void trimLog(); // m_mutex held
 
@@ -126,6 +158,7 @@ private:
     QHash<QString, Handler> m_handlers;
     QHash<QString, Reader> m_readers;
     QHash<QString, Fault> m_faults;
+    QSet<QString> m_uploadSinks;
     QSet<QString> m_envelopedReplies;
     QByteArray m_cipherKey;
     bool m_cipherKeySet = false;

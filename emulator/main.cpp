@@ -2,6 +2,7 @@
 #include "EmulatedCloud.h"
 #include "EmulatedRouter.h"
 #include "EmulatorServer.h"
+#include "SpeedTestPages.h"
 #include "platform/AppConfig.h"
 
 #include <QCommandLineParser>
@@ -43,6 +44,11 @@ int main(int argc, char* argv[])
     const QCommandLineOption forcedUpdateOption(QStringLiteral("forced-update"),
                                                 QStringLiteral("The update check asks the app for a forced update."));
     parser.addOption(forcedUpdateOption);
+    const QCommandLineOption downloadSizeOption(
+        QStringLiteral("download-size"),
+        QStringLiteral("Bytes of the speed test's download, /speedtest.bin (default: 1 GiB)."), QStringLiteral("N"),
+        QString::number(SpeedTestPages::DefaultDownloadSize));
+    parser.addOption(downloadSizeOption);
     parser.process(app);
     if (const auto problem = AppConfig::shared().problem()) {
         std::fprintf(stderr, "vestaro-emulator: %s\n", qPrintable(*problem));
@@ -53,6 +59,11 @@ int main(int argc, char* argv[])
     const uint port = parser.value(portOption).toUInt(&ok);
     if (!ok || port > 65535) {
         std::fprintf(stderr, "vestaro-emulator: --port takes a number from 0 to 65535\n");
+        return 2;
+    }
+    const qint64 downloadSize = parser.value(downloadSizeOption).toLongLong(&ok);
+    if (!ok || downloadSize < 0) {
+        std::fprintf(stderr, "vestaro-emulator: --download-size takes a number of bytes\n");
         return 2;
     }
 
@@ -89,6 +100,9 @@ int main(int argc, char* argv[])
     cloud.install(server);
     attachDemoRouters(cloud, router);
     setForcedUpdate(server, parser.isSet(forcedUpdateOption));
+    SpeedTestPages speedTest;
+    speedTest.setDownloadSize(downloadSize);
+    speedTest.install(server);
     if (!server.start(quint16(port))) {
         std::fprintf(stderr, "vestaro-emulator: cannot listen on 127.0.0.1:%u\n", port);
         return 1;

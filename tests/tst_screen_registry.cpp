@@ -46,7 +46,6 @@ const QStringList stillToBuild {
     "HealthyEnergyViewController",
     // diagnostics
     "OneKeyCheckViewController",
-    "NetSpeedTestViewController",
 };
 
 struct Opener

@@ -1,7 +1,14 @@
 #include "DiagnosticsScreens.h"
 
+#include "NetSpeedTestViewController.h"
+#include "app/ScreenFactory.h"
+
 namespace diagnostics {
 
-void registerScreens() { }
+void registerScreens()
+{
+    ScreenFactory::registerScreen(QStringLiteral("NetSpeedTestViewController"),
+                                  [] { return std::make_shared<NetSpeedTestViewController>(); });
+}
 
 } // namespace diagnostics

@@ -28,7 +28,7 @@ const QList<AppConfig::Setting>& table()
         { K::SpeedTestDownloadUrl, "speedtest-download-url", "VESTARO_SPEEDTEST_DOWNLOAD_URL",
           "http://download.vestaro.com/speedtest.bin", "Speed test download file." },
         { K::SpeedTestUploadUrl, "speedtest-upload-url", "VESTARO_SPEEDTEST_UPLOAD_URL",
-          "http://download.vestaro.com/shopnc/shop/index.php", "Speed test upload address." },
+          "http://download.vestaro.com:8004/shopnc/shop/index.php", "Speed test upload address." },
         { K::CipherKey, "cipher-key", "VESTARO_CIPHER_KEY", "5665737461726F526F75746572417070",
           "Envelope key of the router and the cloud (32 hex digits)." },
         { K::AnalyticsAppKey, "analytics-app-key", "VESTARO_ANALYTICS_APP_KEY", "57a1c9e3f2b84d0c9e6a7b31",

@@ -7,6 +7,7 @@
 #include "ReachabilityMonitor.h"
 #include "Scheduler.h"
 #include "SecretStore.h"
+#include "SystemSettings.h"
 #include "WebImageCache.h"
 #include "vendor/PushServiceClient.h"
 #include "vendor/UsageAnalyticsClient.h"
@@ -24,6 +25,7 @@ void resetPlatform()
     Scheduler::shared().reset();
     SecretStore::shared().useBackend(SecretStore::shared().backend());
     SecretStore::shared().setKeychainJob({});
+    SystemSettings::reset();
     UsageAnalyticsClient::reset();
     WebImageCache::shared().reset();
     // Defaults: nothing kept in memory beyond its folder (see above).

@@ -1,10 +1,10 @@
 #include "SettingsScreens.h"
 
 #include "ManageLoginViewController.h"
-#include "SettingWiFiViewController.h"
 #include "RouterAdminAccountViewController.h"
 #include "RouterInfoViewController.h"
 #include "RouterRenameViewController.h"
+#include "SettingWiFiViewController.h"
 #include "app/ScreenFactory.h"
 
 namespace settings {

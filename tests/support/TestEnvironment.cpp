@@ -50,6 +50,9 @@ TestEnvironment::TestEnvironment(Options options)
                                   "VESTARO_RELAY_HOST", "VESTARO_PUSH_HOST" })
             setEnv(name, emulatorAddress().toUtf8());
         setEnv("VESTARO_ECHO_HOST", "127.0.0.1");
+        const QByteArray base = "http://" + emulatorAddress().toUtf8();
+        setEnv("VESTARO_SPEEDTEST_DOWNLOAD_URL", base + "/speedtest.bin");
+        setEnv("VESTARO_SPEEDTEST_UPLOAD_URL", base + "/shopnc/shop/index.php");
     }
 }
 
