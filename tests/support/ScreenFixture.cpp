@@ -107,8 +107,9 @@ bool ScreenFixture::answerAlert(int index)
     QAbstractButton* button = alert ? alert->button(index) : nullptr;
     if (!button)
         return false;
+    // No event turn here: a quick loopback reply could otherwise end the work the answer started
+    // before the caller has looked at it.
     QTest::mouseClick(button, Qt::LeftButton);
-    QCoreApplication::processEvents();
     return true;
 }
 
