@@ -66,7 +66,11 @@ void TiedRouterViewController::getNowcloudRouteListByRequestNetwork(bool afterUn
     };
     NetWorkManage::sharedClient().CloudRoutListByGetHttpWithParams(
         params, keepAlive([this, afterUnbind](const QJsonValue& reply) { listAnswered(reply, afterUnbind); }),
-        keepAlive([this](const std::optional<HttpTool::Error>&) { showError(kNoConnection); }));
+        keepAlive([this, afterUnbind](const std::optional<HttpTool::Error>&) {
+            showError(kNoConnection);
+            if (afterUnbind)
+                afterUnbindSteps(false);
+        }));
 }
 
 void TiedRouterViewController::listAnswered(const QJsonValue& reply, bool afterUnbind)
@@ -75,13 +79,16 @@ void TiedRouterViewController::listAnswered(const QJsonValue& reply, bool afterU
         ProgressHUD::dismiss();
     const QJsonObject deviceList
         = RouterReply::wrapper(reply, QLatin1String(RouterModList::wrapperKey)).value_or(QJsonObject());
-    if (HttpTool::integerValue(deviceList.value(QLatin1String("retState"))) != 1)
+    if (HttpTool::integerValue(deviceList.value(QLatin1String("retState"))) != 1) {
+        if (afterUnbind)
+            afterUnbindSteps(false);
         return;
+    }
     sortArrayData(
         ModelMapper::mutableArrayOfClass<RouterModList>(deviceList.value(QLatin1String(RouterModList::listKey)))
             .value_or(QList<RouterModList>()));
     if (afterUnbind)
-        afterUnbindSteps();
+        afterUnbindSteps(true);
 }
 
 void TiedRouterViewController::sortArrayData(const QList<RouterModList>& list)
@@ -160,8 +167,9 @@ void TiedRouterViewController::unbindAnswered(const QJsonValue& reply)
     getNowcloudRouteListByRequestNetwork(true);
 }
 
-void TiedRouterViewController::afterUnbindSteps()
+void TiedRouterViewController::afterUnbindSteps(bool listLoaded)
 {
+    // The cloud has already unbound: the LAN router's mark must not wait for a list that may not come.
     if (m_isLocalRouter) {
         // The LAN router's own MAC: the managed router may be another one, still bound.
         const std::optional<RouterModList>& local = RouterListTool::sharedClient().localModel();
@@ -171,7 +179,8 @@ void TiedRouterViewController::afterUnbindSteps()
         NotificationCenter::shared().post(QString(NotificationNames::Notifi_BindingRouter));
         return;
     }
-    if (m_isLinkRouter)
+    // The next router is chosen from the new list only; the rows kept still hold the unbound ones.
+    if (m_isLinkRouter && listLoaded)
         changeLastNetWork();
 }
 

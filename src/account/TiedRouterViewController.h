@@ -28,8 +28,9 @@ class QJsonValue;
 // | unbind reply                      | edit mode ends; retLogin.retDel 1: "设置成功", load again, after-    |
 // |                                   | unbind; anything else "设置失败"; failure "无法连接，请检查网络",   |
 // |                                   | edit mode and selections stay                                       |
-// | after-unbind (list reply 1 only)  | isLocalRouter: Binding "-1" for the LAN router's own MAC, then      |
-// |                                   | "Notifi_BindingRouter"; else isLinkRouter: changeLastNetWork        |
+// | after-unbind (list reply)         | isLocalRouter: Binding "-1" for the LAN router's own MAC, then      |
+// |                                   | "Notifi_BindingRouter", also when the reload fails; else            |
+// |                                   | isLinkRouter and retState 1: changeLastNetWork                      |
 // | changeLastNetWork                 | the last-linked router if listed: routerMac, linked, done; else the |
 // |                                   | first entry linked; then "Notifi_Active_Home" (empty list too)      |
 //
@@ -74,7 +75,7 @@ protected:
 private:
     void listAnswered(const QJsonValue& reply, bool afterUnbind);
     void unbindAnswered(const QJsonValue& reply);
-    void afterUnbindSteps();
+    void afterUnbindSteps(bool listLoaded);
     void showError(const QString& message);
 
     QList<std::shared_ptr<RouterModList>> m_devcList;

@@ -509,6 +509,61 @@ private Q_SLOTS:
         QCOMPARE(int(status.routerRequsetType), int(remote ? RouterRequestRemote : RouterRequestLocalListed));
     }
 
+    // The cloud has unbound the routers even when the list that follows cannot be read: the LAN router's
+    // mark is stored all the same. Choosing the next router needs the new list, so none is chosen.
+    void anUnbindWhoseReloadFails_data()
+    {
+        QTest::addColumn<QByteArray>("body"); // of the reload; empty: the connection drops
+        QTest::addColumn<QStringList>("unbound");
+        QTest::addColumn<QString>("lanStored");
+        QTest::addColumn<QStringList>("posted");
+        QTest::addColumn<QString>("shown");
+
+        const QString binding(NotificationNames::Notifi_BindingRouter);
+        const QByteArray refused(R"({"deviceList":{"ifSuport":1,"retState":0,"ModList":[]}})");
+        QTest::newRow("LAN router, reload dropped")
+            << QByteArray() << QStringList { kLan } << "-1" << QStringList { binding } << "error:" + kNoConnection;
+        QTest::newRow("LAN router, reload refused")
+            << refused << QStringList { kLan } << "-1" << QStringList { binding } << "none";
+        QTest::newRow("LAN and managed router, reload refused")
+            << refused << QStringList { kLan, kRelayOnly } << "-1" << QStringList { binding } << "none";
+        QTest::newRow("managed router, reload dropped")
+            << QByteArray() << QStringList { kRelayOnly } << "1" << QStringList {} << "error:" + kNoConnection;
+    }
+    void anUnbindWhoseReloadFails()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QStringList, unbound);
+        QFETCH(QString, lanStored);
+        QFETCH(QStringList, posted);
+        QFETCH(QString, shown);
+
+        preload();
+        SQliteManage& store = SQliteManage::sharedInstance();
+        QVERIFY(store.updateRouterBindingStatusToSqilte(kLan, "1"));
+        QVERIFY(store.updateRouterBindingStatusToSqilte(kRelayOnly, "1"));
+        RouterStatusModel& status = AppState::shared().routerStatus;
+        status.routerMac = kRelayOnly;
+        status.isRemote = true;
+        status.routerRemoteIp = kOldAddress;
+        status.routerLastLinkMac = kLan;
+        open();
+        if (body.isEmpty())
+            m_fixture->server().setFault(kListPath, dropConnection());
+        else
+            m_fixture->server().setHandler(kListPath, answer(body));
+        unbind(unbound);
+
+        QCOMPARE(m_fixture->server().requestsFor(kListPath).size(), 2); // the first load, the reload
+        QCOMPARE(overlay(), shown);
+        QCOMPARE(titles(), (QStringList { "客厅路由", "办公室", "VR-300N" }));
+        QCOMPARE(bindingOf(kLan), lanStored);
+        QCOMPARE(bindingOf(kRelayOnly), QString("1"));
+        QCOMPARE(m_posted, posted);
+        QCOMPARE(status.routerMac, std::optional(kRelayOnly));
+        QCOMPARE(status.routerRemoteIp, std::optional(kOldAddress));
+    }
+
     // ---- linking one router ---------------------------------------------------------------------------
 
     void remotelinkRouterByIp_data()
