@@ -1,6 +1,7 @@
 #include "BindingPhoneViewController.h"
 
 #include "BaseTextFieldCell.h"
+#include "FormInput.h"
 #include "StackPresence.h"
 #include "platform/AdvertisingId.h"
 #include "platform/NotificationCenter.h"
@@ -29,8 +30,6 @@ namespace {
 
 const QString kNoConnection = QStringLiteral("无法连接，请检查网络");
 constexpr int kRowHeight = 51;
-constexpr int kPhoneLength = 11;
-constexpr int kCodeLength = 6;
 
 VerificationCodeFlow::Config bindingConfig()
 {
@@ -184,8 +183,7 @@ void BindingPhoneViewController::layoutTable()
     if (!m_tableview || !isViewLoaded())
         return;
     // The table fills the view, moved by its translation; a running slide sets its own frames.
-    ViewAnimation::stop(m_tableview, "frame");
-    m_tableview->setGeometry(0, int(m_transformY), view()->width(), view()->height());
+    account::layoutSlidingTable(m_tableview, view(), m_transformY);
 }
 
 // ---- table -----------------------------------------------------------------------------------------------
@@ -223,19 +221,11 @@ void BindingPhoneViewController::keyboardWillChangeFrame(const QVariant& notific
 {
     if (!m_tableview)
         return;
-    const QVariantMap info = notification.toMap();
-    double duration = info.value(Keyboard::DurationKey).toDouble();
-    if (duration == 0)
-        duration = Keyboard::AnimationDuration;
-    const double keyboardY = info.value(Keyboard::EndFrameKey).toRect().y();
-    if (keyboardY == m_lastKeyboardY)
+    const std::optional<account::KeyboardMove> move = account::keyboardMove(notification, m_lastKeyboardY, m_tableview);
+    if (!move)
         return;
-    m_lastKeyboardY = keyboardY;
-
-    const QWidget* window = m_tableview->window();
-    const int windowHeight = window ? window->height() : Window::screenSize().height();
     double offset = 0;
-    if (keyboardY != windowHeight) {
+    if (move->shown) {
         offset = -100;
         for (int i = 0; i < m_array.size(); ++i) {
             if (m_array.at(i)->isFocus) {
@@ -246,7 +236,7 @@ void BindingPhoneViewController::keyboardWillChangeFrame(const QVariant& notific
     }
     m_transformY = offset;
     ViewAnimation::animateFrame(m_tableview, QRectF(0, offset, view()->width(), view()->height()),
-                                { .durationMs = int(duration * 1000) });
+                                { .durationMs = move->durationMs });
 }
 
 // ---- code flow -------------------------------------------------------------------------------------------
@@ -288,13 +278,13 @@ QString BindingPhoneViewController::verificationInputInfo(const QString& phone, 
 {
     if (phone.isEmpty())
         return QStringLiteral("请输入手机号");
-    if (phone.size() != kPhoneLength)
+    if (phone.size() != account::PhoneLength)
         return QStringLiteral("您的手机长度不合法");
     if (!StaticTool::validateMobile(phone))
         return QStringLiteral("您的手机格式不合法");
     if (code.isEmpty())
         return QStringLiteral("请输入验证码");
-    if (code.size() != kCodeLength)
+    if (code.size() != account::CodeLength)
         return QStringLiteral("验证码长度应为6位");
     if (!StaticTool::validateAuthenticationCode(code))
         return QStringLiteral("验证码须全为数字");

@@ -1,6 +1,7 @@
 #include "CloudLoginViewController.h"
 
 #include "DeferredArchive.h"
+#include "FormInput.h"
 #include "LoginFooterView.h"
 #include "app/ScreenFactory.h"
 #include "loginCell.h"
@@ -38,7 +39,6 @@ const QString kNoConnection = QStringLiteral("无法连接，请检查网络");
 const QString kWrongAccount = QStringLiteral("用户名或密码不正确");
 const QString kBadName = QStringLiteral("用户名格式不正确");
 const QString kAdminName = QStringLiteral("vorpl");
-constexpr int kMaxPasswordLength = 64;
 
 QueryParams loginParams(const QString& userName, const QString& pwd)
 {
@@ -50,11 +50,6 @@ QueryParams loginParams(const QString& userName, const QString& pwd)
     // Read at each sign-in: the phone's user may have reset it.
     params.insert(QStringLiteral("ownMac"), AdvertisingId::uuidString());
     return params;
-}
-
-std::optional<QString> present(const QString& text)
-{
-    return text.isNull() ? std::nullopt : std::optional<QString>(text);
 }
 
 } // namespace
@@ -164,8 +159,7 @@ void CloudLoginViewController::layoutTable()
     if (!m_tableview || !isViewLoaded())
         return;
     // The table fills the view, moved by its translation; a running slide sets its own frames.
-    ViewAnimation::stop(m_tableview, "frame");
-    m_tableview->setGeometry(0, int(m_transformY), view()->width(), view()->height());
+    account::layoutSlidingTable(m_tableview, view(), m_transformY);
 }
 
 int CloudLoginViewController::numberOfRowsInSection(TableView*, int)
@@ -200,19 +194,11 @@ void CloudLoginViewController::keyboardWillChangeFrame(const QVariant& notificat
 {
     if (!m_tableview)
         return;
-    const QVariantMap info = notification.toMap();
-    double duration = info.value(Keyboard::DurationKey).toDouble();
-    if (duration == 0)
-        duration = 0.25;
-    const double keyboardY = info.value(Keyboard::EndFrameKey).toRect().y();
-    if (keyboardY == m_lastKeyboardY)
+    const std::optional<account::KeyboardMove> move = account::keyboardMove(notification, m_lastKeyboardY, m_tableview);
+    if (!move)
         return;
-    m_lastKeyboardY = keyboardY;
-
-    const QWidget* window = m_tableview->window();
-    const int windowHeight = window ? window->height() : Window::screenSize().height();
     double offset = 0;
-    if (keyboardY != windowHeight) {
+    if (move->shown) {
         offset = -100;
         for (int i = 0; i < m_array.size(); ++i) {
             if (m_array.at(i)->isFocus) {
@@ -223,7 +209,7 @@ void CloudLoginViewController::keyboardWillChangeFrame(const QVariant& notificat
     }
     m_transformY = offset;
     const QRectF to(0, offset, view()->width(), view()->height());
-    ViewAnimation::animateFrame(m_tableview, to, { .durationMs = int(duration * 1000) });
+    ViewAnimation::animateFrame(m_tableview, to, { .durationMs = move->durationMs });
     qInfo("transformY:%f", offset);
 }
 
@@ -232,16 +218,15 @@ QString CloudLoginViewController::verificationInputInfo(const std::optional<QStr
 {
     if (userName == kAdminName)
         UsageAnalyticsClient::event(QStringLiteral("CLOUDUSER_LOGIN_FAIL_ID_ADMIN"));
-    if (!userName || userName->isEmpty())
+    if (account::isEmpty(userName))
         return QStringLiteral("用户名不能为空");
     if (!StaticTool::validateEmail(userName) && !StaticTool::validateMobile(userName)) {
         UsageAnalyticsClient::event(QStringLiteral("CLOUDUSER_LOGIN_FAIL_ID_ERROR"));
         return kBadName;
     }
-    if (!pwd || pwd->isEmpty())
+    if (account::isEmpty(pwd))
         return QStringLiteral("密码不能为空");
-    // Characters, not UTF-16 units.
-    if (pwd->toUcs4().size() > kMaxPasswordLength)
+    if (account::characters(*pwd) > account::MaxPasswordLength)
         return QStringLiteral("密码长度不能大于64");
     if (!StaticTool::validateWIFIMsg(pwd))
         return QStringLiteral("密码中含有非法字符");
@@ -261,7 +246,7 @@ void CloudLoginViewController::requestForLogin()
         return;
     const QString userName = m_array.at(0)->content;
     const QString pwd = m_array.at(1)->content;
-    const QString message = verificationInputInfo(present(userName), present(pwd));
+    const QString message = verificationInputInfo(account::present(userName), account::present(pwd));
     if (!message.isEmpty()) {
         UsageAnalyticsClient::event(QStringLiteral("CLOUDUSER_LOGIN_FAIL_ID_ERROR"));
         ProgressHUD::showErrorWithStatus(message);

@@ -3,6 +3,7 @@
 #include "BindingPhoneViewController.h"
 #include "DeferredArchive.h"
 #include "EditUserInfoCell.h"
+#include "FormInput.h"
 #include "StackPresence.h"
 #include "platform/AdvertisingId.h"
 #include "platform/NotificationCenter.h"
@@ -31,8 +32,6 @@ namespace {
 const QString kLoadFailed = QStringLiteral("连接路由器失败，请重试。");
 constexpr int kRowHeight = 51;
 constexpr int kHeaderHeight = 20;
-constexpr int kMinPasswordLength = 8;
-constexpr int kMaxPasswordLength = 64;
 const IndexPath kNicknameRow { 0, 0 };
 const IndexPath kPhoneRow { 0, 1 };
 
@@ -127,8 +126,7 @@ void EditUserInfoViewController::layoutTable()
     if (!m_tableView || !isViewLoaded())
         return;
     // The table fills the view, moved by its translation; a running slide sets its own frames.
-    ViewAnimation::stop(m_tableView, "frame");
-    m_tableView->setGeometry(0, int(m_transformY), view()->width(), view()->height());
+    account::layoutSlidingTable(m_tableView, view(), m_transformY);
 }
 
 // ---- rows ------------------------------------------------------------------------------------------------
@@ -294,25 +292,17 @@ void EditUserInfoViewController::keyboardWillChangeFrame(const QVariant& notific
 {
     if (!m_tableView)
         return;
-    const QVariantMap info = notification.toMap();
-    double duration = info.value(Keyboard::DurationKey).toDouble();
-    if (duration == 0)
-        duration = Keyboard::AnimationDuration;
-    const double keyboardY = info.value(Keyboard::EndFrameKey).toRect().y();
-    if (keyboardY == m_lastKeyboardY)
+    const std::optional<account::KeyboardMove> move = account::keyboardMove(notification, m_lastKeyboardY, m_tableView);
+    if (!move)
         return;
-    m_lastKeyboardY = keyboardY;
-
-    const QWidget* window = m_tableView->window();
-    const int windowHeight = window ? window->height() : Window::screenSize().height();
     double offset = 0;
-    if (keyboardY != windowHeight) {
+    if (move->shown) {
         const Row& nickname = m_dataArray.value(0).value(0);
         offset = nickname && nickname->isFocus ? -60 : -100;
     }
     m_transformY = offset;
     ViewAnimation::animateFrame(m_tableView, QRectF(0, offset, view()->width(), view()->height()),
-                                { .durationMs = int(duration * 1000) });
+                                { .durationMs = move->durationMs });
 }
 
 // ---- save ------------------------------------------------------------------------------------------------
@@ -329,7 +319,7 @@ QString EditUserInfoViewController::verificationInputInfo(const QString& nicknam
         return QStringLiteral("参数未修改");
     if (nickname.isEmpty())
         return QStringLiteral("昵称不能为空");
-    if (!newPwd.isEmpty() && (newPwd.size() < kMinPasswordLength || newPwd.size() > kMaxPasswordLength))
+    if (!newPwd.isEmpty() && (newPwd.size() < account::MinPasswordLength || newPwd.size() > account::MaxPasswordLength))
         return QStringLiteral("密码长度为8-64个字符");
     if (!pwd.isEmpty() && pwd != storedPwd)
         return QStringLiteral("原密码错误");

@@ -1,6 +1,7 @@
 #include "RegisterViewController.h"
 
 #include "BaseTextFieldCell.h"
+#include "FormInput.h"
 #include "platform/AdvertisingId.h"
 #include "platform/Defaults.h"
 #include "platform/NotificationCenter.h"
@@ -29,32 +30,15 @@ namespace {
 
 const QString kNoConnection = QStringLiteral("无法连接，请检查网络");
 const QString kBadPhone = QStringLiteral("请输入正确的手机号");
-const QString kPasswordLength = QStringLiteral("密码长度为8-64个字符");
 constexpr int kRowHeight = 51;
-constexpr int kPhoneLength = 11;
-constexpr int kCodeLength = 6;
-constexpr int kMinPasswordLength = 8;
-constexpr int kMaxPasswordLength = 64;
 constexpr int kMaxNickNameBytes = 32;
 const QColor kFormGrey(246, 246, 246);
 
-std::optional<QString> present(const QString& text)
-{
-    return text.isNull() ? std::nullopt : std::optional<QString>(text);
-}
-
-bool isEmpty(const std::optional<QString>& text)
-{
-    return !text || text->isEmpty();
-}
-
-// Characters as the user sees them, not UTF-16 units.
-qsizetype characters(const QString& text)
-{
-    return text.toUcs4().size();
-}
-
 } // namespace
+
+using account::characters;
+using account::isEmpty;
+using account::present;
 
 RegisterViewController::RegisterViewController() = default;
 
@@ -219,19 +203,11 @@ void RegisterViewController::keyboardWillChangeFrame(const QVariant& notificatio
     // Another screen's fields, or this one's leaving with the stack.
     if (!isVisible())
         return;
-    const QVariantMap info = notification.toMap();
-    double duration = info.value(Keyboard::DurationKey).toDouble();
-    if (duration == 0)
-        duration = 0.25;
-    const double keyboardY = info.value(Keyboard::EndFrameKey).toRect().y();
-    if (keyboardY == m_lastKeyboardY)
+    const std::optional<account::KeyboardMove> move = account::keyboardMove(notification, m_lastKeyboardY, view());
+    if (!move)
         return;
-    m_lastKeyboardY = keyboardY;
-
-    const QWidget* window = view()->window();
-    const int windowHeight = window ? window->height() : Window::screenSize().height();
     double offset = 0;
-    if (keyboardY != windowHeight) {
+    if (move->shown) {
         offset = -100;
         for (int i = 0; i < m_array.size(); ++i) {
             if (m_array.at(i)->isFocus) {
@@ -241,7 +217,7 @@ void RegisterViewController::keyboardWillChangeFrame(const QVariant& notificatio
         }
     }
     const QRectF to(0, offset, view()->width(), view()->height());
-    ViewAnimation::animateFrame(view(), to, { .durationMs = int(duration * 1000) });
+    ViewAnimation::animateFrame(view(), to, { .durationMs = move->durationMs });
 }
 
 QString RegisterViewController::verificationInputInfo(
@@ -250,20 +226,16 @@ QString RegisterViewController::verificationInputInfo(
 {
     if (isEmpty(phone))
         return QStringLiteral("手机号不能为空");
-    if (characters(*phone) != kPhoneLength || !StaticTool::validateMobile(phone))
+    if (characters(*phone) != account::PhoneLength || !StaticTool::validateMobile(phone))
         return kBadPhone;
     if (isEmpty(seccode))
         return QStringLiteral("验证码不能为空");
-    if (characters(*seccode) != kCodeLength)
+    if (characters(*seccode) != account::CodeLength)
         return QStringLiteral("验证码为6位数字");
     if (!StaticTool::validateAuthenticationCode(seccode))
         return QStringLiteral("验证码须全为数字");
-    if (isEmpty(pwd))
-        return QStringLiteral("密码不能为空");
-    if (characters(*pwd) < kMinPasswordLength || characters(*pwd) > kMaxPasswordLength)
-        return kPasswordLength;
-    if (!StaticTool::validateWIFIMsg(pwd))
-        return QStringLiteral("密码中含有非法字符");
+    if (const QString problem = account::passwordProblem(pwd); !problem.isEmpty())
+        return problem;
     if (isEmpty(confirmPwd))
         return QStringLiteral("请输入确认密码");
     if (*confirmPwd != *pwd)

@@ -1,6 +1,7 @@
 #include "ResetPasswordViewController.h"
 
 #include "BaseTextFieldCell.h"
+#include "FormInput.h"
 #include "app/widgets/ViewAccessories.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationBar.h"
@@ -38,28 +39,12 @@ constexpr int kTableRoomBelow = 60;
 constexpr int kFooterHeight = 70;
 constexpr int kViewFrameTop = 60;
 constexpr int kEditingMs = 300;
-constexpr int kPhoneLength = 11;
-constexpr int kCodeLength = 6;
-constexpr int kMinPasswordLength = 8;
-constexpr int kMaxPasswordLength = 64;
-
-std::optional<QString> present(const QString& text)
-{
-    return text.isNull() ? std::nullopt : std::optional<QString>(text);
-}
-
-bool isEmpty(const std::optional<QString>& text)
-{
-    return !text || text->isEmpty();
-}
-
-// Characters as the user sees them, not UTF-16 units.
-qsizetype characters(const QString& text)
-{
-    return text.toUcs4().size();
-}
 
 } // namespace
+
+using account::characters;
+using account::isEmpty;
+using account::present;
 
 ResetPasswordViewController::ResetPasswordViewController() = default;
 
@@ -259,18 +244,14 @@ QString ResetPasswordViewController::verificationInputInfo(const std::optional<Q
 {
     if (isEmpty(phone))
         return QStringLiteral("手机号不能为空");
-    if (characters(*phone) != kPhoneLength || !StaticTool::validateMobile(phone))
+    if (characters(*phone) != account::PhoneLength || !StaticTool::validateMobile(phone))
         return kBadPhone;
     if (isEmpty(seccode))
         return QStringLiteral("验证码不能为空");
-    if (characters(*seccode) != kCodeLength || !StaticTool::validateAuthenticationCode(seccode))
+    if (characters(*seccode) != account::CodeLength || !StaticTool::validateAuthenticationCode(seccode))
         return kBadCode;
-    if (isEmpty(pwd))
-        return QStringLiteral("密码不能为空");
-    if (characters(*pwd) < kMinPasswordLength || characters(*pwd) > kMaxPasswordLength)
-        return QStringLiteral("密码长度为8-64个字符");
-    if (!StaticTool::validateWIFIMsg(pwd))
-        return QStringLiteral("密码中含有非法字符");
+    if (const QString problem = account::passwordProblem(pwd); !problem.isEmpty())
+        return problem;
     if (isEmpty(confirmPwd))
         return QStringLiteral("请输入确认密码");
     if (*confirmPwd != *pwd)

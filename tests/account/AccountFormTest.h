@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QWidget>
 
-// What the account form tests share.
+// What the account screen tests share.
 
 inline const QString kNoConnection = QStringLiteral("无法连接，请检查网络");
 
@@ -41,6 +41,22 @@ inline EmulatorServer::Handler answer(const QByteArray& body)
         reply.contentType = "application/json";
         return reply;
     };
+}
+
+inline EmulatorServer::Fault dropConnection()
+{
+    EmulatorServer::Fault fault;
+    fault.closeConnection = true;
+    return fault;
+}
+
+// path answers body, or drops the connection where body is empty.
+inline void answerOrDrop(EmulatorServer& server, const QString& path, const QByteArray& body)
+{
+    if (body.isEmpty())
+        server.setFault(path, dropConnection());
+    else
+        server.setHandler(path, answer(body));
 }
 
 // Clicks into the field and types text as a user does.

@@ -1,3 +1,4 @@
+#include "AccountFormTest.h"
 #include "LogCapture.h"
 #include "RequestOutcome.h"
 #include "TableGestures.h"
@@ -38,7 +39,6 @@ const QString kLoginPath = QStringLiteral("/VT_Cloud_Encryption/login/login");
 const QString kPhone = QStringLiteral("13800000001");
 const QString kPassword = QStringLiteral("vestaro2024");
 const QString kHome = QStringLiteral("MainViewController");
-const QString kNoConnection = QStringLiteral("无法连接，请检查网络");
 
 // What the factory made, by name, in order.
 QStringList g_made;
@@ -53,33 +53,6 @@ void registerFake(const QString& name)
         g_made << name;
         return std::make_shared<FakeScreen>();
     });
-}
-
-// "error:<text>", "success:<text>", "status:<text>" or "none".
-QString overlay()
-{
-    ProgressHUD* hud = ProgressHUD::current();
-    if (!hud)
-        return QStringLiteral("none");
-    switch (hud->style()) {
-    case ProgressHUD::Style::Status:
-        return "status:" + hud->status();
-    case ProgressHUD::Style::Error:
-        return "error:" + hud->status();
-    case ProgressHUD::Style::Success:
-        return "success:" + hud->status();
-    }
-    return {};
-}
-
-EmulatorServer::Handler answer(const QByteArray& body)
-{
-    return [body](const EmulatorServer::Request&) {
-        EmulatorServer::Reply reply;
-        reply.body = body;
-        reply.contentType = "application/json";
-        return reply;
-    };
 }
 
 } // namespace
@@ -224,12 +197,7 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         QFETCH(QStringList, replyEvents);
         QFETCH(bool, homePushed);
-        if (reply.isEmpty()) {
-            EmulatorServer::Fault drop;
-            drop.closeConnection = true;
-            m_env->emulator().setFault(kLoginPath, drop);
-        } else
-            m_env->emulator().setHandler(kLoginPath, answer(reply));
+        answerOrDrop(m_env->emulator(), kLoginPath, reply);
         show();
         m_screen->array().at(0)->content = kPhone;
         m_screen->array().at(1)->content = kPassword;

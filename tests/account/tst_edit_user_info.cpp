@@ -1,3 +1,4 @@
+#include "AccountFormTest.h"
 #include "CloudSignIn.h"
 #include "ScreenFixture.h"
 #include "TableGestures.h"
@@ -44,33 +45,6 @@ class UserCentreStandIn final : public BaseViewController
 {
     Q_OBJECT
 };
-
-// "error:<text>", "success:<text>", "status:<text>" or "none".
-QString overlay()
-{
-    const std::optional<ProgressHUD::Style> style = ScreenFixture::hudStyle();
-    if (!style)
-        return QStringLiteral("none");
-    switch (*style) {
-    case ProgressHUD::Style::Status:
-        return "status:" + ScreenFixture::hudStatus();
-    case ProgressHUD::Style::Error:
-        return "error:" + ScreenFixture::hudStatus();
-    case ProgressHUD::Style::Success:
-        return "success:" + ScreenFixture::hudStatus();
-    }
-    return {};
-}
-
-EmulatorServer::Handler answer(const QByteArray& body)
-{
-    return [body](const EmulatorServer::Request&) {
-        EmulatorServer::Reply reply;
-        reply.body = body;
-        reply.contentType = "application/json";
-        return reply;
-    };
-}
 
 QString base64(const QString& text)
 {
@@ -207,13 +181,7 @@ private Q_SLOTS:
     void aRefusedOrUnreadableLoadSaysSo()
     {
         QFETCH(QByteArray, body);
-        if (body.isEmpty()) {
-            EmulatorServer::Fault drop;
-            drop.closeConnection = true;
-            m_fixture->server().setFault(kInfoPath, drop);
-        } else {
-            m_fixture->server().setHandler(kInfoPath, answer(body));
-        }
+        answerOrDrop(m_fixture->server(), kInfoPath, body);
         m_screen = std::make_shared<EditUserInfoViewController>();
         m_fixture->show(m_screen);
         m_fixture->settle();
@@ -368,13 +336,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, body);
         QFETCH(QString, shown);
-        if (body.isEmpty()) {
-            EmulatorServer::Fault drop;
-            drop.closeConnection = true;
-            m_fixture->server().setFault(kSavePath, drop);
-        } else {
-            m_fixture->server().setHandler(kSavePath, answer(body));
-        }
+        answerOrDrop(m_fixture->server(), kSavePath, body);
         show();
         type(0, 0, "维维");
         type(1, 0, kPassword);

@@ -1,3 +1,4 @@
+#include "AccountFormTest.h"
 #include "CloudSignIn.h"
 #include "LogCapture.h"
 #include "ScreenFixture.h"
@@ -29,40 +30,12 @@ const QString kPassword = QStringLiteral("vestaro2024");
 const QString kPhone = QStringLiteral("13912345678");
 const QString kBindPath = QStringLiteral("/VT_Cloud_Encryption/login/bindPhoneNb");
 const QString kSendCodePath = QStringLiteral("/VT_Cloud_Encryption/login/sendVerificationCode");
-const QString kNoConnection = QStringLiteral("无法连接，请检查网络");
 
 // Stands for the profile under the binding screen.
 class ProfileStandIn final : public BaseViewController
 {
     Q_OBJECT
 };
-
-// "error:<text>", "success:<text>", "status:<text>" or "none".
-QString overlay()
-{
-    const std::optional<ProgressHUD::Style> style = ScreenFixture::hudStyle();
-    if (!style)
-        return QStringLiteral("none");
-    switch (*style) {
-    case ProgressHUD::Style::Status:
-        return "status:" + ScreenFixture::hudStatus();
-    case ProgressHUD::Style::Error:
-        return "error:" + ScreenFixture::hudStatus();
-    case ProgressHUD::Style::Success:
-        return "success:" + ScreenFixture::hudStatus();
-    }
-    return {};
-}
-
-EmulatorServer::Handler answer(const QByteArray& body)
-{
-    return [body](const EmulatorServer::Request&) {
-        EmulatorServer::Reply reply;
-        reply.body = body;
-        reply.contentType = "application/json";
-        return reply;
-    };
-}
 
 } // namespace
 
@@ -222,13 +195,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(QString, shown);
         QFETCH(bool, popped);
-        if (body.isEmpty()) {
-            EmulatorServer::Fault drop;
-            drop.closeConnection = true;
-            m_fixture->server().setFault(kBindPath, drop);
-        } else {
-            m_fixture->server().setHandler(kBindPath, answer(body));
-        }
+        answerOrDrop(m_fixture->server(), kBindPath, body);
         type(0, kPhone);
         type(1, "123456");
         QTest::mouseClick(m_screen->bindButton(), Qt::LeftButton);

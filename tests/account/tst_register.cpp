@@ -1,6 +1,7 @@
 #include "AccountFormTest.h"
 #include "HeldReply.h"
 #include "LogCapture.h"
+#include "OpenedFromSignIn.h"
 #include "RequestOutcome.h"
 #include "ScreenFixture.h"
 #include "TableGestures.h"
@@ -34,12 +35,6 @@ namespace {
 const QString kRegisterPath = QStringLiteral("/VT_Cloud_Encryption/login/registerByPhoneNb");
 // A number without an account on the demo cloud.
 const QString kFreePhone = QStringLiteral("13912345678");
-const QString kHome = QStringLiteral("MainViewController");
-
-class FakeHome final : public BaseViewController
-{
-};
-
 // A form that passes every check.
 struct Inputs
 {
@@ -62,18 +57,7 @@ private Q_SLOTS:
     void init()
     {
         m_fx = std::make_unique<ScreenFixture>();
-        m_fx->cloud();
-        account::registerScreens();
-        m_made.clear();
-        ScreenFactory::registerScreen(kHome, [this] {
-            m_made << kHome;
-            return std::make_shared<FakeHome>();
-        });
-        QApplication::setActiveWindow(m_fx->window());
-        m_login = std::make_shared<CloudLoginViewController>();
-        m_fx->show(m_login);
-        QTest::mouseClick(m_login->footerView()->buttonWithTitle("注册"), Qt::LeftButton);
-        m_fx->advance(SlideTransition::DurationMs);
+        m_login = openFromSignIn(*m_fx, m_made, "注册");
         m_screen = std::dynamic_pointer_cast<RegisterViewController>(m_fx->nav()->topViewController());
         QVERIFY(m_screen);
         QCOMPARE(UsageAnalyticsClient::events(), QStringList { "CLOUDUSER_REGISTERPAGE_ENTER" });
@@ -253,13 +237,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, reply);
         QFETCH(QStringList, replyEvents);
         QFETCH(QString, shown);
-        if (reply.isEmpty()) {
-            EmulatorServer::Fault drop;
-            drop.closeConnection = true;
-            m_fx->server().setFault(kRegisterPath, drop);
-        } else {
-            m_fx->server().setHandler(kRegisterPath, answer(reply));
-        }
+        answerOrDrop(m_fx->server(), kRegisterPath, reply);
         fill(Inputs {});
         QTest::mouseClick(m_screen->commitButton(), Qt::LeftButton);
         QCOMPARE(overlay(), QString("status:注册中"));

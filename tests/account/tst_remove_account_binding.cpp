@@ -1,3 +1,4 @@
+#include "AccountFormTest.h"
 #include "CloudSignIn.h"
 #include "ScreenFixture.h"
 #include "TableGestures.h"
@@ -30,41 +31,6 @@ const QString kOwn = kPhone + QStringLiteral("  本机");
 const QString kRouter = QStringLiteral("02:5A:7E:31:C4:10");
 const QString kListPath = QStringLiteral("/VT_Cloud_Encryption/device/accountList");
 const QString kUnbindPath = QStringLiteral("/VT_Cloud_Encryption/device/batchUnbindAccount");
-const QString kNoConnection = QStringLiteral("无法连接，请检查网络");
-
-// "error:<text>", "success:<text>", "status:<text>" or "none".
-QString overlay()
-{
-    const std::optional<ProgressHUD::Style> style = ScreenFixture::hudStyle();
-    if (!style)
-        return QStringLiteral("none");
-    switch (*style) {
-    case ProgressHUD::Style::Status:
-        return "status:" + ScreenFixture::hudStatus();
-    case ProgressHUD::Style::Error:
-        return "error:" + ScreenFixture::hudStatus();
-    case ProgressHUD::Style::Success:
-        return "success:" + ScreenFixture::hudStatus();
-    }
-    return {};
-}
-
-EmulatorServer::Fault dropConnection()
-{
-    EmulatorServer::Fault fault;
-    fault.closeConnection = true;
-    return fault;
-}
-
-EmulatorServer::Handler answer(const QByteArray& body)
-{
-    return [body](const EmulatorServer::Request&) {
-        EmulatorServer::Reply reply;
-        reply.body = body;
-        reply.contentType = "application/json";
-        return reply;
-    };
-}
 
 QString bindingOf(const QString& mac)
 {

@@ -1,5 +1,6 @@
 #include "AccountFormTest.h"
 #include "LogCapture.h"
+#include "OpenedFromSignIn.h"
 #include "ScreenFixture.h"
 #include "Swipe.h"
 #include "account/AccountScreens.h"
@@ -39,12 +40,6 @@ const QString kMailPath = QStringLiteral("/VT_Cloud_Encryption/login/reset");
 const QString kPhone = QStringLiteral("13800000001");
 const QString kMail = QStringLiteral("demo@example.com");
 const QString kOldPassword = QStringLiteral("vestaro2024");
-const QString kHome = QStringLiteral("MainViewController");
-
-class FakeHome final : public BaseViewController
-{
-};
-
 struct PhoneForm
 {
     QString phone = kPhone;
@@ -76,18 +71,7 @@ private Q_SLOTS:
     void init()
     {
         m_fx = std::make_unique<ScreenFixture>();
-        m_fx->cloud();
-        account::registerScreens();
-        m_made.clear();
-        ScreenFactory::registerScreen(kHome, [this] {
-            m_made << kHome;
-            return std::make_shared<FakeHome>();
-        });
-        QApplication::setActiveWindow(m_fx->window());
-        m_login = std::make_shared<CloudLoginViewController>();
-        m_fx->show(m_login);
-        QTest::mouseClick(m_login->footerView()->buttonWithTitle("忘记密码？"), Qt::LeftButton);
-        m_fx->advance(SlideTransition::DurationMs);
+        m_login = openFromSignIn(*m_fx, m_made, "忘记密码？");
         m_screen = std::dynamic_pointer_cast<ResetPasswordViewController>(m_fx->nav()->topViewController());
         QVERIFY(m_screen);
     }
@@ -342,13 +326,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, reply);
         QFETCH(QStringList, replyEvents);
         QFETCH(QString, shown);
-        if (reply.isEmpty()) {
-            EmulatorServer::Fault drop;
-            drop.closeConnection = true;
-            m_fx->server().setFault(kResetPath, drop);
-        } else {
-            m_fx->server().setHandler(kResetPath, answer(reply));
-        }
+        answerOrDrop(m_fx->server(), kResetPath, reply);
         fill(PhoneForm {});
         QTest::mouseClick(m_screen->commitButton(), Qt::LeftButton);
         QCOMPARE(overlay(), QString("status:提交中"));
@@ -393,9 +371,7 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         QFETCH(bool, sent);
         if (reply == "drop") {
-            EmulatorServer::Fault drop;
-            drop.closeConnection = true;
-            m_fx->server().setFault(kMailPath, drop);
+            m_fx->server().setFault(kMailPath, dropConnection());
         } else if (!reply.isEmpty()) {
             m_fx->server().setHandler(kMailPath, answer(reply));
         }

@@ -1,3 +1,4 @@
+#include "AccountFormTest.h"
 #include "CloudSignIn.h"
 #include "ScreenFixture.h"
 #include "TableGestures.h"
@@ -40,44 +41,9 @@ const QString kRelayOnly = QStringLiteral("02:5A:7E:52:A8:21");
 const QString kNoRemote = QStringLiteral("02:5A:7E:09:3B:6E");
 const QString kListPath = QStringLiteral("/VT_Cloud_Encryption/device/devcList");
 const QString kUnbindPath = QStringLiteral("/VT_Cloud_Encryption/device/batchUnbindDevice");
-const QString kNoConnection = QStringLiteral("无法连接，请检查网络");
 const QString kNoRemoteAccess = QStringLiteral("该固件版本的路由器不支持远程管控");
 // The remote address a test starts from: a router managed before.
 const QString kOldAddress = QStringLiteral("127.0.0.1:1");
-
-// "error:<text>", "success:<text>", "status:<text>" or "none".
-QString overlay()
-{
-    const std::optional<ProgressHUD::Style> style = ScreenFixture::hudStyle();
-    if (!style)
-        return QStringLiteral("none");
-    switch (*style) {
-    case ProgressHUD::Style::Status:
-        return "status:" + ScreenFixture::hudStatus();
-    case ProgressHUD::Style::Error:
-        return "error:" + ScreenFixture::hudStatus();
-    case ProgressHUD::Style::Success:
-        return "success:" + ScreenFixture::hudStatus();
-    }
-    return {};
-}
-
-EmulatorServer::Fault dropConnection()
-{
-    EmulatorServer::Fault fault;
-    fault.closeConnection = true;
-    return fault;
-}
-
-EmulatorServer::Handler answer(const QByteArray& body)
-{
-    return [body](const EmulatorServer::Request&) {
-        EmulatorServer::Reply reply;
-        reply.body = body;
-        reply.contentType = "application/json";
-        return reply;
-    };
-}
 
 QString relayAddress(const QString& mac)
 {

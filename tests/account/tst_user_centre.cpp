@@ -1,3 +1,4 @@
+#include "AccountFormTest.h"
 #include "CloudSignIn.h"
 #include "ScreenFixture.h"
 #include "TableGestures.h"
@@ -34,7 +35,6 @@ const QString kPassword = QStringLiteral("vestaro2024");
 const QString kNickname = QStringLiteral("小维");
 const QString kAccountInfoPath = QStringLiteral("/VT_Cloud_Encryption/login/accountInfo");
 const QString kLogoutPath = QStringLiteral("/VT_Cloud_Encryption/login/logout");
-const QString kNoConnection = QStringLiteral("无法连接，请检查网络");
 
 // What the factory made, by name, in order.
 QStringList g_made;
@@ -50,40 +50,6 @@ void registerFake(const QString& name)
         g_made << name;
         return std::make_shared<FakeScreen>();
     });
-}
-
-// "error:<text>", "success:<text>", "status:<text>" or "none".
-QString overlay()
-{
-    const std::optional<ProgressHUD::Style> style = ScreenFixture::hudStyle();
-    if (!style)
-        return QStringLiteral("none");
-    switch (*style) {
-    case ProgressHUD::Style::Status:
-        return "status:" + ScreenFixture::hudStatus();
-    case ProgressHUD::Style::Error:
-        return "error:" + ScreenFixture::hudStatus();
-    case ProgressHUD::Style::Success:
-        return "success:" + ScreenFixture::hudStatus();
-    }
-    return {};
-}
-
-EmulatorServer::Fault dropConnection()
-{
-    EmulatorServer::Fault fault;
-    fault.closeConnection = true;
-    return fault;
-}
-
-EmulatorServer::Handler answer(const QByteArray& body)
-{
-    return [body](const EmulatorServer::Request&) {
-        EmulatorServer::Reply reply;
-        reply.body = body;
-        reply.contentType = "application/json";
-        return reply;
-    };
 }
 
 } // namespace
