@@ -1,8 +1,5 @@
 #include "FormInput.h"
 
-// Keyboard.h wants TextField whole.
-#include "platform/ui/TextField.h"
-
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"

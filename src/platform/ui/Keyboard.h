@@ -1,11 +1,12 @@
 #pragma once
 
+#include "TextField.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QRect>
 #include <QString>
 
-class TextField;
 class QWidget;
 
 // The keyboard stand-in of one window. It knows which text field edits (the first responder) and, as a
