@@ -31,8 +31,7 @@ namespace {
 
 // Screens opened across features (or by the start-up) that no feature builds yet; the home screen opens
 // them unless noted.
-const QStringList stillToBuild {
-};
+const QStringList stillToBuild {};
 
 struct Opener
 {
