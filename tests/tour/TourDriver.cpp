@@ -162,6 +162,22 @@ QString TourDriver::busy() const
     return {};
 }
 
+bool TourDriver::messageShowing() const
+{
+    const ProgressHUD* hud = ProgressHUD::current();
+    return (hud && hud->style() != ProgressHUD::Style::Status) || Toast::current();
+}
+
+bool TourDriver::showsText(const QString& text) const
+{
+    ViewController* screen = current();
+    if (!screen)
+        return false;
+    const QList<QLabel*> labels = screen->view()->findChildren<QLabel*>();
+    return std::any_of(labels.cbegin(), labels.cend(),
+                       [&text](const QLabel* label) { return shown(label) && label->text().contains(text); });
+}
+
 void TourDriver::answerEcho()
 {
     while (m_echoAnswered < m_echo->requestCount())
@@ -233,8 +249,13 @@ bool TourDriver::settle(int budgetMs)
             if (quiet == 0)
                 m_quietSince = m_clock.elapsed();
             // Real time: a reply's follow-up may take a few turns of the loop to go out.
-            if (++quiet >= (m_realTime ? 20 : kQuietSteps))
+            if (++quiet >= (m_realTime ? 20 : kQuietSteps)) {
+                if (m_fault == Fault::None && !m_realTime) {
+                    m_stepMs = kStepMs;
+                    m_replyWaitMs = 10000;
+                }
                 return true;
+            }
         } else {
             quiet = 0;
         }
@@ -257,9 +278,17 @@ void TourDriver::setFault(Fault fault)
         m_router.install(emulator);
         m_router.signIn(QStringLiteral("127.0.0.1"));
     }
+    // Requests sent under the time-out fault stay unanswered until their own time-outs: the clock keeps
+    // its long steps until they have gone (settle() then goes back to the short ones).
+    const bool draining = m_fault == Fault::TimeOut && fault == Fault::None;
     m_fault = fault;
-    m_stepMs = m_realTime ? 1 : (fault == Fault::TimeOut ? kTimeOutStepMs : kStepMs);
-    m_replyWaitMs = fault == Fault::TimeOut ? 5 : 10000;
+    if (fault == Fault::TimeOut || draining) {
+        m_stepMs = m_realTime ? 1 : kTimeOutStepMs;
+        m_replyWaitMs = 5;
+    } else {
+        m_stepMs = m_realTime ? 1 : kStepMs;
+        m_replyWaitMs = 10000;
+    }
     if (fault == Fault::None)
         return;
 
@@ -415,7 +444,8 @@ bool TourDriver::back()
     }
     // A screen that draws its own title bar has its own back button.
     if (!backButton && screen) {
-        for (QAbstractButton* candidate : screen->view()->findChildren<QAbstractButton*>(QStringLiteral("backButton"))) {
+        for (QAbstractButton* candidate :
+             screen->view()->findChildren<QAbstractButton*>(QStringLiteral("backButton"))) {
             if (shown(candidate))
                 backButton = candidate;
         }

@@ -88,6 +88,10 @@ public:
     // "alert:<title>/<message>", "toast:<text>", "page:<text>" (a failed-load page).
     QStringList messages() const { return m_messages; }
     void clearMessages() { m_messages.clear(); }
+    // An error or success overlay or a toast is up (they go by themselves).
+    bool messageShowing() const;
+    // A visible label of the current screen holds text.
+    bool showsText(const QString& text) const;
 
     // Saves build/screens/tour/<name>.png of the window.
     QString saveScreen(const QString& name);

@@ -119,17 +119,20 @@ bool signIn(TourDriver& tour)
 
 } // namespace
 
-QList<QPair<int, QString>> moduleCells()
+QList<ModuleCell> moduleCells()
 {
     return {
-        { 0, QStringLiteral("NetWorkManageViewController") },
-        { 1, QStringLiteral("RouterSettingViewController") },
-        { 2, QStringLiteral("SettingWiFiViewController") },
-        { 3, QStringLiteral("ParentViewController") },
-        { 4, QStringLiteral("NetSpeedTestViewController") },
-        { 5, QStringLiteral("HealthyEnergyViewController") },
-        { 6, QStringLiteral("VisitorNetWorkSwitchOnViewController") },
-        { 7, QStringLiteral("OneKeyCheckViewController") },
+        { 0, QStringLiteral("NetWorkManageViewController"), true, {}, false },
+        // The hub's rows come from what the app holds; its firmware check reads nothing back.
+        { 1, QStringLiteral("RouterSettingViewController"), false, {}, false },
+        { 2, QStringLiteral("SettingWiFiViewController"), true, {}, true },
+        { 3, QStringLiteral("ParentViewController"), true, {}, false },
+        // Nothing goes out before the user starts the test.
+        { 4, QStringLiteral("NetSpeedTestViewController"), false, {}, false },
+        { 5, QStringLiteral("HealthyEnergyViewController"), true, {}, false },
+        { 6, QStringLiteral("VisitorNetWorkSwitchOnViewController"), true, {}, false },
+        // Each check that fails says so in its row.
+        { 7, QStringLiteral("OneKeyCheckViewController"), true, QStringLiteral("检测失败"), false },
     };
 }
 
@@ -145,7 +148,9 @@ QList<TourStop> start()
                   tour.swipeToNextPage();
               return tapText(QStringLiteral("立即体验"))(tour);
           },
-          Leave::Stay, {}, false },
+          Leave::Stay,
+          {},
+          false },
         { kHome, signIn, Leave::Stay },
     };
 }
@@ -156,36 +161,63 @@ QList<TourStop> fromHome()
     // The first module tap asks for the router's admin sign-in, which starts with the factory password.
     stops.append({ QStringLiteral("ManageLoginViewController"), tapNamed(QStringLiteral("module0")), Leave::Stay });
     stops.append({ kHome, adminSignIn, Leave::Stay });
-    for (const auto& [cell, screen] : moduleCells())
-        stops.append({ screen, tapNamed(QStringLiteral("module%1").arg(cell)) });
+    for (const ModuleCell& module : moduleCells()) {
+        stops.append({ module.screen,
+                       tapNamed(QStringLiteral("module%1").arg(module.cell)),
+                       Leave::Back,
+                       {},
+                       module.loads,
+                       module.failedText,
+                       module.openPage });
+    }
     stops.append({ QStringLiteral("FirstSettingNetworkViewController"), openModule(108) });
-    stops.append({ QStringLiteral("RouterInfoViewController"), openModule(109) });
-    stops.append({ QStringLiteral("RouterAdminAccountViewController"), openModule(110) });
+    // Shows what the app holds at once and reads it afresh; a failed read leaves it as it was.
+    stops.append({ QStringLiteral("RouterInfoViewController"), openModule(109), Leave::Back, {}, false });
+    stops.append({ QStringLiteral("RouterAdminAccountViewController"), openModule(110), Leave::Back, {}, false });
 
     // The settings hub and each of its rows.
     const QString hub = QStringLiteral("RouterSettingViewController");
-    stops.append({ hub, tapNamed(QStringLiteral("module1")), Leave::Stay });
+    stops.append({ hub, tapNamed(QStringLiteral("module1")), Leave::Stay, {}, false });
     stops.append({ QStringLiteral("SettingNetworkViewController"), tapRow(QStringLiteral("上网设置")) });
-    stops.append({ QStringLiteral("LanReviseViewController"), tapRow(QStringLiteral("LAN设置")) });
-    stops.append({ QStringLiteral("RouterRenameViewController"), tapRow(QStringLiteral("路由器名称设置")) });
-    stops.append({ QStringLiteral("RouterAdminAccountViewController"), tapRow(QStringLiteral("管理密码设置")) });
+    // These three are forms over what the app holds; they send only when saved.
+    stops.append(
+        { QStringLiteral("LanReviseViewController"), tapRow(QStringLiteral("LAN设置")), Leave::Back, {}, false });
+    stops.append({ QStringLiteral("RouterRenameViewController"),
+                   tapRow(QStringLiteral("路由器名称设置")),
+                   Leave::Back,
+                   {},
+                   false });
+    stops.append({ QStringLiteral("RouterAdminAccountViewController"),
+                   tapRow(QStringLiteral("管理密码设置")),
+                   Leave::Back,
+                   {},
+                   false });
     // The firmware row only shows whether the firmware is the latest.
     stops.append({ hub, tapRow(QStringLiteral("路由器升级")), Leave::Stay });
-    stops.append({ QStringLiteral("RouterInfoViewController"), tapRow(QStringLiteral("路由器信息")) });
+    stops.append(
+        { QStringLiteral("RouterInfoViewController"), tapRow(QStringLiteral("路由器信息")), Leave::Back, {}, false });
     stops.append({ hub, tapRowAndCancel(QStringLiteral("重启路由器")), Leave::Stay });
     stops.append({ hub, tapRowAndCancel(QStringLiteral("恢复出厂设置")), Leave::Stay });
     stops.append({ QStringLiteral("RemoveAccountBindingViewController"), tapRow(QStringLiteral("解绑账户")) });
-    stops.append({ QStringLiteral("SeniorSettingViewController"), tapNamed(QStringLiteral("navRightButton")) });
+    stops.append({ QStringLiteral("SeniorSettingViewController"),
+                   tapNamed(QStringLiteral("navRightButton")),
+                   Leave::Back,
+                   {},
+                   false });
     stops.append({ kHome, [](TourDriver& tour) { return tour.back(); }, Leave::Stay });
 
     // The user centre and each of its rows.
     const QString centre = QStringLiteral("UserInfoViewController");
-    stops.append({ centre, tapNamed(QStringLiteral("userButton")), Leave::Stay });
+    // The user centre shows the signed-in account at once; the nickname is refreshed behind it.
+    stops.append({ centre, tapNamed(QStringLiteral("userButton")), Leave::Stay, {}, false });
     stops.append({ QStringLiteral("EditUserInfoViewController"), tapRow(QStringLiteral("小维")) });
     stops.append({ QStringLiteral("TiedRouterViewController"), tapRow(QStringLiteral("解绑路由器")) });
-    stops.append({ QStringLiteral("AboutMyselfViewController"), tapRow(QStringLiteral("关于我们")), Leave::Back, {},
-                   false });
-    stops.append({ QStringLiteral("FeedbackStandInViewController"), tapRow(QStringLiteral("一键吐槽")), Leave::Back, {},
+    stops.append(
+        { QStringLiteral("AboutMyselfViewController"), tapRow(QStringLiteral("关于我们")), Leave::Back, {}, false });
+    stops.append({ QStringLiteral("FeedbackStandInViewController"),
+                   tapRow(QStringLiteral("一键吐槽")),
+                   Leave::Back,
+                   {},
                    false });
     stops.append({ kHome, [](TourDriver& tour) { return tour.back(); }, Leave::Stay });
     return stops;

@@ -21,8 +21,13 @@ struct TourStop
     // Where the app's own timers set the pace (the one-key check, the speed test): what the stop waits
     // for once loaded; false when it did not come.
     std::function<bool(TourDriver&)> finish = {};
-    // Loads from the router or the cloud: the fault pass opens it too.
+    // What it shows comes from a load it starts, from the router or the cloud: the fault pass opens it
+    // too. Not so for a screen that shows what the app holds (a form, a menu) or only refreshes it.
     bool loads = true;
+    // A screen that reports a failed load in its own rows rather than by a message: the text it shows.
+    QString failedText = {};
+    // It reads a page the router answers whoever asks: a lapsed sign-in leaves it what it shows.
+    bool openPage = false;
 };
 
 namespace tour {
@@ -49,7 +54,15 @@ struct FaultVisit
 // Every stop of fromHome() that loads from the router or the cloud, with its way from the home.
 QList<FaultVisit> faultVisits();
 
-// The module cells the home grid shows, in order, with the screen each opens.
-QList<QPair<int, QString>> moduleCells();
+// The module cells the home grid shows for the demo router, in order, with the screen each opens.
+struct ModuleCell
+{
+    int cell;
+    QString screen;
+    bool loads;
+    QString failedText;
+    bool openPage;
+};
+QList<ModuleCell> moduleCells();
 
 } // namespace tour

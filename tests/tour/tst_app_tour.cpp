@@ -1,8 +1,20 @@
 #include "TourDriver.h"
 #include "TourRoute.h"
+#include "platform/GuardedNetworkAccessManager.h"
+#include "platform/Scheduler.h"
 #include "platform/ui/ViewController.h"
 
+#include <QNetworkReply>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(TourDriver::Fault)
+
+namespace {
+
+// Virtual time for a screen to load under a fault: the transport's 30 s time-out twice over, and more.
+constexpr int kFaultBudgetMs = 90000;
+
+} // namespace
 
 // The app from its first start to the last logout, against the emulated demo router and cloud, as a
 // person would go through it: every screen the home, the settings and the user centre open, opened by a
@@ -39,6 +51,14 @@ private:
         }
     }
 
+    // Opens a stop while all is well.
+    void open(const TourStop& stop)
+    {
+        QVERIFY(stop.go(*m_tour));
+        QVERIFY(m_tour->settle());
+        QCOMPARE(m_tour->currentName(), stop.screen);
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -57,6 +77,109 @@ private Q_SLOTS:
         // Nothing went wrong on the way.
         const QStringList failures = m_tour->messages().filter(QRegularExpression("^(error|page|toast):"));
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(", ")));
+    }
+
+    // Under each fault of the router and the cloud, every screen that loads from them tells the user once,
+    // is left with nothing turning, and lets the user go back.
+    void everyLoadTellsOnceUnderFaults_data()
+    {
+        QTest::addColumn<TourDriver::Fault>("fault");
+        QTest::newRow("time-out") << TourDriver::Fault::TimeOut;
+        QTest::newRow("HTTP 500") << TourDriver::Fault::ServerError;
+        QTest::newRow("garbage body") << TourDriver::Fault::Garbage;
+        QTest::newRow("dropped connection") << TourDriver::Fault::Dropped;
+        QTest::newRow("ALREADYLOGIN 0") << TourDriver::Fault::SignedOut;
+    }
+    void everyLoadTellsOnceUnderFaults()
+    {
+        QFETCH(TourDriver::Fault, fault);
+        walk(tour::start());
+        if (!QTest::currentTestFailed())
+            walk(tour::fromHome().mid(0, 2));
+        if (QTest::currentTestFailed())
+            return;
+
+        QStringList wrong;
+        QStringList unsaid;
+        for (const tour::FaultVisit& visit : tour::faultVisits()) {
+            for (const TourStop& step : visit.way)
+                open(step);
+            if (QTest::currentTestFailed())
+                return;
+            const QString from = m_tour->currentName();
+            const QString where = from + " -> " + visit.stop.screen + ": ";
+            // The last visit's message has gone, so the next one is told apart.
+            QVERIFY(m_tour->waitFor([this] { return !m_tour->messageShowing(); }, 30000));
+            m_tour->clearMessages();
+            m_tour->server().clearLog();
+            m_tour->setFault(fault);
+            QVERIFY(visit.stop.go(*m_tour));
+            // Time enough for every reply to come or time out; under the time-out fault the home's own
+            // list requests are still out then, so only what the screen shows counts.
+            // A screen on its own timetable runs its checks one after another, each up to its time-out.
+            m_tour->settle(visit.stop.finish ? 4 * kFaultBudgetMs : kFaultBudgetMs);
+            if (!m_tour->busy().isEmpty()) {
+                QStringList open;
+                for (const QNetworkReply* reply : GuardedNetworkAccessManager::shared().findChildren<QNetworkReply*>())
+                    open << reply->url().path();
+                const QString still = where + "still " + m_tour->busy() + ", waiting for " + open.join(' ');
+                // The one-key check's WAN step keeps waiting on a request that outlives its time-out.
+                if (fault == TourDriver::Fault::TimeOut
+                    && visit.stop.screen == QLatin1String("OneKeyCheckViewController"))
+                    unsaid << still;
+                else
+                    wrong << still;
+            }
+            if (visit.stop.finish && !visit.stop.finish(*m_tour))
+                wrong << where + "never came to its end";
+            const QString landed = m_tour->currentName();
+            m_tour->saveScreen(
+                QStringLiteral("fault-%1/%2").arg(QTest::currentDataTag(), visit.stop.screen).replace(' ', '-'));
+            QStringList told = m_tour->messages();
+            if (!visit.stop.failedText.isEmpty() && m_tour->showsText(visit.stop.failedText))
+                told << "page:" + visit.stop.failedText;
+            QStringList asked;
+            for (const EmulatorServer::Request& request : m_tour->server().requestLog())
+                asked << request.path;
+            // A lapsed sign-in touches only the router's pages, and not those it answers whoever asks.
+            const bool faulted = fault != TourDriver::Fault::SignedOut
+                || (!visit.stop.openPage && std::any_of(asked.cbegin(), asked.cend(), [](const QString& path) {
+                                     return EmulatedRouter::pages().contains(path.mid(1) + '?');
+                                 }));
+            const QString count
+                = where + QString("%1 messages [%2] after %3").arg(told.size()).arg(told.join(", "), asked.join(' '));
+            if (faulted && told.size() != 1) {
+                // The one-key check reads a lapsed sign-in as "not checked yet": its rows stay waiting.
+                if (fault == TourDriver::Fault::SignedOut
+                    && visit.stop.screen == QLatin1String("OneKeyCheckViewController"))
+                    unsaid << count;
+                else
+                    wrong << count;
+            }
+            if (landed != from) {
+                if (!m_tour->back()) {
+                    wrong << where + "no way back from " + landed;
+                } else {
+                    m_tour->settle(kFaultBudgetMs);
+                    if (!m_tour->busy().isEmpty())
+                        wrong << where + "after going back, still " + m_tour->busy();
+                }
+            }
+            if (m_tour->currentName() != from)
+                wrong << where + "went back to " + m_tour->currentName();
+            m_tour->setFault(TourDriver::Fault::None);
+            QVERIFY(m_tour->settle());
+            // Home again, the way the user came.
+            for (qsizetype i = 0; i < visit.way.size(); ++i)
+                QVERIFY(m_tour->back() && m_tour->settle());
+            QCOMPARE(m_tour->currentName(), QStringLiteral("MainViewController"));
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable("\n" + wrong.join('\n')));
+        if (fault == TourDriver::Fault::SignedOut)
+            QEXPECT_FAIL("", "the one-key check ends with its rows still waiting, and says nothing", Continue);
+        if (fault == TourDriver::Fault::TimeOut)
+            QEXPECT_FAIL("", "the one-key check's WAN step never ends: its request outlives its time-out", Continue);
+        QVERIFY2(unsaid.isEmpty(), qPrintable(unsaid.join('\n')));
     }
 };
 
