@@ -44,6 +44,7 @@ constexpr int kStepMs = 100;
 constexpr int kTimeOutStepMs = 500;
 // Steps in a row with nothing open and nothing busy before a screen counts as loaded.
 constexpr int kQuietSteps = 3;
+constexpr qint64 kRealQuietMs = 400;
 // The speed test's download: enough to measure, quick on the loopback.
 constexpr qint64 kDownloadBytes = 256 * 1024;
 
@@ -248,8 +249,9 @@ bool TourDriver::settle(int budgetMs)
         if (allRequestsAnswered() && busy().isEmpty()) {
             if (quiet == 0)
                 m_quietSince = m_clock.elapsed();
-            // Real time: a reply's follow-up may take a few turns of the loop to go out.
-            if (++quiet >= (m_realTime ? 20 : kQuietSteps)) {
+            // Real time: quiet for longer than a slide lasts, so the next tap lands on a screen at rest.
+            ++quiet;
+            if (m_realTime ? m_clock.elapsed() - m_quietSince >= kRealQuietMs : quiet >= kQuietSteps) {
                 if (m_fault == Fault::None && !m_realTime) {
                     m_stepMs = kStepMs;
                     m_replyWaitMs = 10000;
