@@ -32,7 +32,6 @@ private:
         for (const TourStop& stop : stops) {
             const QString from = m_tour->currentName();
             const QString where = QStringLiteral("%1 -> %2").arg(from, stop.screen);
-            qInfo() << "STOP" << where;
             QVERIFY2(stop.go(*m_tour), qPrintable(where + ": nothing to tap on " + m_tour->stack().join('/')));
             QVERIFY2(m_tour->settle(), qPrintable(where + ": still " + m_tour->busy()));
             if (m_tour->currentName() != stop.screen)
@@ -114,9 +113,9 @@ private Q_SLOTS:
             m_tour->server().clearLog();
             m_tour->setFault(fault);
             QVERIFY(visit.stop.go(*m_tour));
-            // Time enough for every reply to come or time out; under the time-out fault the home's own
-            // list requests are still out then, so only what the screen shows counts.
-            // A screen on its own timetable runs its checks one after another, each up to its time-out.
+            // Time enough for every reply to come or time out (a screen on its own timetable runs its
+            // checks one after another, each up to its time-out). Under the time-out fault the home's own
+            // list requests may still be out then, so only what the screen shows counts.
             m_tour->settle(visit.stop.finish ? 4 * kFaultBudgetMs : kFaultBudgetMs);
             if (!m_tour->busy().isEmpty()) {
                 QStringList open;
@@ -133,6 +132,8 @@ private Q_SLOTS:
             if (visit.stop.finish && !visit.stop.finish(*m_tour))
                 wrong << where + "never came to its end";
             const QString landed = m_tour->currentName();
+            if (landed != visit.stop.screen)
+                wrong << where + "opened " + landed;
             m_tour->saveScreen(
                 QStringLiteral("fault-%1/%2").arg(QTest::currentDataTag(), visit.stop.screen).replace(' ', '-'));
             QStringList told = m_tour->messages();
