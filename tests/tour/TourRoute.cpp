@@ -96,6 +96,14 @@ bool adminSignIn(TourDriver& tour)
     return tapNamed(QStringLiteral("loginBtn"))(tour);
 }
 
+// The one-key check runs its checks on its own timetable, each up to its request's time-out; its ring
+// stops turning at the end (the driver counts a turning ring as busy).
+bool oneKeyCheckEnds(TourDriver& tour)
+{
+    return tour.waitFor([&tour] { return tour.busy().isEmpty(); }, 300000)
+        && tour.button(QStringLiteral("重新检测")) != nullptr;
+}
+
 bool signIn(TourDriver& tour)
 {
     const QList<TextField*> fields = tour.current()->view()->findChildren<TextField*>();
@@ -122,17 +130,17 @@ bool signIn(TourDriver& tour)
 QList<ModuleCell> moduleCells()
 {
     return {
-        { 0, QStringLiteral("NetWorkManageViewController"), true, {}, false },
+        { 0, QStringLiteral("NetWorkManageViewController"), true, {}, false, {} },
         // The hub's rows come from what the app holds; its firmware check reads nothing back.
-        { 1, QStringLiteral("RouterSettingViewController"), false, {}, false },
-        { 2, QStringLiteral("SettingWiFiViewController"), true, {}, true },
-        { 3, QStringLiteral("ParentViewController"), true, {}, false },
+        { 1, QStringLiteral("RouterSettingViewController"), false, {}, false, {} },
+        { 2, QStringLiteral("SettingWiFiViewController"), true, {}, true, {} },
+        { 3, QStringLiteral("ParentViewController"), true, {}, false, {} },
         // Nothing goes out before the user starts the test.
-        { 4, QStringLiteral("NetSpeedTestViewController"), false, {}, false },
-        { 5, QStringLiteral("HealthyEnergyViewController"), true, {}, false },
-        { 6, QStringLiteral("VisitorNetWorkSwitchOnViewController"), true, {}, false },
+        { 4, QStringLiteral("NetSpeedTestViewController"), false, {}, false, {} },
+        { 5, QStringLiteral("HealthyEnergyViewController"), true, {}, false, {} },
+        { 6, QStringLiteral("VisitorNetWorkSwitchOnViewController"), true, {}, false, {} },
         // Each check that fails says so in its row.
-        { 7, QStringLiteral("OneKeyCheckViewController"), true, QStringLiteral("检测失败"), false },
+        { 7, QStringLiteral("OneKeyCheckViewController"), true, QStringLiteral("检测失败"), false, oneKeyCheckEnds },
     };
 }
 
@@ -162,13 +170,8 @@ QList<TourStop> fromHome()
     stops.append({ QStringLiteral("ManageLoginViewController"), tapNamed(QStringLiteral("module0")), Leave::Stay });
     stops.append({ kHome, adminSignIn, Leave::Stay });
     for (const ModuleCell& module : moduleCells()) {
-        stops.append({ module.screen,
-                       tapNamed(QStringLiteral("module%1").arg(module.cell)),
-                       Leave::Back,
-                       {},
-                       module.loads,
-                       module.failedText,
-                       module.openPage });
+        stops.append({ module.screen, tapNamed(QStringLiteral("module%1").arg(module.cell)), Leave::Back, module.finish,
+                       module.loads, module.failedText, module.openPage });
     }
     stops.append({ QStringLiteral("FirstSettingNetworkViewController"), openModule(108) });
     // Shows what the app holds at once and reads it afresh; a failed read leaves it as it was.
@@ -262,10 +265,7 @@ QList<TourStop> finale()
     stops.append({ kHome, switchTo(QStringLiteral("VR-1200AC")), Leave::Stay });
 
     stops.append({ QStringLiteral("OneKeyCheckViewController"), tapNamed(QStringLiteral("module7")), Leave::Back,
-                   [](TourDriver& tour) {
-                       return tour.waitFor([&tour] { return tour.button(QStringLiteral("重新检测")) != nullptr; },
-                                           60000);
-                   } });
+                   oneKeyCheckEnds });
     stops.append({ QStringLiteral("NetSpeedTestViewController"), tapNamed(QStringLiteral("module4")), Leave::Back,
                    [](TourDriver& tour) {
                        if (!tapText(QStringLiteral("开始测速"))(tour))

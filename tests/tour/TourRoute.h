@@ -62,6 +62,7 @@ struct ModuleCell
     bool loads;
     QString failedText;
     bool openPage;
+    std::function<bool(TourDriver&)> finish;
 };
 QList<ModuleCell> moduleCells();
 

@@ -121,13 +121,7 @@ private Q_SLOTS:
                 QStringList open;
                 for (const QNetworkReply* reply : GuardedNetworkAccessManager::shared().findChildren<QNetworkReply*>())
                     open << reply->url().path();
-                const QString still = where + "still " + m_tour->busy() + ", waiting for " + open.join(' ');
-                // The one-key check's WAN step keeps waiting on a request that outlives its time-out.
-                if (fault == TourDriver::Fault::TimeOut
-                    && visit.stop.screen == QLatin1String("OneKeyCheckViewController"))
-                    unsaid << still;
-                else
-                    wrong << still;
+                wrong << where + "still " + m_tour->busy() + ", waiting for " + open.join(' ');
             }
             if (visit.stop.finish && !visit.stop.finish(*m_tour))
                 wrong << where + "never came to its end";
@@ -178,8 +172,6 @@ private Q_SLOTS:
         QVERIFY2(wrong.isEmpty(), qPrintable("\n" + wrong.join('\n')));
         if (fault == TourDriver::Fault::SignedOut)
             QEXPECT_FAIL("", "the one-key check ends with its rows still waiting, and says nothing", Continue);
-        if (fault == TourDriver::Fault::TimeOut)
-            QEXPECT_FAIL("", "the one-key check's WAN step never ends: its request outlives its time-out", Continue);
         QVERIFY2(unsaid.isEmpty(), qPrintable(unsaid.join('\n')));
     }
 };
