@@ -137,6 +137,13 @@ void ParentViewController::listReplied(const ReplyOutcome<QJsonObject>& outcome)
     if (!outcome.record)
         return;
     const QJsonObject& info = *outcome.record;
+    // Neither rules nor switch state (a router whose sign-in has lapsed answers so): showing that as
+    // "off, no rules" would be wrong, so it counts as a failed read.
+    if (!info.contains(QLatin1String(ParentLockListModel::listKey))
+        && !info.contains(QLatin1String(ParentLockListModel::statusKey))) {
+        showError(QStringLiteral("网络异常"));
+        return;
+    }
     *m_rawArray
         = ModelMapper::mutableArrayOfClass<ParentLockListModel>(info.value(QLatin1String(ParentLockListModel::listKey)))
               .value_or(QList<ParentLockListModel>());

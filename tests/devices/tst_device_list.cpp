@@ -191,6 +191,9 @@ private Q_SLOTS:
         QTest::newRow("ALREADYLOGIN 1") << listBody(1, { "tv" }) << 0 << false << true;
         QTest::newRow("ALREADYLOGIN 0") << listBody(0, { "tv" }) << 0 << false << true;
         QTest::newRow("ALREADYLOGIN absent") << listBody(QJsonValue::Undefined, { "tv" }) << 0 << false << false;
+        // A lapsed sign-in that brings no list is no answer, not an empty network.
+        QTest::newRow("ALREADYLOGIN 0, no list")
+            << QByteArray(R"({"retClientInfo":{"ALREADYLOGIN":0}})") << 0 << false << false;
         QTest::newRow("garbage body") << QByteArray("<html>busy</html>") << 0 << false << false;
         QTest::newRow("HTTP 500") << QByteArray() << 500 << false << false;
         QTest::newRow("dropped connection") << QByteArray() << 0 << true << false;

@@ -70,8 +70,12 @@ std::optional<QList<ClientListModel>> DeviceListLoader::acceptedRecords(const QJ
         = RouterReply::wrapperOutcome(reply, QLatin1String(ClientListModel::wrapperKey), RouterReply::SignIn::Present);
     if (outcome.kind != ReplyKind::Accepted || !outcome.record)
         return std::nullopt;
-    return ModelMapper::mutableArrayOfClass<ClientListModel>(
-               outcome.record->value(QLatin1String(ClientListModel::listKey)))
+    // A router whose sign-in has lapsed answers with the wrapper and no list: that is no answer, not an
+    // empty network. A list that comes with a lapsed sign-in is still shown.
+    const QLatin1String listKey(ClientListModel::listKey);
+    if (!RouterReply::isSignedIn(*outcome.record) && !outcome.record->contains(listKey))
+        return std::nullopt;
+    return ModelMapper::mutableArrayOfClass<ClientListModel>(outcome.record->value(listKey))
         .value_or(QList<ClientListModel>());
 }
 
