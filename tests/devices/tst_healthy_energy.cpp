@@ -1,3 +1,4 @@
+#include "HeldReply.h"
 #include "ScreenFixture.h"
 #include "app/BaseNavigationController.h"
 #include "app/LoadingManager.h"
@@ -146,9 +147,15 @@ private Q_SLOTS:
             s.powerSaveRules
                 = powerRules(QStringList { "1 1111110 0800 1200 75", "2 0000011 2200 2359 25" }.mid(0, rules));
         });
+        // The rule list waits until the look before it has been checked: a quick loopback answer could
+        // otherwise fill the table during show().
+        HeldReply held;
+        const EmulatorServer::Handler real = m_fixture->router().handler();
+        m_fixture->server().setHandler("powersave.asp", held.firstOf(real, real));
         openScreen(false);
         QCOMPARE(m_screen->title(), QString("健康节能"));
         QVERIFY(m_screen->hasView()->isVisible());
+        held.release();
         m_fixture->settle();
         QCOMPARE(m_screen->tableView()->numberOfSections(), sections);
         QCOMPARE(m_screen->rightBtn()->isVisible(), add);
