@@ -1,14 +1,20 @@
 #include "BaseViewController.h"
 
 #include "HomeScreen.h"
+#include "LoadingManager.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SystemFont.h"
 #include "platform/ui/Window.h"
 #include "platform/vendor/UsageAnalyticsClient.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace {
 
@@ -181,4 +187,123 @@ void BaseViewController::createNavRightByOrangeBtn(const QString& title)
 void BaseViewController::createNavRightBtn(const QString& title)
 {
     setRightButton(titleButton(title, themeOrange(), Qt::AlignRight));
+}
+
+QWidget* BaseViewController::overlayHost() const
+{
+    NavigationController* nav = navigationController();
+    return nav && isOnStack() ? nav->view() : nullptr;
+}
+
+void BaseViewController::showLoadingView(const QString& text)
+{
+    QWidget* host = overlayHost();
+    if (!host)
+        return;
+    LoadingManager::showLoadingView(host, text, this);
+    if (!m_overlayHosts.contains(host))
+        m_overlayHosts.append(host);
+}
+
+void BaseViewController::removeLoadingView()
+{
+    m_overlayHosts.removeAll(nullptr);
+    for (const QPointer<QWidget>& host : std::as_const(m_overlayHosts))
+        LoadingManager::removeLoadingView(host, this);
+    m_overlayHosts.clear();
+}
+
+void BaseViewController::showProgress(const QString& status)
+{
+    if (isOnStack())
+        ProgressHUD::showWithStatus(status, this);
+}
+
+void BaseViewController::showProgressError(const QString& message)
+{
+    if (isOnStack())
+        ProgressHUD::showErrorWithStatus(message, this);
+}
+
+void BaseViewController::showProgressSuccess(const QString& message)
+{
+    if (isOnStack())
+        ProgressHUD::showSuccessWithStatus(message, this);
+}
+
+void BaseViewController::dismissProgress()
+{
+    ProgressHUD::dismiss(this);
+}
+
+void BaseViewController::didLeaveStack()
+{
+    ViewController::didLeaveStack();
+    removeLoadingView();
+    ProgressHUD::dismissStatus(this);
+}
+
+BaseViewController::WriteToken BaseViewController::beginWrite()
+{
+    if (m_writesOut > 0)
+        return nullptr;
+    ++m_writesOut;
+    m_droppedButtons = {};
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
+    const QPointer<BaseViewController> self(this);
+    // A token of its own: made from this screen, it would meddle with the screen's shared ownership.
+    return WriteToken(new char(0), [self](char* token) {
+        delete token;
+        if (self)
+            self->endWrite();
+    });
+}
+
+void BaseViewController::endWrite()
+{
+    if (m_writesOut == 0 || --m_writesOut > 0)
+        return;
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+}
+
+bool BaseViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_writesOut > 0 && dropsInput(watched, event))
+        return true;
+    return ViewController::eventFilter(watched, event);
+}
+
+bool BaseViewController::dropsInput(QObject* watched, QEvent* event)
+{
+    if (!watched->isWidgetType() || !isViewLoaded())
+        return false;
+    const auto* widget = static_cast<QWidget*>(watched);
+    QWidget* screen = view();
+    const BarButtonItem* right = navigationItem()->rightBarButtonItem();
+    QWidget* rightButton = right ? right->customView() : nullptr;
+    const auto within = [widget](const QWidget* area) {
+        return area && (widget == area || area->isAncestorOf(widget));
+    };
+    if (!within(screen) && !within(rightButton))
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        m_droppedButtons |= static_cast<QMouseEvent*>(event)->button();
+        return true;
+    case QEvent::MouseButtonRelease: {
+        const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+        if (!(m_droppedButtons & button))
+            return false;
+        m_droppedButtons &= ~button;
+        return true;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return true;
+    default:
+        return false;
+    }
 }

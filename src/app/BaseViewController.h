@@ -3,9 +3,15 @@
 #include "platform/ui/ViewController.h"
 
 #include <QColor>
+#include <QList>
+#include <QPointer>
+
+#include <memory>
 
 class Button;
+class QEvent;
 class QObject;
+class QWidget;
 
 // Base of the app's full screens: a page view per appearance under the class name, the orange and
 // white navigation-bar styles, the standard back and right buttons, and the ways back home.
@@ -24,7 +30,14 @@ class QObject;
 //   (messages, overlays, moving the stack) are skipped then. A screen that is gone shows nothing and
 //   receives nothing: once off its stack it gives up its delegate places and observers, and where a
 //   loader has per-run answers it passes one, so it never hears another caller's outcome. A display
-//   step finds the screen gone by a null navigationController() (popSelfAnimated() checks already).
+//   step finds the screen gone by isOnStack() (popSelfAnimated() checks already).
+// - Overlays belong to the screen that showed them: show and remove them through the screen's own
+//   showLoadingView()/removeLoadingView() and showProgress...()/dismissProgress(), never through
+//   LoadingManager or ProgressHUD directly. Another screen's removal leaves them, and a screen that
+//   leaves its stack takes its loading overlay and its spinner with it (a message runs its time). Off
+//   its stack a screen shows nothing.
+// - One request per intent: a write starts with beginWrite() (see there); while it is out, the screen's
+//   send buttons and the alerts that confirm them send nothing more.
 class BaseViewController : public ViewController
 {
     Q_OBJECT
@@ -60,14 +73,47 @@ public:
     void createNavRightByOrangeBtn(const QString& title);
     void createNavRightBtn(const QString& title);
 
+    // The view the screen's loading overlay covers: its navigation controller's view (bar included),
+    // null off a stack.
+    QWidget* overlayHost() const;
+
+    // The modal loading overlay over overlayHost(), owned by this screen.
+    void showLoadingView(const QString& text);
+    void removeLoadingView();
+    // The window's progress overlay, owned by this screen: a spinner with a status, or a message that
+    // goes by itself.
+    void showProgress(const QString& status);
+    void showProgressError(const QString& message);
+    void showProgressSuccess(const QString& message);
+    void dismissProgress();
+
+    // One request per intent. beginWrite() starts a write of this screen (a save, a delete, a binding)
+    // and returns its token, or null while another write of this screen is out: the caller then sends
+    // nothing. The write is out until the last copy of the token is gone, so keep it in the request's
+    // callbacks, and in the wait that follows a success, up to the screen's own end of the write.
+    // Meanwhile the screen takes no taps or keys on its view and its right button; its back button
+    // still works, and a write left behind runs to its end.
+    using WriteToken = std::shared_ptr<void>;
+    [[nodiscard]] WriteToken beginWrite();
+    bool isWriteOut() const { return m_writesOut > 0; }
+
 protected:
     void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
+    void didLeaveStack() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void goHome(bool refresh);
     void setLeftButton(Button* button);
     void setRightButton(Button* button);
+    void endWrite();
+    bool dropsInput(QObject* watched, QEvent* event);
 
     int m_fromType = 0;
+    int m_writesOut = 0;
+    // Buttons whose press was dropped while a write was out: their releases go too.
+    Qt::MouseButtons m_droppedButtons;
+    // Hosts this screen has put a loading overlay on.
+    QList<QPointer<QWidget>> m_overlayHosts;
 };

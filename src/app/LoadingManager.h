@@ -7,8 +7,10 @@ class LoadingProgress;
 class QWidget;
 
 // Puts the modal loading overlay over a view while work runs, and takes it away again. The overlay is
-// found again only by its tag, the host's tag plus 20169999. A host shows at most one overlay: showing
-// again reuses the one it has, so a single removal always clears the host.
+// found again by its tag, the host's tag plus 20169999, and by its owner: the screen that showed it
+// (or nobody, for the calls without one). A host shows at most one overlay per owner: showing again
+// reuses it, so a single removal clears it; a removal never takes another owner's overlay. The newest
+// overlay of a host lies on top, so an upper screen's removal uncovers a lower screen's.
 class LoadingManager final
 {
 public:
@@ -16,13 +18,15 @@ public:
     static qint64 overlayTag(const QWidget* host);
 
     // Returned overlays are freed after removal; do not keep the pointer past removeLoadingView().
-    static LoadingProgress* showLoadingView(QWidget* host, const QString& text);
+    static LoadingProgress* showLoadingView(QWidget* host, const QString& text, const QObject* owner = nullptr);
     static LoadingProgress* showLoadingView(QWidget* host);
     static LoadingProgress* showLoadingView(QWidget* host, const QRect& frame);
-    static void removeLoadingView(QWidget* host);
+    static void removeLoadingView(QWidget* host, const QObject* owner = nullptr);
+    // The overlay owner shows on host, else null.
+    static LoadingProgress* overlayOf(QWidget* host, const QObject* owner);
 
 private:
-    static LoadingProgress* present(QWidget* host, const QRect* frame, const QString* text);
-    static LoadingProgress* ownOverlay(QWidget* host);
-    static LoadingProgress* find(QWidget* host);
+    static LoadingProgress* present(QWidget* host, const QRect* frame, const QString* text, const QObject* owner);
+    static LoadingProgress* ownOverlay(QWidget* host, const QObject* owner);
+    static LoadingProgress* find(QWidget* host, const QObject* owner);
 };

@@ -140,3 +140,11 @@ void LoadingProgress::tick()
     m_circleView->setImageNamed(QStringLiteral("loading_%1").arg(m_num + 1));
     m_num = (m_num + 1) % FrameCount;
 }
+
+void LoadingProgress::setOwner(const QObject* owner)
+{
+    m_owner = owner;
+    m_owned = owner != nullptr;
+    if (owner)
+        connect(owner, &QObject::destroyed, this, [this] { hide(); });
+}

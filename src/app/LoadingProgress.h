@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class ImageView;
@@ -30,6 +31,10 @@ public:
     void startLoaing();
     void setVisible(bool visible) override;
 
+    // Who showed it (see LoadingManager); null for nobody. An owner that is freed takes it away.
+    void setOwner(const QObject* owner);
+    bool isOwnedBy(const QObject* owner) const { return m_owned ? m_owner == owner : owner == nullptr; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -47,4 +52,6 @@ private:
     int m_num = 0;
     QSize m_hostSize;
     bool m_leaving = false;
+    QPointer<const QObject> m_owner;
+    bool m_owned = false;
 };

@@ -28,6 +28,9 @@ NavigationController::~NavigationController()
     m_queue.clear();
     m_sliding.reset();
     setDroppingTaps(false);
+    // A stack that goes takes its screens off with it.
+    for (const auto& controller : std::as_const(m_stack))
+        controller->leaveStack();
     SlideTransition::retire(m_slide);
     for (const auto& controller : std::as_const(screens))
         detach(controller);
@@ -163,6 +166,12 @@ bool NavigationController::dropsTap(QObject* watched, QEvent* event)
     }
 }
 
+void NavigationController::didLeaveStack()
+{
+    for (const auto& controller : std::as_const(m_stack))
+        controller->leaveStack();
+}
+
 void NavigationController::setNavigationBarHidden(bool hidden, bool)
 {
     if (hidden == m_barHidden)
@@ -201,6 +210,7 @@ void NavigationController::pushViewController(std::shared_ptr<ViewController> co
     }
     Transition step { topViewController(), controller, {}, true, animated };
     controller->m_navigationController = this;
+    controller->joinStack();
     m_stack.append(controller);
     enqueue(std::move(step));
 }
@@ -228,6 +238,9 @@ QList<std::shared_ptr<ViewController>> NavigationController::popToViewController
         return {};
     const QList<std::shared_ptr<ViewController>> popped = m_stack.mid(index + 1);
     m_stack.resize(index + 1);
+    // Off the stack now, though their views still slide out.
+    for (const auto& gone : popped)
+        gone->leaveStack();
     enqueue(Transition { popped.last(), m_stack.last(), popped, false, animated });
     return popped;
 }

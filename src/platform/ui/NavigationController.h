@@ -49,6 +49,7 @@ protected:
     QList<ViewController*> childrenForAppearance() const override;
     void settleTransitions() override { finishTransition(); }
     bool isSettingUpTransition() const override;
+    void didLeaveStack() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -41,31 +41,49 @@ ProgressHUD* ProgressHUD::onKeyWindow(bool create)
 
 void ProgressHUD::show()
 {
-    showWithStatus(QString());
+    show(Style::Status, QString(), nullptr);
 }
 
-void ProgressHUD::showWithStatus(const QString& status)
+void ProgressHUD::showWithStatus(const QString& status, const QObject* owner)
 {
-    if (ProgressHUD* hud = onKeyWindow(true))
-        hud->present(Style::Status, status);
+    show(Style::Status, status, owner);
 }
 
-void ProgressHUD::showErrorWithStatus(const QString& status)
+void ProgressHUD::showErrorWithStatus(const QString& status, const QObject* owner)
 {
-    if (ProgressHUD* hud = onKeyWindow(true))
-        hud->present(Style::Error, status);
+    show(Style::Error, status, owner);
 }
 
-void ProgressHUD::showSuccessWithStatus(const QString& status)
+void ProgressHUD::showSuccessWithStatus(const QString& status, const QObject* owner)
+{
+    show(Style::Success, status, owner);
+}
+
+void ProgressHUD::show(Style style, const QString& status, const QObject* owner)
 {
     if (ProgressHUD* hud = onKeyWindow(true))
-        hud->present(Style::Success, status);
+        hud->present(style, status, owner);
 }
 
 void ProgressHUD::dismiss()
 {
     if (ProgressHUD* hud = onKeyWindow(false))
-        hud->hideNow();
+        hud->remove([](const Entry&) { return true; });
+}
+
+void ProgressHUD::dismiss(const QObject* owner)
+{
+    if (ProgressHUD* hud = onKeyWindow(false))
+        hud->remove([owner](const Entry& e) { return e.owner == owner && e.owned == (owner != nullptr); });
+}
+
+void ProgressHUD::dismissStatus(const QObject* owner)
+{
+    if (ProgressHUD* hud = onKeyWindow(false)) {
+        hud->remove([owner](const Entry& e) {
+            return e.style == Style::Status && e.owner == owner && e.owned == (owner != nullptr);
+        });
+    }
 }
 
 ProgressHUD* ProgressHUD::current()
@@ -79,34 +97,60 @@ int ProgressHUD::displayDurationForString(const QString& text)
     return qBound(1500, 1500 + 60 * int(text.size()), 5000);
 }
 
-void ProgressHUD::present(Style style, const QString& status)
+void ProgressHUD::present(Style style, const QString& status, const QObject* owner)
 {
-    m_style = style;
-    m_status = status;
-    // A newer message cancels the timed dismissal of an older one.
-    const quint64 generation = ++m_generation;
-    if (style == Style::Status) {
+    // The owner's earlier overlay makes way: a message replaces its spinner, a new status its message.
+    const bool owned = owner != nullptr;
+    m_entries.removeIf([owner, owned](const Entry& e) { return e.owned == owned && e.owner == owner; });
+    const quint64 id = ++m_nextId;
+    m_entries.append(Entry { owner, owned, style, status, id });
+    if (owner)
+        connect(owner, &QObject::destroyed, this, &ProgressHUD::ownerGone, Qt::UniqueConnection);
+    if (style != Style::Status) {
+        Scheduler::shared().after(displayDurationForString(status), this,
+                                  [this, id] { remove([id](const Entry& e) { return e.id == id; }); });
+    }
+    showNewest();
+}
+
+void ProgressHUD::remove(const std::function<bool(const Entry&)>& match)
+{
+    m_entries.removeIf([&match](const Entry& e) { return (e.owned && !e.owner) || match(e); });
+    showNewest();
+}
+
+void ProgressHUD::ownerGone()
+{
+    showNewest();
+}
+
+void ProgressHUD::showNewest()
+{
+    // Owners that went away take their overlays with them.
+    m_entries.removeIf([](const Entry& e) { return e.owned && !e.owner; });
+    if (m_entries.isEmpty()) {
+        m_shownId = 0;
+        m_spinner->stop();
+        setVisible(false);
+        return;
+    }
+    const Entry& newest = m_entries.last();
+    if (newest.id == m_shownId && isVisible())
+        return;
+    m_shownId = newest.id;
+    m_style = newest.style;
+    m_status = newest.status;
+    if (m_style == Style::Status) {
         m_frame = 0;
         m_spinner->start();
     } else {
         m_spinner->stop();
-        Scheduler::shared().after(displayDurationForString(status), this, [this, generation] {
-            if (generation == m_generation)
-                hideNow();
-        });
     }
     setVisible(true);
     raise();
     if (auto* window = qobject_cast<Window*>(parentWidget()))
         window->raiseOverlayLayers();
     update();
-}
-
-void ProgressHUD::hideNow()
-{
-    ++m_generation;
-    m_spinner->stop();
-    setVisible(false);
 }
 
 void ProgressHUD::tick()

@@ -98,8 +98,9 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
     ViewController* target = m_presented;
     if (!target) {
         // A screen inside a presented stack dismisses the stack.
+        // Found by its own mark, not by its presenter, which may be gone by now.
         for (ViewController* c = this; c && !target; c = c->m_navigationController)
-            target = c->m_presenting ? c : nullptr;
+            target = c->m_isPresented ? c : nullptr;
     }
     Window* window = Window::containing(target);
     if (!target || !window) {
@@ -164,6 +165,21 @@ void ViewController::transitionSettled()
 bool ViewController::isVisible() const
 {
     return m_appearance == Appearance::Appearing || m_appearance == Appearance::Appeared;
+}
+
+bool ViewController::isOnStack() const
+{
+    return !m_leftStack && (m_navigationController || m_isPresented || m_isWindowRoot);
+}
+
+void ViewController::leaveStack()
+{
+    if (m_leftStack)
+        return;
+    m_leftStack = true;
+    // The hook may drop the last hold on this screen (an overlay's owner, say).
+    const auto keep = sharedFromThis();
+    didLeaveStack();
 }
 
 void ViewController::viewWillAppear(bool) { }

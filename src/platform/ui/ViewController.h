@@ -73,6 +73,11 @@ public:
     // Between viewWillAppear and viewWillDisappear.
     bool isVisible() const;
 
+    // True from the moment the screen is pushed, presented or made a window's root until it leaves that
+    // place again: popped (at once, not when the slide ends), its presentation dismissed, its stack
+    // dismissed or gone, replaced as the window's root. A screen that is not on its stack shows nothing.
+    bool isOnStack() const;
+
 protected:
     virtual void loadView();
     virtual void viewDidLoad() { }
@@ -90,6 +95,9 @@ protected:
     // once the push has completed). Such a container calls transitionSettled() when it has.
     virtual bool isSettingUpTransition() const { return false; }
     void transitionSettled();
+    // Runs once each time the screen leaves its place (see isOnStack()); a stack passes it on to its
+    // screens. The screen may still be alive, held by its pending work.
+    virtual void didLeaveStack() { }
 
     // For loadView() overrides.
     void setView(QWidget* view);
@@ -100,6 +108,10 @@ private:
 
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
 
+    // Called by the stack and the window when the screen takes a place or leaves it.
+    void joinStack() { m_leftStack = false; }
+    void leaveStack();
+
     QPointer<QWidget> m_view;
     std::unique_ptr<NavigationItem> m_navigationItem;
     QPointer<NavigationController> m_navigationController;
@@ -107,4 +119,7 @@ private:
     QPointer<ViewController> m_presented;
     Appearance m_appearance = Appearance::Disappeared;
     bool m_appearanceAnimated = false;
+    bool m_isPresented = false;
+    bool m_isWindowRoot = false;
+    bool m_leftStack = false;
 };

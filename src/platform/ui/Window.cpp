@@ -104,6 +104,8 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller)
     finishTransition();
     const bool shown = isVisible() && m_presentations.isEmpty();
     if (m_root) {
+        m_root->m_isWindowRoot = false;
+        m_root->leaveStack();
         if (shown)
             m_root->beginAppearanceTransition(false, false);
         takeOutOfWindow(m_root->m_view, this);
@@ -113,6 +115,8 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller)
     m_root = std::move(controller);
     if (!m_root)
         return;
+    m_root->m_isWindowRoot = true;
+    m_root->joinStack();
     placeInWindow(m_root->view(), this);
     m_root->m_view->lower();
     if (shown) {
@@ -267,7 +271,7 @@ void Window::present(ViewController* presenter, std::shared_ptr<ViewController> 
                      std::function<void()> completion)
 {
     finishTransition();
-    if (!controller || controller->m_presenting || controller->m_navigationController || controller == m_root) {
+    if (!controller || controller->m_isPresented || controller->m_navigationController || controller == m_root) {
         qWarning() << "Window: cannot present a screen that is already shown";
         return;
     }
@@ -278,6 +282,8 @@ void Window::present(ViewController* presenter, std::shared_ptr<ViewController> 
     Change change { topViewController(), controller, {}, std::move(completion), true, animated };
     presenter->m_presented = controller.get();
     controller->m_presenting = presenter;
+    controller->m_isPresented = true;
+    controller->joinStack();
     m_presentations.append(Presentation { presenter, controller });
     // In the window from now on, so that it can present and dismiss too; shown when its change runs.
     QWidget* view = controller->view();
@@ -304,6 +310,8 @@ void Window::dismiss(ViewController* controller, bool animated, std::function<vo
     // Dismissing a screen takes everything presented over it away too.
     const QList<Presentation> leaving = m_presentations.mid(index);
     m_presentations.resize(index);
+    for (const Presentation& p : leaving)
+        p.controller->leaveStack();
     enqueue(Change { leaving.last().controller, topViewController(), leaving, std::move(completion), false, animated });
 }
 
@@ -375,6 +383,7 @@ void Window::completeChange(std::unique_ptr<Change> done)
         if (p.presenter && p.presenter->m_presented == p.controller.get())
             p.presenter->m_presented = nullptr;
         p.controller->m_presenting = nullptr;
+        p.controller->m_isPresented = false;
     }
     m_changing = false;
     if (done->completion)
