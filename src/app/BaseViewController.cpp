@@ -2,6 +2,7 @@
 
 #include "HomeScreen.h"
 #include "LoadingManager.h"
+#include "platform/ui/AttachedProgressHUD.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationBar.h"
@@ -15,6 +16,8 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+
+#include <utility>
 
 namespace {
 
@@ -236,11 +239,27 @@ void BaseViewController::dismissProgress()
     ProgressHUD::dismiss(this);
 }
 
+AttachedProgressHUD* BaseViewController::showAttachedProgress(bool animated)
+{
+    QWidget* host = overlayHost();
+    if (!host)
+        return nullptr;
+    m_attached.removeAll(nullptr);
+    AttachedProgressHUD* hud = AttachedProgressHUD::showHUDAddedTo(host, animated);
+    m_attached.append(hud);
+    return hud;
+}
+
 void BaseViewController::didLeaveStack()
 {
     ViewController::didLeaveStack();
     removeLoadingView();
     ProgressHUD::dismissStatus(this);
+    const QList<QPointer<AttachedProgressHUD>> attached = std::exchange(m_attached, {});
+    for (const QPointer<AttachedProgressHUD>& hud : attached) {
+        if (hud)
+            hud->hide(false);
+    }
 }
 
 BaseViewController::WriteToken BaseViewController::beginWrite()
@@ -283,9 +302,8 @@ bool BaseViewController::dropsInput(QObject* watched, QEvent* event)
     QWidget* screen = view();
     const BarButtonItem* right = navigationItem()->rightBarButtonItem();
     QWidget* rightButton = right ? right->customView() : nullptr;
-    const auto within = [widget](const QWidget* area) {
-        return area && (widget == area || area->isAncestorOf(widget));
-    };
+    const auto within
+        = [widget](const QWidget* area) { return area && (widget == area || area->isAncestorOf(widget)); };
     if (!within(screen) && !within(rightButton))
         return false;
     switch (event->type()) {

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class AttachedProgressHUD;
 class Button;
 class QEvent;
 class QObject;
@@ -86,6 +87,9 @@ public:
     void showProgressError(const QString& message);
     void showProgressSuccess(const QString& message);
     void dismissProgress();
+    // A progress overlay attached to overlayHost(), owned by this screen: the screen hides it when done
+    // (hide(animated)), and it goes with the screen. Null off a stack.
+    AttachedProgressHUD* showAttachedProgress(bool animated);
 
     // One request per intent. beginWrite() starts a write of this screen (a save, a delete, a binding)
     // and returns its token, or null while another write of this screen is out: the caller then sends
@@ -116,4 +120,5 @@ private:
     Qt::MouseButtons m_droppedButtons;
     // Hosts this screen has put a loading overlay on.
     QList<QPointer<QWidget>> m_overlayHosts;
+    QList<QPointer<AttachedProgressHUD>> m_attached;
 };

@@ -58,8 +58,7 @@ LoadingProgress* LoadingManager::overlayOf(QWidget* host, const QObject* owner)
     return overlay && overlay->isVisible() ? overlay : nullptr;
 }
 
-LoadingProgress* LoadingManager::present(QWidget* host, const QRect* frame, const QString* text,
-                                         const QObject* owner)
+LoadingProgress* LoadingManager::present(QWidget* host, const QRect* frame, const QString* text, const QObject* owner)
 {
     if (!host)
         return nullptr;
@@ -100,4 +99,14 @@ void LoadingManager::removeLoadingView(QWidget* host, const QObject* owner)
         return;
     if (LoadingProgress* overlay = find(host, owner))
         overlay->hide();
+}
+
+void LoadingManager::removeEveryLoadingView(QWidget* host)
+{
+    if (!host)
+        return;
+    for (LoadingProgress* overlay : host->findChildren<LoadingProgress*>()) {
+        if (ViewTag::tag(overlay) == overlayTag(overlay->parentWidget()))
+            overlay->hide();
+    }
 }

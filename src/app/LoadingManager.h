@@ -22,6 +22,9 @@ public:
     static LoadingProgress* showLoadingView(QWidget* host);
     static LoadingProgress* showLoadingView(QWidget* host, const QRect& frame);
     static void removeLoadingView(QWidget* host, const QObject* owner = nullptr);
+    // Takes every loading overlay off host and its subviews, whoever showed it: for the app-wide
+    // moments that clear the window (the network changed and the stack goes home).
+    static void removeEveryLoadingView(QWidget* host);
     // The overlay owner shows on host, else null.
     static LoadingProgress* overlayOf(QWidget* host, const QObject* owner);
 

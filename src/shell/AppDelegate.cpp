@@ -249,7 +249,7 @@ void AppDelegate::alertView(AlertView* alertView, int)
         application.openURL(QUrl(AppConfig::shared().value(AppConfig::Key::StoreUrl)));
         application.terminate(0);
     } else if (alertView->tag() == ChangeNetWorkAlertTag) {
-        LoadingManager::removeLoadingView(m_window.get());
+        LoadingManager::removeEveryLoadingView(m_window.get());
         NotificationCenter::shared().post(NotificationNames::Notifi_changeWifi);
     }
 }

@@ -2,11 +2,13 @@
 
 #include "RequestOutcome.h"
 #include "app/BaseNavigationController.h"
+#include "app/LoadingProgress.h"
 #include "emulator/DefaultPages.h"
 #include "emulator/EmulatedCloud.h"
 #include "emulator/EmulatedRouter.h"
 #include "platform/Scheduler.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/AttachedProgressHUD.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
@@ -15,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QtTest>
 
 ScreenFixture::ScreenFixture()
@@ -123,6 +126,22 @@ std::optional<ProgressHUD::Style> ScreenFixture::hudStyle()
 {
     const ProgressHUD* hud = ProgressHUD::current();
     return hud ? std::optional(hud->style()) : std::nullopt;
+}
+
+QStringList ScreenFixture::spinners() const
+{
+    QStringList found;
+    if (const ProgressHUD* hud = ProgressHUD::current(); hud && hud->style() == ProgressHUD::Style::Status)
+        found.append(hud->status());
+    for (const LoadingProgress* overlay : m_window->findChildren<LoadingProgress*>()) {
+        if (overlay->isVisible())
+            found.append(overlay->status()->text());
+    }
+    for (const AttachedProgressHUD* overlay : m_window->findChildren<AttachedProgressHUD*>()) {
+        if (AttachedProgressHUD::HUDForView(overlay->parentWidget()) == overlay)
+            found.append(overlay->labelText() + overlay->detailsLabelText());
+    }
+    return found;
 }
 
 void ScreenFixture::advance(int ms)

@@ -68,6 +68,9 @@ public:
     // What the progress overlay shows: "" when it is hidden.
     static QString hudStatus();
     static std::optional<ProgressHUD::Style> hudStyle();
+    // Every spinner left on the window, whoever showed it: the progress overlay's status, each loading
+    // overlay's text, each attached overlay's text ("" when it has none). Empty when none is up.
+    QStringList spinners() const;
 
     // Advances the virtual clock and lets queued work and replies run.
     void advance(int ms);
