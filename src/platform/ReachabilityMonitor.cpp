@@ -21,7 +21,7 @@ ReachabilityMonitor::Status ReachabilityMonitor::statusFor(QNetworkInformation::
     using R = QNetworkInformation::Reachability;
     switch (reachability) {
     case R::Unknown:
-        return Unknown;
+        break;
     case R::Disconnected:
         return NotReachable;
     case R::Local:
@@ -30,6 +30,13 @@ ReachabilityMonitor::Status ReachabilityMonitor::statusFor(QNetworkInformation::
         break;
     }
     return medium == QNetworkInformation::TransportMedium::Cellular ? ReachableViaWWAN : ReachableViaWiFi;
+}
+
+ReachabilityMonitor::Status ReachabilityMonitor::statusOf(const QNetworkInformation* info)
+{
+    if (!info)
+        return ReachableViaWiFi;
+    return statusFor(info->reachability(), info->transportMedium());
 }
 
 void ReachabilityMonitor::startMonitoring()
@@ -47,10 +54,9 @@ void ReachabilityMonitor::startMonitoring()
                     Qt::QueuedConnection);
             m_systemConnected = true;
         } else if (!m_systemConnected) {
-            qInfo() << "ReachabilityMonitor: no network information backend; the status stays unknown";
+            qInfo() << "ReachabilityMonitor: no network information backend; the network counts as Wi-Fi";
         }
-        if (QNetworkInformation* info = QNetworkInformation::instance())
-            m_status = statusFor(info->reachability(), info->transportMedium());
+        m_status = statusOf(QNetworkInformation::instance());
     }
     const quint64 generation = ++m_generation;
     Scheduler::shared().after(0, this, [this, generation] {
@@ -72,7 +78,7 @@ void ReachabilityMonitor::systemChanged()
     const QNetworkInformation* info = QNetworkInformation::instance();
     if (!info)
         return;
-    const Status status = statusFor(info->reachability(), info->transportMedium());
+    const Status status = statusOf(info);
     if (status == m_status)
         return;
     report(status);

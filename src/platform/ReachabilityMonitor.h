@@ -7,7 +7,10 @@
 
 // The network reachability the phone's HTTP client would report: whether the machine is on a network
 // and through what. A desktop reaches its router over the local network whatever the medium, so Wi-Fi,
-// Ethernet and an unknown medium all count as Wi-Fi; only a cellular link counts as mobile data.
+// Ethernet and an unknown medium all count as Wi-Fi; only a cellular link counts as mobile data. Only
+// what the system does report takes the app off the router's network: an unknown reachability, or no
+// network-information backend at all (a desktop without a network manager, a container), counts as
+// Wi-Fi too, and only a reported disconnection as no network.
 //
 // The status comes from QNetworkInformation. Once monitoring, the block hears the current status on
 // the next turn of the event loop, then each change, always on the GUI thread.
@@ -34,10 +37,14 @@ public:
     // The status for what the system reports.
     static Status statusFor(QNetworkInformation::Reachability reachability,
                             QNetworkInformation::TransportMedium medium);
+    // The status for the system's network information, or for none (no backend).
+    static Status statusOf(const QNetworkInformation* info);
 
     // From now until reset() the system is no longer listened to and the status is the one given; a
     // monitoring block hears it at once, even when it did not change.
     void setStatusForTesting(Status status);
+    // The same, with the status the monitor derives from a system without a network-information backend.
+    void setNoBackendForTesting() { setStatusForTesting(statusOf(nullptr)); }
     // Not monitoring, no block, back to the system's status (tests).
     static void reset();
 

@@ -195,9 +195,8 @@ private Q_SLOTS:
 
         // At once, not when the slide ends.
         QVERIFY(!screen->isOnStack());
-        QVERIFY(!LoadingManager::overlayOf(screen->navigationController() ? screen->navigationController()->view()
-                                                                          : m_nav->view(),
-                                           screen.get()));
+        QVERIFY(!LoadingManager::overlayOf(
+            screen->navigationController() ? screen->navigationController()->view() : m_nav->view(), screen.get()));
         QVERIFY(!AttachedProgressHUD::HUDForView(m_nav->view()));
         if (presented)
             QVERIFY(!AttachedProgressHUD::HUDForView(presented->view()));

@@ -30,7 +30,9 @@ private slots:
         QTest::addColumn<R>("reachability");
         QTest::addColumn<M>("medium");
         QTest::addColumn<int>("status");
-        QTest::newRow("unknown") << R::Unknown << M::WiFi << -1;
+        // Only what the system reports takes the app off the router's network.
+        QTest::newRow("unknown") << R::Unknown << M::Unknown << 2;
+        QTest::newRow("unknown, cellular") << R::Unknown << M::Cellular << 1;
         QTest::newRow("disconnected") << R::Disconnected << M::Ethernet << 0;
         QTest::newRow("cellular") << R::Online << M::Cellular << 1;
         QTest::newRow("cellular, site only") << R::Site << M::Cellular << 1;
@@ -46,6 +48,8 @@ private slots:
         QFETCH(int, status);
         QCOMPARE(int(ReachabilityMonitor::statusFor(reachability, medium)), status);
     }
+
+    void withoutABackendTheNetworkCountsAsWiFi() { QCOMPARE(int(ReachabilityMonitor::statusOf(nullptr)), 2); }
 
     void startReportsCurrentStatusOnNextTurnThenChanges()
     {
