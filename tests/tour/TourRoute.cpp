@@ -253,6 +253,29 @@ QList<FaultVisit> faultVisits()
     return visits;
 }
 
+QList<TourStop> deviceSave()
+{
+    const QString list = QStringLiteral("NetWorkManageViewController");
+    QList<TourStop> stops;
+    stops.append({ list, tapNamed(QStringLiteral("module0")), Leave::Stay });
+    stops.append(
+        { QStringLiteral("EditClientDeverViewController"), tapRow(QStringLiteral("小美的平板")), Leave::Stay });
+    // A new name goes to the router and the detail closes by itself.
+    stops.append({ list,
+                   [](TourDriver& tour) {
+                       const QList<TextField*> fields = tour.current()->view()->findChildren<TextField*>();
+                       if (fields.isEmpty())
+                           return false;
+                       QTest::mouseClick(fields.first(), Qt::LeftButton);
+                       fields.first()->selectAll();
+                       QTest::keyClicks(fields.first(), QStringLiteral("StudyTablet"));
+                       return tapNamed(QStringLiteral("navRightButton"))(tour);
+                   },
+                   Leave::Stay });
+    stops.append({ kHome, [](TourDriver& tour) { return tour.back(); }, Leave::Stay });
+    return stops;
+}
+
 QList<TourStop> finale()
 {
     QList<TourStop> stops;

@@ -41,6 +41,8 @@ QList<TourStop> start();
 // Everything the home of the local demo router opens: the module grid, the settings hub with all its
 // rows, the user centre with all its rows. Ends on the home.
 QList<TourStop> fromHome();
+// From the home: the device list, one device's detail saved as it stands, back on the list, then home.
+QList<TourStop> deviceSave();
 // The router switcher to the relay-only router and its device list, back to the local router, the
 // one-key check to its score, the speed test to its result, and the logout to the login screen.
 QList<TourStop> finale();

@@ -1,6 +1,7 @@
 #include "TourDriver.h"
 #include "TourRoute.h"
 #include "platform/GuardedNetworkAccessManager.h"
+#include "platform/ReachabilityMonitor.h"
 #include "platform/Scheduler.h"
 #include "platform/ui/ViewController.h"
 
@@ -76,6 +77,26 @@ private Q_SLOTS:
         // Nothing went wrong on the way.
         const QStringList failures = m_tour->messages().filter(QRegularExpression("^(error|page|toast):"));
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(", ")));
+    }
+
+    // A desktop without a network manager tells nothing of the network: the app still works the router
+    // it reaches, and a device save, the speed test and the feedback screen go through.
+    void theWholeAppWithoutNetworkInformation()
+    {
+        ReachabilityMonitor::sharedManager().setNoBackendForTesting();
+        for (const auto& part : { tour::start(), tour::fromHome(), tour::deviceSave(), tour::finale() }) {
+            walk(part);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        const QStringList failures = m_tour->messages().filter(QRegularExpression("^(error|page|toast):"));
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(", ")));
+        QStringList saves;
+        for (const EmulatorServer::Request& request : m_tour->server().requestLog()) {
+            if (request.plainQuery.contains("action=set"))
+                saves << request.path;
+        }
+        QVERIFY2(saves.contains("/MACConfig.asp") || saves.contains("/DeviceRename.asp"), qPrintable(saves.join(' ')));
     }
 
     // Under each fault of the router and the cloud, every screen that loads from them tells the user once,
