@@ -1,5 +1,6 @@
 #include "ActionSheet.h"
 
+#include "ScrollView.h"
 #include "SystemFont.h"
 #include "ViewAnimation.h"
 #include "ViewTag.h"
@@ -12,8 +13,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -122,15 +121,15 @@ ActionSheet::ActionSheet(const QString& title, ActionSheetDelegate* delegate, co
     }
 
     m_group = new Group(this);
-    m_scroll = new QScrollArea(m_group);
+    // The kit's scroll view: a long list follows the finger, flings and bounces as every other list does.
+    m_scroll = new ScrollView(m_group);
     m_scroll->setObjectName(QStringLiteral("actionSheetScroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidgetResizable(true);
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->viewport()->setAutoFillBackground(false);
-    auto* content = new QWidget;
-    content->setAutoFillBackground(false);
+    m_scroll->contentView()->setAutoFillBackground(false);
+    m_column = new QWidget;
+    m_column->setAutoFillBackground(false);
+    QWidget* content = m_column;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -160,15 +159,7 @@ ActionSheet::ActionSheet(const QString& title, ActionSheetDelegate* delegate, co
         m_buttons << button;
     }
     column->addStretch();
-    m_scroll->setWidget(content);
-    // The scroll area paints its content opaque by default; the group's rounded white shows through.
-    content->setAutoFillBackground(false);
-    m_scroll->verticalScrollBar()->setStyleSheet(
-        QStringLiteral("QScrollBar:vertical { width: 4px; background: transparent; margin: 4px 1px 4px 0; }"
-                       "QScrollBar::handle:vertical { background: rgba(0, 0, 0, 90); border-radius: 1px;"
-                       " min-height: 24px; }"
-                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+    m_scroll->addSubview(content);
 }
 
 ActionSheet::~ActionSheet() = default;
@@ -207,7 +198,10 @@ void ActionSheet::layoutSheet()
     m_group->setGeometry(0, 0, width, upperHeight);
     m_group->setVisible(upperHeight > 0);
     m_scroll->setGeometry(m_group->rect());
-    m_scroll->setVerticalScrollBarPolicy(upperContent > upperHeight ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    m_column->setGeometry(0, 0, width, upperContent);
+    m_scroll->setContentSize(QSize(width, upperContent));
+    // A list that fits stays put under the finger.
+    m_scroll->setScrollEnabled(upperContent > upperHeight);
     if (hasCancel)
         m_buttons.at(m_cancelIndex)->setGeometry(0, upperHeight + gap, width, ButtonHeight);
 }

@@ -9,14 +9,14 @@
 
 class QAbstractButton;
 class QLabel;
-class QScrollArea;
+class ScrollView;
 
 // The phone's action sheet: a column of choices that slides up from the bottom of the key window over
 // a dimmed backdrop, on the alert level. An optional grey title heads it; the destructive button (red)
 // is index 0 when there is one, the other buttons follow in order, and the cancel button is last and
 // set apart below the rest. A tap on a button tells the delegate its index, then the sheet slides away
 // and frees itself; a tap on the backdrop does nothing. When the buttons are taller than the window
-// they scroll. Make it with new.
+// they scroll under the finger (and the wheel), as the kit's other lists do. Make it with new.
 class ActionSheet final : public QWidget
 {
     Q_OBJECT
@@ -63,6 +63,7 @@ private:
     WeakDelegate<ActionSheetDelegate> m_delegate;
     QList<QAbstractButton*> m_buttons;
     QWidget* m_group = nullptr;
-    QScrollArea* m_scroll = nullptr;
+    ScrollView* m_scroll = nullptr;
+    QWidget* m_column = nullptr;
     QLabel* m_titleLabel = nullptr;
 };

@@ -44,6 +44,9 @@ ScrollView::ScrollView(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     // Clear, like the phone's scroll view: what lies under it shows where there is no content.
     viewport()->setAutoFillBackground(false);
+    // A wheel notch moves free content as far as it moves a table's.
+    horizontalScrollBar()->setSingleStep(WheelLinePixels);
+    verticalScrollBar()->setSingleStep(WheelLinePixels);
     m_content = new QWidget(viewport());
     m_content->setObjectName(QStringLiteral("scrollContent"));
     placeContent();

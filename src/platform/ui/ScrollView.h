@@ -35,6 +35,8 @@ public:
     // How long content takes to settle after a release, and an animated setContentOffset.
     static constexpr int DecelerationMs = 300;
     static constexpr int ScrollAnimationMs = 300;
+    // What one line of a mouse wheel moves free content, as in a table.
+    static constexpr int WheelLinePixels = 20;
 
     explicit ScrollView(QWidget* parent = nullptr);
 

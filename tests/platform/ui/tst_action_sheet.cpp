@@ -1,13 +1,14 @@
 #include "KitScreen.h"
 #include "platform/Scheduler.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/ScrollView.h"
 
 #include <QAbstractButton>
 #include <QPointer>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QWheelEvent>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -28,6 +29,16 @@ public:
 QRect inWindow(QWidget* widget)
 {
     return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
+
+// A finger through the window: down at `from` (window coordinates), up again `by` further, in steps.
+void dragThrough(QWidget* window, const QPoint& from, const QPoint& by)
+{
+    QWindow* handle = window->windowHandle();
+    QTest::mousePress(handle, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(handle, from + by * step / 4);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, from + by);
 }
 
 void settle()
@@ -138,8 +149,15 @@ private Q_SLOTS:
         QCOMPARE(ActionSheet::current(), sheet);
     }
 
+    void fourteenButtonsScrollSoTheLastIsReachable_data()
+    {
+        QTest::addColumn<bool>("drag");
+        QTest::newRow("by the finger") << true;
+        QTest::newRow("by the mouse wheel") << false;
+    }
     void fourteenButtonsScrollSoTheLastIsReachable()
     {
+        QFETCH(bool, drag);
         QStringList channels;
         for (int channel = 1; channel <= 13; ++channel)
             channels << QString::number(channel);
@@ -153,18 +171,25 @@ private Q_SLOTS:
         QVERIFY(inWindow(sheet).top() >= 0);
         saveScreenshot(m_kit->window(), "ActionSheet-14");
 
-        auto* scroll = sheet->findChild<QScrollArea*>("actionSheetScroll");
+        auto* scroll = sheet->findChild<ScrollView*>("actionSheetScroll");
         QVERIFY(scroll);
         const QRect viewport = inWindow(scroll->viewport());
         QVERIFY(inWindow(sheet->button(12)).bottom() > viewport.bottom()); // out of sight at first
-        // Turn the mouse wheel over the list until the last channel shows.
         for (int turn = 0; turn < 20 && inWindow(sheet->button(12)).bottom() > viewport.bottom(); ++turn) {
-            const QPointF at(viewport.width() / 2.0, viewport.height() / 2.0);
-            QWheelEvent wheel(at, scroll->viewport()->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, {},
-                              Qt::NoScrollPhase, false);
-            QApplication::sendEvent(scroll->viewport(), &wheel);
+            const QPoint middle(viewport.width() / 2, viewport.height() / 2);
+            if (drag) {
+                // A finger pushes the list up, starting on a channel's button, and lets it settle.
+                dragThrough(m_kit->window(), inWindow(sheet->button(6)).center(), QPoint(0, -200));
+                Scheduler::shared().advance(ScrollView::DecelerationMs);
+            } else {
+                QWheelEvent wheel(middle, scroll->viewport()->mapToGlobal(middle), {}, QPoint(0, -120), Qt::NoButton,
+                                  {}, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(scroll->viewport(), &wheel);
+            }
         }
         QVERIFY(inWindow(sheet->button(12)).bottom() <= viewport.bottom());
+        // The drag was no tap on the button it started on.
+        QVERIFY(chooser.clicks.isEmpty());
         QTest::mouseClick(sheet->button(12), Qt::LeftButton);
         QCOMPARE(chooser.clicks.size(), 1);
         QCOMPARE(chooser.clicks.first().index, 12);
