@@ -278,6 +278,7 @@ void AutoSlideScrollView::contentViewTapAction(const LongPressRecognizer* longPr
 
 void AutoSlideScrollView::longTapGestureBegan()
 {
+    m_touchPressedLong = true;
     if (slides() && m_animationTimer)
         m_animationTimer->pause();
 }
@@ -290,7 +291,28 @@ void AutoSlideScrollView::longTapGestureEnded()
 void AutoSlideScrollView::animationTimerDidFired()
 {
     const QPoint offset = m_scrollView->contentOffset();
+    m_autoSliding = true;
     m_scrollView->setContentOffset(QPoint(offset.x() + pageWidth(), offset.y()), true);
+}
+
+void AutoSlideScrollView::scrollViewWillBeginTouch(ScrollView* scrollView)
+{
+    m_touchPressedLong = false;
+    if (!slides())
+        return;
+    if (m_animationTimer)
+        m_animationTimer->pause();
+    // The slide ends on its page now rather than where the finger caught it.
+    if (m_autoSliding)
+        scrollView->setContentOffset(QPoint(2 * pageWidth(), 0));
+    m_autoSliding = false;
+}
+
+void AutoSlideScrollView::scrollViewDidEndTouch(ScrollView*)
+{
+    // After a long press the timer fires at once (longTapGestureEnded); else one interval on.
+    if (slides() && m_animationTimer && !m_touchPressedLong)
+        m_animationTimer->resumeAfterTimeInterval(m_animationTimer->interval());
 }
 
 void AutoSlideScrollView::scrollViewDidScroll(ScrollView* scrollView)
@@ -312,6 +334,7 @@ void AutoSlideScrollView::scrollViewDidScroll(ScrollView* scrollView)
         }
     }
     if (x >= 2 * w) {
+        m_autoSliding = false;
         setCurrentPageIndex(getValidNextPageIndexWithPageIndex(m_currentPageIndex + 1));
         configContentViews();
         m_scrollView->setContentOffset(QPoint(w, 0));

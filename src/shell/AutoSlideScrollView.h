@@ -28,9 +28,12 @@ class ScrollView;
 // same view for a page every time. Each page view gets one tap and one long-press recogniser of the
 // banner the first time it is shown.
 //
-// The timer advances one page per interval while there are two or more pages. It is paused during a
-// drag (and comes back one interval after it) and during a long press on a page (and fires at once
-// when the press ends); startTime()/stopTime() are for the owner's screen appearing and leaving.
+// The timer advances one page per interval while there are two or more pages. It is paused while a
+// finger is on the banner (and comes back one interval after it lets go), except after a long press on
+// a page (it fires at once when the press ends); startTime()/stopTime() are for the owner's screen
+// appearing and leaving. A finger that comes down during the timer's slide ends the slide on its page
+// at once, so a swipe always starts from a whole page and moves on one page, and a tap opens the page
+// shown.
 //
 // The banner is an image view: its own picture (the owner's placeholder) shows while there are no
 // pages. Like every image view it takes no touches until the owner turns them on
@@ -83,6 +86,8 @@ public:
     void scrollViewWillBeginDragging(ScrollView* scrollView) override;
     void scrollViewDidEndDragging(ScrollView* scrollView, bool willDecelerate) override;
     void scrollViewDidEndDecelerating(ScrollView* scrollView) override;
+    void scrollViewWillBeginTouch(ScrollView* scrollView) override;
+    void scrollViewDidEndTouch(ScrollView* scrollView) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -125,4 +130,8 @@ private:
     double m_animationDuration = 0;
     QPointer<MyPageControl> m_pageControl;
     double m_scrollViewStartContentOffsetX = 0;
+    // The timer's slide is on its way to the next page.
+    bool m_autoSliding = false;
+    // The finger now down has pressed long.
+    bool m_touchPressedLong = false;
 };

@@ -226,6 +226,44 @@ private Q_SLOTS:
         QCOMPARE(shownPage(), QString("page 1"));
     }
 
+    // A swipe that meets the timer's slide, the finger down just before it fires or during its slide,
+    // still moves on one page from the page the finger took, and a tap then opens the page shown.
+    void aSwipeMeetingTheTimerMovesOnePage_data()
+    {
+        QTest::addColumn<int>("pressAtMs");
+        QTest::addColumn<int>("dx");
+        QTest::newRow("down before the timer, swipe on") << kIntervalMs - 50 << -200;
+        QTest::newRow("down during the slide, swipe on") << kIntervalMs + kSlideMs / 2 << -200;
+        QTest::newRow("down before the timer, swipe back") << kIntervalMs - 50 << 200;
+        QTest::newRow("down during the slide, swipe back") << kIntervalMs + kSlideMs / 2 << 200;
+        QTest::newRow("tap during the slide") << kIntervalMs + kSlideMs / 2 << 0;
+    }
+    void aSwipeMeetingTheTimerMovesOnePage()
+    {
+        QFETCH(int, pressAtMs);
+        QFETCH(int, dx);
+        showPages(4);
+        const qint64 start = Scheduler::shared().now();
+        advanceTo(start + pressAtMs);
+        press(kMiddle);
+        // The timer fires (or its slide runs on) under the finger before the finger moves off.
+        Scheduler::shared().advance(100);
+        const QString taken = shownPage();
+        const int takenIndex = taken.mid(5).toInt();
+        for (int step = 1; step <= 4; ++step) {
+            moveTo(kMiddle + QPoint(dx * step / 4, 0));
+            Scheduler::shared().advance(16);
+        }
+        release(kMiddle + QPoint(dx, 0));
+        Scheduler::shared().advance(ScrollView::DecelerationMs + kSlideMs);
+        const int expected = (takenIndex + (dx < 0 ? 1 : dx > 0 ? 3 : 0)) % 4;
+        QCOMPARE(m_banner->currentPageIndex(), expected);
+        QCOMPARE(shownPage(), QStringLiteral("page %1").arg(expected));
+        if (dx != 0)
+            tap(kMiddle);
+        QCOMPARE(m_owner->taps, QList<int> { expected });
+    }
+
     // A tap on the page reports the page shown, once however often the pages were laid out; a dot
     // keeps its taps to itself and tells only a delegate.
     void tapsOnPagesAndDots()

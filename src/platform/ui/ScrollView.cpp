@@ -245,6 +245,11 @@ bool ScrollView::touchBegan(const QPointF& global)
 {
     if (!m_scrollEnabled)
         return false;
+    const QPointer<ScrollView> self(this);
+    if (ScrollViewDelegate* delegate = m_delegate.get())
+        delegate->scrollViewWillBeginTouch(this);
+    if (!self || !m_scrollEnabled)
+        return false;
     // Only content on its way after a drag is caught; an offset animated in code just stops.
     const bool moving = m_decelerating;
     stopOffsetAnimation();
@@ -278,7 +283,10 @@ void ScrollView::dragMoved(const QPointF& global)
 void ScrollView::dragEnded(const QPointF& global)
 {
     m_tracking = false;
-    if (!m_dragging)
+    const QPointer<ScrollView> self(this);
+    if (ScrollViewDelegate* delegate = m_delegate.get())
+        delegate->scrollViewDidEndTouch(this);
+    if (!self || !m_dragging)
         return;
     m_dragging = false;
     const qint64 now = Scheduler::shared().now();
@@ -289,7 +297,6 @@ void ScrollView::dragEnded(const QPointF& global)
     std::optional<std::pair<FlingAxis, FlingAxis>> flings;
     if (!settles && !m_pagingEnabled)
         flings = flingFor(-m_velocity.velocity(now));
-    const QPointer<ScrollView> self(this);
     if (ScrollViewDelegate* delegate = m_delegate.get())
         delegate->scrollViewDidEndDragging(this, settles || flings);
     if (!self || m_dragging || m_decelerating || ViewAnimation::isAnimating(this, kOffsetKey))
@@ -303,7 +310,10 @@ void ScrollView::dragEnded(const QPointF& global)
 void ScrollView::touchEnded(bool)
 {
     m_tracking = false;
-    if (!m_caught || m_dragging)
+    const QPointer<ScrollView> self(this);
+    if (ScrollViewDelegate* delegate = m_delegate.get())
+        delegate->scrollViewDidEndTouch(this);
+    if (!self || !m_caught || m_dragging)
         return;
     // Content a touch stopped on its way still goes to rest on a page, or back inside.
     m_caught = false;

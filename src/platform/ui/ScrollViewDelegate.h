@@ -19,4 +19,8 @@ public:
         (void)willDecelerate;
     }
     virtual void scrollViewDidEndDecelerating(ScrollView* scrollView) { (void)scrollView; }
+    // A finger went down on the view or inside it, before the view stops whatever moves its content;
+    // and that finger is up again, after it dragged or not.
+    virtual void scrollViewWillBeginTouch(ScrollView* scrollView) { (void)scrollView; }
+    virtual void scrollViewDidEndTouch(ScrollView* scrollView) { (void)scrollView; }
 };
