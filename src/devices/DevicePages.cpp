@@ -7,7 +7,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/PullToRefresh.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SystemFont.h"
@@ -133,6 +132,12 @@ void DevicePagesViewController::viewWillAppear(bool animated)
         nav->setNavigationBarHidden(false, animated);
 }
 
+void DevicePagesViewController::didLeaveStack()
+{
+    BaseViewController::didLeaveStack();
+    NotificationCenter::shared().removeObserver(this);
+}
+
 void DevicePagesViewController::startRefreshing(TableView* table)
 {
     auto* pull = new PullToRefresh(table);
@@ -154,16 +159,14 @@ std::weak_ptr<DeviceListLoader::Client> DevicePagesViewController::asClient()
 
 void DevicePagesViewController::requestForCouponStatusList()
 {
-    if (isOnStack())
-        ProgressHUD::showWithStatus(m_setup.loadingStatus);
+    showProgress(m_setup.loadingStatus);
     m_loader->load(loadDelayed());
 }
 
 void DevicePagesViewController::deviceListLoaded(const DeviceListLoader::Lists& lists)
 {
     UsageAnalyticsClient::event(m_setup.loadedEvent);
-    if (isOnStack())
-        ProgressHUD::dismiss();
+    dismissProgress();
     takeLists(lists);
     for (Button* tab : std::as_const(m_btnArray)) {
         const qint64 index = ViewTag::tag(tab) - FirstTabTag;
@@ -179,8 +182,7 @@ void DevicePagesViewController::deviceListLoaded(const DeviceListLoader::Lists& 
 void DevicePagesViewController::deviceListFailed()
 {
     UsageAnalyticsClient::event(m_setup.failedEvent);
-    if (isOnStack())
-        ProgressHUD::showErrorWithStatus(LoadFailed);
+    showProgressError(LoadFailed);
     endRefreshing();
 }
 

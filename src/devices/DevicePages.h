@@ -121,7 +121,8 @@ protected:
     QList<ClientListModel>& page(int index) { return m_pages[index == 1 ? 1 : 0]; }
     // The rows of the page shown.
     const QList<ClientListModel>& shownList() const { return page(m_pageIndex); }
-    bool isOnStack() const { return navigationController() != nullptr; }
+    // Off its stack the screen hears no more notifications.
+    void didLeaveStack() override;
 
 private:
     void startRefreshing(TableView* table);

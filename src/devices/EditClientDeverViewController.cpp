@@ -1,14 +1,11 @@
 #include "EditClientDeverViewController.h"
 
-#include "app/LoadingManager.h"
 #include "app/ReplyTexts.h"
 #include "app/widgets/EditClientDeverTableViewCell.h"
 #include "platform/Defaults.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Keyboard.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/SystemFont.h"
 #include "platform/ui/TableView.h"
@@ -250,9 +247,8 @@ void EditClientDeverViewController::viewWillAppear(bool animated)
 void EditClientDeverViewController::viewWillDisappear(bool animated)
 {
     BaseViewController::viewWillDisappear(animated);
-    if (NavigationController* nav = navigationController())
-        LoadingManager::removeLoadingView(nav->view());
-    ProgressHUD::dismiss();
+    removeLoadingView();
+    dismissProgress();
 }
 
 void EditClientDeverViewController::viewDidDisappear(bool animated)
@@ -266,11 +262,6 @@ void EditClientDeverViewController::viewDidDisappear(bool animated)
 TableView* EditClientDeverViewController::tableView() const
 {
     return m_tableView;
-}
-
-bool EditClientDeverViewController::isOnStack() const
-{
-    return navigationController() != nullptr;
 }
 
 int EditClientDeverViewController::numberOfSections(TableView*)
@@ -392,16 +383,16 @@ void EditClientDeverViewController::setTableHeight(int height, bool animated)
 
 void EditClientDeverViewController::afterConfigurationFinished(QObject*)
 {
-    // One save at a time: the rule question has no overlay to hold a second tap back.
-    if (m_run && m_run->isRunning())
-        return;
     const auto nameRow = row(NameTitle);
     const QString name = nameRow ? nameRow->content : m_name;
     const QString failed = checkSave(name);
     if (!failed.isNull()) {
-        ProgressHUD::showErrorWithStatus(failed);
+        showProgressError(failed);
         return;
     }
+    auto write = beginWrite();
+    if (!write)
+        return;
     const auto speedRow = row(kSpeedTitle);
     DeviceSaveChain::Save save;
     save.device = m_model;
@@ -414,6 +405,18 @@ void EditClientDeverViewController::afterConfigurationFinished(QObject*)
     save.speed = speedRow ? speedRow->content : QString();
     save.newDeviceList = Defaults::shared().boolValue(DefaultsKeys::KNewDevicelist);
     m_run = DeviceSaveChain::start(save, asClient());
+    // Only now: the start already shows an overlay, and the input filter below must see this run.
+    m_save = std::move(write);
+}
+
+bool EditClientDeverViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    // While the save is out the kit holds input back, asking here first. The run says whether the save
+    // is still out: it ends some ways without a word to the screen (a rule list read without its list,
+    // a refused setting), so input after such an end reaches the screen again.
+    if (m_save && !(m_run && m_run->isRunning()))
+        m_save.reset();
+    return BaseViewController::eventFilter(watched, event);
 }
 
 QString EditClientDeverViewController::checkSave(const QString& name) const
@@ -454,22 +457,14 @@ std::weak_ptr<DeviceSaveChain::Client> EditClientDeverViewController::asClient()
 
 // ---- what the save reports -------------------------------------------------------------------------
 
-void EditClientDeverViewController::showError(const QString& text)
-{
-    if (isOnStack())
-        ProgressHUD::showErrorWithStatus(text);
-}
-
 void EditClientDeverViewController::showSubmitting()
 {
-    if (NavigationController* nav = navigationController())
-        LoadingManager::showLoadingView(nav->view(), QStringLiteral("正在提交..."));
+    showLoadingView(QStringLiteral("正在提交..."));
 }
 
 void EditClientDeverViewController::hideSubmitting()
 {
-    if (NavigationController* nav = navigationController())
-        LoadingManager::removeLoadingView(nav->view());
+    removeLoadingView();
 }
 
 bool EditClientDeverViewController::askRuleCleanup(std::function<void(bool)> answer)
@@ -514,26 +509,26 @@ void EditClientDeverViewController::stopped(DeviceSaveChain::Stop stop)
     using Stop = DeviceSaveChain::Stop;
     switch (stop) {
     case Stop::TooManyBlocked:
-        showError(QStringLiteral("最多可为10个禁用设备"));
+        showProgressError(QStringLiteral("最多可为10个禁用设备"));
         break;
     case Stop::TooManyNamed:
-        showError(QStringLiteral("最多可为15个设备设置信息"));
+        showProgressError(QStringLiteral("最多可为15个设备设置信息"));
         break;
     case Stop::SpeedOutOfRange:
-        showError(QStringLiteral("限速范围为1-4096 KB/S"));
+        showProgressError(QStringLiteral("限速范围为1-4096 KB/S"));
         break;
     case Stop::RenameRefused:
-        showError(QStringLiteral("名称修改失败"));
+        showProgressError(QStringLiteral("名称修改失败"));
         break;
     case Stop::AlreadyBlocked:
-        showError(QStringLiteral("已经存在黑名单中"));
+        showProgressError(QStringLiteral("已经存在黑名单中"));
         break;
     case Stop::AddRefused:
-        showError(ReplyTexts::text(ReplyKind::Refused, ReplyTexts::Context::Save));
+        showProgressError(ReplyTexts::text(ReplyKind::Refused, ReplyTexts::Context::Save));
         break;
     case Stop::RenameFailed:
     case Stop::AddFailed:
-        showError(kNoConnection);
+        showProgressError(kNoConnection);
         break;
     }
 }

@@ -30,8 +30,8 @@ class TableView;
 // rebuilds the rows (initCellData) after copying the typed name into `name`.
 //
 // "保存" runs the checks below in order, the first failure a progress-overlay error, then hands the
-// save to a DeviceSaveChain run and shows what it reports. A second "保存" while the run goes on is
-// ignored.
+// save to a DeviceSaveChain run and shows what it reports. The save is the screen's write while the run
+// goes on: a second "保存" sends nothing.
 //   not on the router's Wi-Fi and not remote   "请连接路由器"
 //   empty name                                 "设备名称不能为空"
 //   more than 32 UTF-8 bytes                   "设备名称英文不能超过32位，中文不能超过10位"
@@ -124,6 +124,7 @@ protected:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::shared_ptr<EditClientModel> row(const QString& title) const;
@@ -137,8 +138,6 @@ private:
     void endEdit();
     void setTableHeight(int height, bool animated);
     void observeKeyboard();
-    void showError(const QString& text);
-    bool isOnStack() const;
     std::weak_ptr<DeviceSaveChain::Client> asClient();
 
     ClientListModel m_model;
@@ -154,5 +153,6 @@ private:
     QList<QList<std::shared_ptr<EditClientModel>>> m_dataArray;
     QPointer<TableView> m_tableView;
     std::shared_ptr<DeviceSaveChain> m_run;
+    WriteToken m_save; // while m_run goes on
     std::function<void(bool)> m_ruleAnswer;
 };

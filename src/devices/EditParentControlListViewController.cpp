@@ -2,10 +2,8 @@
 
 #include "AddParentControlListViewController.h"
 #include "ScheduleRuleCheck.h"
-#include "app/LoadingManager.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/vendor/UsageAnalyticsClient.h"
 #include "service/NotificationNames.h"
 #include "service/net/NetWorkManage.h"
@@ -57,47 +55,53 @@ void EditParentControlListViewController::afterConfigurationFinished(QObject*)
     parseTimeRule();
     const std::optional<QString> refused = m_isEditType ? editHealthyTimeRule() : addHealthyTimeRule();
     if (refused) {
-        showError(*refused);
+        showProgressError(*refused);
         return;
     }
+    auto write = beginWrite();
+    if (!write)
+        return;
     if (m_isEditType)
-        modifyParentLock();
+        modifyParentLock(write);
     else
-        addParentControlByNetwork();
+        addParentControlByNetwork(write);
 }
 
-void EditParentControlListViewController::addParentControlByNetwork()
+void EditParentControlListViewController::addParentControlByNetwork(const WriteToken& write)
 {
     UsageAnalyticsClient::event(QStringLiteral("PARENT_RULE_ADD"));
-    showLoading(QStringLiteral("添加中"));
+    showLoadingView(QStringLiteral("添加中"));
     NetWorkManage::sharedClient().parentLockAdd(
         QueryParams { { QStringLiteral("MAC"), m_phoneMac },
                       { QStringLiteral("Day"), day() },
                       { QStringLiteral("StartTime"), startTime() },
                       { QStringLiteral("EndTime"), endTime() } },
-        keepAlive([this](const QJsonValue& reply) {
-            addReplied(RouterReply::outcome<ParentLockAddModel>(reply, &ParentLockAddModel::accessPolicyAddresult));
+        keepAlive([this, write](const QJsonValue& reply) {
+            addReplied(RouterReply::outcome<ParentLockAddModel>(reply, &ParentLockAddModel::accessPolicyAddresult),
+                       write);
         }),
-        keepAlive([this](const std::optional<HttpTool::Error>& error) {
-            addReplied(ReplyOutcome<ParentLockAddModel>::transportFailure(error));
+        keepAlive([this, write](const std::optional<HttpTool::Error>& error) {
+            addReplied(ReplyOutcome<ParentLockAddModel>::transportFailure(error), write);
         }));
 }
 
-void EditParentControlListViewController::addReplied(const ReplyOutcome<ParentLockAddModel>& outcome)
+void EditParentControlListViewController::addReplied(const ReplyOutcome<ParentLockAddModel>& outcome,
+                                                     const WriteToken& write)
 {
     if (outcome.accepted()) {
         UsageAnalyticsClient::event(QStringLiteral("PARENT_RULE_ADD_SUCCESS"));
-        popVcNotiRefresh();
+        popVcNotiRefresh(write);
         return;
     }
-    removeLoading();
+    removeLoadingView();
     UsageAnalyticsClient::event(QStringLiteral("PARENT_RULE_ADD_FAIL"));
-    showError(outcome.kind == ReplyKind::TransportFailure ? QStringLiteral("服务器异常") : QStringLiteral("添加失败"));
+    showProgressError(outcome.kind == ReplyKind::TransportFailure ? QStringLiteral("服务器异常")
+                                                                  : QStringLiteral("添加失败"));
 }
 
-void EditParentControlListViewController::modifyParentLock()
+void EditParentControlListViewController::modifyParentLock(const WriteToken& write)
 {
-    showLoading(QStringLiteral("保存中"));
+    showLoadingView(QStringLiteral("保存中"));
     UsageAnalyticsClient::event(QStringLiteral("PARENT_RULE_MODIFY"));
     NetWorkManage::sharedClient().parentLockModify(
         QueryParams { { QStringLiteral("MAC"), m_selectModel.mac.text() },
@@ -105,35 +109,38 @@ void EditParentControlListViewController::modifyParentLock()
                       { QStringLiteral("Day"), day() },
                       { QStringLiteral("StartTime"), startTime() },
                       { QStringLiteral("EndTime"), endTime() } },
-        keepAlive([this](const QJsonValue& reply) {
+        keepAlive([this, write](const QJsonValue& reply) {
             modifyReplied(
-                RouterReply::outcome<ParentLockModifyModel>(reply, &ParentLockModifyModel::accessPolicySetresult));
+                RouterReply::outcome<ParentLockModifyModel>(reply, &ParentLockModifyModel::accessPolicySetresult),
+                write);
         }),
-        keepAlive([this](const std::optional<HttpTool::Error>& error) {
-            modifyReplied(ReplyOutcome<ParentLockModifyModel>::transportFailure(error));
+        keepAlive([this, write](const std::optional<HttpTool::Error>& error) {
+            modifyReplied(ReplyOutcome<ParentLockModifyModel>::transportFailure(error), write);
         }));
 }
 
-void EditParentControlListViewController::modifyReplied(const ReplyOutcome<ParentLockModifyModel>& outcome)
+void EditParentControlListViewController::modifyReplied(const ReplyOutcome<ParentLockModifyModel>& outcome,
+                                                        const WriteToken& write)
 {
     if (outcome.accepted()) {
         UsageAnalyticsClient::event(QStringLiteral("PARENT_RULE_MODIFY_SUCCESS"));
-        popVcNotiRefresh();
+        popVcNotiRefresh(write);
         return;
     }
     UsageAnalyticsClient::event(QStringLiteral("PARENT_RULE_MODIFY_FAIL"));
-    removeLoading();
-    showError(outcome.kind == ReplyKind::TransportFailure ? QStringLiteral("路由器无响应")
-                                                          : QStringLiteral("修改失败"));
+    removeLoadingView();
+    showProgressError(outcome.kind == ReplyKind::TransportFailure ? QStringLiteral("路由器无响应")
+                                                                  : QStringLiteral("修改失败"));
 }
 
-void EditParentControlListViewController::popVcNotiRefresh()
+void EditParentControlListViewController::popVcNotiRefresh(const WriteToken& write)
 {
     NotificationCenter::shared().post(NotificationNames::Notifi_ParenetList);
-    after(ReturnDelayMs, [this] {
-        removeLoading();
+    // The save ends with the way back: until then a second "保存" sends nothing.
+    after(ReturnDelayMs, [this, write] {
+        removeLoadingView();
         NavigationController* nav = navigationController();
-        if (!nav)
+        if (!nav || !isOnStack())
             return;
         if (m_isMergeEntry) {
             popSelfAnimated(true);
@@ -149,22 +156,4 @@ void EditParentControlListViewController::popVcNotiRefresh()
         }
         popSelfAnimated(true);
     });
-}
-
-void EditParentControlListViewController::showLoading(const QString& text)
-{
-    if (NavigationController* nav = navigationController())
-        LoadingManager::showLoadingView(nav->view(), text);
-}
-
-void EditParentControlListViewController::removeLoading()
-{
-    if (NavigationController* nav = navigationController())
-        LoadingManager::removeLoadingView(nav->view());
-}
-
-void EditParentControlListViewController::showError(const QString& message)
-{
-    if (navigationController())
-        ProgressHUD::showErrorWithStatus(message);
 }

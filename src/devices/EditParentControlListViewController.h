@@ -14,7 +14,8 @@
 // per device, start before end, no clash on a common day), sends "accesspolicy.asp?" add ("添加中") or
 // set ("保存中"), and after a success posts Notifi_ParenetList, keeps the overlay for 3 s and goes back:
 // one screen when the device's rules screen opened it (isMergeEntry), else to the screen under the
-// device picker.
+// device picker. From the send to the way back the save is out: a second "保存" sends nothing. A
+// screen taken off its stack meanwhile shows nothing and moves no other screen; the rule still goes.
 class EditParentControlListViewController final : public ScheduleRuleEditor
 {
     Q_OBJECT
@@ -45,14 +46,11 @@ protected:
     void viewDidLoad() override;
 
 private:
-    void addParentControlByNetwork();
-    void modifyParentLock();
-    void addReplied(const ReplyOutcome<ParentLockAddModel>& outcome);
-    void modifyReplied(const ReplyOutcome<ParentLockModifyModel>& outcome);
-    void popVcNotiRefresh();
-    void showLoading(const QString& text);
-    void removeLoading();
-    void showError(const QString& message);
+    void addParentControlByNetwork(const WriteToken& write);
+    void modifyParentLock(const WriteToken& write);
+    void addReplied(const ReplyOutcome<ParentLockAddModel>& outcome, const WriteToken& write);
+    void modifyReplied(const ReplyOutcome<ParentLockModifyModel>& outcome, const WriteToken& write);
+    void popVcNotiRefresh(const WriteToken& write);
 
     bool m_isEditType = false;
     ParentLockListModel m_selectModel;

@@ -1,12 +1,9 @@
 #include "HealthyDateViewController.h"
 
 #include "ScheduleRuleCheck.h"
-#include "app/LoadingManager.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/vendor/UsageAnalyticsClient.h"
@@ -69,7 +66,7 @@ void HealthyDateViewController::viewDidLoad()
 void HealthyDateViewController::viewWillDisappear(bool animated)
 {
     ScheduleRuleEditor::viewWillDisappear(animated);
-    removeLoading();
+    removeLoadingView();
 }
 
 QString HealthyDateViewController::powerTitle() const
@@ -164,101 +161,93 @@ void HealthyDateViewController::afterConfigurationFinished(QObject*)
     parseTimeRule();
     const std::optional<QString> refused = m_isEditType ? editHealthyTimeRule() : addHealthyTimeRule();
     if (refused) {
-        showError(*refused);
+        showProgressError(*refused);
         return;
     }
+    auto write = beginWrite();
+    if (!write)
+        return;
     if (m_isEditType) {
         UsageAnalyticsClient::event(QStringLiteral("HEALTH_RULE_MODIFY"));
-        setPowerForNetWork();
+        setPowerForNetWork(write);
     } else {
         UsageAnalyticsClient::event(QStringLiteral("HEALTH_RULE_ADD"));
-        addPowerForNetWork();
+        addPowerForNetWork(write);
     }
 }
 
-void HealthyDateViewController::addPowerForNetWork()
+void HealthyDateViewController::addPowerForNetWork(const WriteToken& write)
 {
-    showLoading(QStringLiteral("添加中"));
+    showLoadingView(QStringLiteral("添加中"));
     NetWorkManage::sharedClient().RouterAddPowerGetHttpWithParams(
         QueryParams { { QStringLiteral("Day"), day() },
                       { QStringLiteral("StartTime"), startTime() },
                       { QStringLiteral("EndTime"), endTime() },
                       { QStringLiteral("Wlanstatus"), m_power } },
-        keepAlive([this](const QJsonValue& reply) {
+        keepAlive([this, write](const QJsonValue& reply) {
             addReplied(
-                RouterReply::outcome<PowerSaveAddResultModel>(reply, &PowerSaveAddResultModel::PowerSaveAddresult));
+                RouterReply::outcome<PowerSaveAddResultModel>(reply, &PowerSaveAddResultModel::PowerSaveAddresult),
+                write);
         }),
-        keepAlive([this](const std::optional<HttpTool::Error>& error) {
-            addReplied(ReplyOutcome<PowerSaveAddResultModel>::transportFailure(error));
+        keepAlive([this, write](const std::optional<HttpTool::Error>& error) {
+            addReplied(ReplyOutcome<PowerSaveAddResultModel>::transportFailure(error), write);
         }));
 }
 
-void HealthyDateViewController::addReplied(const ReplyOutcome<PowerSaveAddResultModel>& outcome)
+void HealthyDateViewController::addReplied(const ReplyOutcome<PowerSaveAddResultModel>& outcome,
+                                           const WriteToken& write)
 {
     if (outcome.accepted()) {
-        popVcNotiRefresh();
+        popVcNotiRefresh(write);
         UsageAnalyticsClient::event(QStringLiteral("HEALTH_RULE_ADD_SUCCESS"));
         return;
     }
-    removeLoading();
-    showError(outcome.kind == ReplyKind::TransportFailure ? QStringLiteral("添加超时") : QStringLiteral("添加失败"));
+    removeLoadingView();
+    showProgressError(outcome.kind == ReplyKind::TransportFailure ? QStringLiteral("添加超时")
+                                                                  : QStringLiteral("添加失败"));
     UsageAnalyticsClient::event(QStringLiteral("HEALTH_RULE_ADD_FAIL"));
 }
 
-void HealthyDateViewController::setPowerForNetWork()
+void HealthyDateViewController::setPowerForNetWork(const WriteToken& write)
 {
-    showLoading(QStringLiteral("正在提交..."));
+    showLoadingView(QStringLiteral("正在提交..."));
     NetWorkManage::sharedClient().RouterEditPowerGetHttpWithParams(
         QueryParams { { QStringLiteral("Num"), m_selectModel.Num.text() },
                       { QStringLiteral("Day"), day() },
                       { QStringLiteral("StartTime"), startTime() },
                       { QStringLiteral("EndTime"), endTime() },
                       { QStringLiteral("Wlanstatus"), m_power } },
-        keepAlive([this](const QJsonValue& reply) {
+        keepAlive([this, write](const QJsonValue& reply) {
             setReplied(RouterReply::outcome<PowerSaveAddResultModel>(
-                reply, &PowerSaveAddResultModel::PowerSaveSetresult, RouterReply::SignIn::NotChecked,
-                PowerSaveAddResultModel::setWrapperKey));
+                           reply, &PowerSaveAddResultModel::PowerSaveSetresult, RouterReply::SignIn::NotChecked,
+                           PowerSaveAddResultModel::setWrapperKey),
+                       write);
         }),
-        keepAlive([this](const std::optional<HttpTool::Error>& error) {
-            setReplied(ReplyOutcome<PowerSaveAddResultModel>::transportFailure(error));
+        keepAlive([this, write](const std::optional<HttpTool::Error>& error) {
+            setReplied(ReplyOutcome<PowerSaveAddResultModel>::transportFailure(error), write);
         }));
 }
 
-void HealthyDateViewController::setReplied(const ReplyOutcome<PowerSaveAddResultModel>& outcome)
+void HealthyDateViewController::setReplied(const ReplyOutcome<PowerSaveAddResultModel>& outcome,
+                                           const WriteToken& write)
 {
     if (outcome.accepted()) {
         UsageAnalyticsClient::event(QStringLiteral("HEALTH_RULE_MODIFY_SUCCESS"));
-        popVcNotiRefresh();
+        popVcNotiRefresh(write);
         return;
     }
     UsageAnalyticsClient::event(QStringLiteral("HEALTH_RULE_MODIFY_FAIL"));
-    removeLoading();
-    showError(outcome.kind == ReplyKind::TransportFailure ? QStringLiteral("修改超时") : QStringLiteral("修改失败"));
+    removeLoadingView();
+    showProgressError(outcome.kind == ReplyKind::TransportFailure ? QStringLiteral("修改超时")
+                                                                  : QStringLiteral("修改失败"));
 }
 
-void HealthyDateViewController::popVcNotiRefresh()
+void HealthyDateViewController::popVcNotiRefresh(const WriteToken& write)
 {
     NotificationCenter::shared().post(NotificationNames::Notifi_HealthyEnergy);
-    after(ReturnDelayMs, [this] {
-        removeLoading();
+    // The save ends with the way back: until then a second "保存" sends nothing.
+    after(ReturnDelayMs, [this, write] {
+        removeLoadingView();
         popSelfAnimated(true);
     });
-}
-
-void HealthyDateViewController::showLoading(const QString& text)
-{
-    if (NavigationController* nav = navigationController())
-        LoadingManager::showLoadingView(nav->view(), text);
-}
-
-void HealthyDateViewController::removeLoading()
-{
-    if (NavigationController* nav = navigationController())
-        LoadingManager::removeLoadingView(nav->view());
-}
-
-void HealthyDateViewController::showError(const QString& message)
-{
-    if (navigationController())
-        ProgressHUD::showErrorWithStatus(message);
 }

@@ -18,7 +18,8 @@
 // schedule editor sits the power row ("   无线功率设置"), whose action sheet "节能模式" picks 75, 50 or
 // 25 %. "保存" checks the rule against every other rule of the router (ten in all when adding), sends
 // "powersave.asp?" add ("添加中") or set ("正在提交..."), and after a success posts Notifi_HealthyEnergy,
-// keeps the overlay for 6 s and goes back.
+// keeps the overlay for 6 s and goes back. From the send to the way back the save is out: a second
+// "保存" sends nothing. A screen taken off its stack meanwhile shows nothing; the rule still goes.
 class HealthyDateViewController final : public ScheduleRuleEditor, public ActionSheetDelegate
 {
     Q_OBJECT
@@ -60,14 +61,11 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
-    void addPowerForNetWork();
-    void setPowerForNetWork();
-    void addReplied(const ReplyOutcome<PowerSaveAddResultModel>& outcome);
-    void setReplied(const ReplyOutcome<PowerSaveAddResultModel>& outcome);
-    void popVcNotiRefresh();
-    void showLoading(const QString& text);
-    void removeLoading();
-    void showError(const QString& message);
+    void addPowerForNetWork(const WriteToken& write);
+    void setPowerForNetWork(const WriteToken& write);
+    void addReplied(const ReplyOutcome<PowerSaveAddResultModel>& outcome, const WriteToken& write);
+    void setReplied(const ReplyOutcome<PowerSaveAddResultModel>& outcome, const WriteToken& write);
+    void popVcNotiRefresh(const WriteToken& write);
 
     bool m_isEditType = false;
     PowerSaveListModel m_selectModel;

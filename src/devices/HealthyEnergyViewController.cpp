@@ -3,13 +3,11 @@
 #include "HealthyDateViewController.h"
 #include "HealthyEnergyTableViewCell.h"
 #include "SwitchTableViewCell.h"
-#include "app/LoadingManager.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SystemFont.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/Window.h"
@@ -161,9 +159,14 @@ void HealthyEnergyViewController::viewWillAppear(bool animated)
 void HealthyEnergyViewController::viewWillDisappear(bool animated)
 {
     BaseViewController::viewWillDisappear(animated);
-    ProgressHUD::dismiss();
-    if (NavigationController* nav = navigationController())
-        LoadingManager::removeLoadingView(nav->view());
+    dismissProgress();
+    removeLoadingView();
+}
+
+void HealthyEnergyViewController::didLeaveStack()
+{
+    BaseViewController::didLeaveStack();
+    NotificationCenter::shared().removeObserver(this);
 }
 
 void HealthyEnergyViewController::initSwitchModel()
@@ -222,8 +225,7 @@ void HealthyEnergyViewController::powerSaveListNetWork()
             const auto outcome = RouterReply::wrapperOutcome(reply, QString::fromLatin1(PowerSaveListModel::wrapperKey),
                                                              RouterReply::SignIn::Required);
             if (!outcome.accepted()) {
-                if (navigationController())
-                    ProgressHUD::showErrorWithStatus(QStringLiteral("加载失败"));
+                showProgressError(QStringLiteral("加载失败"));
                 return;
             }
             const QList<PowerSaveListModel> records
@@ -235,10 +237,7 @@ void HealthyEnergyViewController::powerSaveListNetWork()
                 m_dataArray->append(std::make_shared<PowerSaveListModel>(record));
             hasItemList();
         }),
-        keepAlive([this](const std::optional<HttpTool::Error>&) {
-            if (navigationController())
-                ProgressHUD::showErrorWithStatus(QStringLiteral("加载超时"));
-        }));
+        keepAlive([this](const std::optional<HttpTool::Error>&) { showProgressError(QStringLiteral("加载超时")); }));
 }
 
 void HealthyEnergyViewController::freshenTableview()
@@ -271,7 +270,7 @@ void HealthyEnergyViewController::healthChangeResult(const QVariant& result)
     const QVariantMap map = result.toMap();
     if (map.value(QStringLiteral("accepted")).toBool()) {
         // Turning off is announced by the header itself.
-        if (map.value(QStringLiteral("energyOn")).toBool() && navigationController())
+        if (map.value(QStringLiteral("energyOn")).toBool() && isOnStack())
             Toast::makeToast(QStringLiteral("节能模式已开启"), Toast::DefaultDurationMs);
         return;
     }
@@ -348,17 +347,19 @@ void HealthyEnergyViewController::rightTapped()
 
 void HealthyEnergyViewController::deleHealthyList()
 {
-    if (m_run && m_run->isRunning())
-        return;
     QList<ReplyValue> numbers;
     for (const std::shared_ptr<PowerSaveListModel>& rule : *m_dataArray) {
         if (rule->isDele)
             numbers.append(rule->Num);
     }
-    if (numbers.isEmpty())
+    // A rule without a number cannot be named to the router: nothing would be sent.
+    if (PowerSaveDeleteChain::sortedNumbers(numbers).isEmpty())
         return;
-    if (NavigationController* nav = navigationController())
-        LoadingManager::showLoadingView(nav->view(), QStringLiteral("删除中"));
+    auto write = beginWrite();
+    if (!write)
+        return;
+    m_delete = std::move(write);
+    showLoadingView(QStringLiteral("删除中"));
     const std::shared_ptr<ViewController> self = sharedFromThis();
     std::weak_ptr<PowerSaveDeleteChain::Client> client;
     if (self)
@@ -368,11 +369,11 @@ void HealthyEnergyViewController::deleHealthyList()
 
 void HealthyEnergyViewController::finished()
 {
+    m_delete.reset();
     // A screen popped meanwhile shows nothing; the rules were deleted all the same.
-    NavigationController* nav = navigationController();
-    if (!nav)
+    if (!isOnStack())
         return;
-    LoadingManager::removeLoadingView(nav->view());
+    removeLoadingView();
     powerSaveListNetWork();
     cancelSelect();
     hasItemList();

@@ -23,7 +23,8 @@ using PowerSaveList = QList<std::shared_ptr<PowerSaveListModel>>;
 
 // "健康节能": the energy-saving switch (the reverse of the router's signal enhancement; the home header
 // sends the change) and, while it is on, the power-save rules. "添加" and a tap on a rule open the rule
-// editor; "编辑" marks rules and "删除" deletes them one request at a time (PowerSaveDeleteChain).
+// editor; "编辑" marks rules and "删除" deletes them one request at a time (PowerSaveDeleteChain), the
+// screen's write until the run has finished: "删除" sends nothing more meanwhile.
 //
 //   state   left button      right buttons                    rule rows
 //   normal  picture, pops    "编辑" (rules shown), "添加"       tap opens the editor
@@ -95,6 +96,7 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void didLeaveStack() override;
 
 private:
     void initSwitchModel();
@@ -106,6 +108,7 @@ private:
 
     std::shared_ptr<PowerSaveList> m_dataArray;
     std::shared_ptr<PowerSaveDeleteChain> m_run;
+    WriteToken m_delete; // from "删除" to the run's finish
     std::shared_ptr<SwitchModel> m_switchModel;
     bool m_isEditStats = false;
     QPointer<Button> m_leftBtn;

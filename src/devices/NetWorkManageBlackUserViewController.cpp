@@ -1,13 +1,10 @@
 #include "NetWorkManageBlackUserViewController.h"
 
 #include "NetWorkManageBlackUserTableViewCell.h"
-#include "app/LoadingManager.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SystemFont.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
@@ -114,9 +111,8 @@ void NetWorkManageBlackUserViewController::viewDidAppear(bool animated)
 void NetWorkManageBlackUserViewController::viewWillDisappear(bool animated)
 {
     BaseViewController::viewWillDisappear(animated);
-    ProgressHUD::dismiss();
-    if (NavigationController* nav = navigationController())
-        LoadingManager::removeLoadingView(nav->view());
+    dismissProgress();
+    removeLoadingView();
 }
 
 // ---- states ----------------------------------------------------------------------------------------
@@ -206,9 +202,6 @@ void NetWorkManageBlackUserViewController::afterConfigurationFinished(QObject*)
 
 void NetWorkManageBlackUserViewController::removeBlackUserList()
 {
-    // One run at a time: its overlay holds taps back only while a request is out.
-    if (m_run && m_run->isRunning())
-        return;
     QList<ClientListModel> selectBlockList;
     for (const ClientListModel& record : m_blockList->records()) {
         if (record.isSelected)
@@ -216,6 +209,10 @@ void NetWorkManageBlackUserViewController::removeBlackUserList()
     }
     if (selectBlockList.isEmpty())
         return;
+    auto write = beginWrite();
+    if (!write)
+        return;
+    m_unblock = std::move(write);
     m_run = UnblockChain::start(selectBlockList, asClient());
 }
 
@@ -265,14 +262,12 @@ void NetWorkManageBlackUserViewController::didSelectRowAtIndexPath(TableView* ta
 
 void NetWorkManageBlackUserViewController::showLoading()
 {
-    if (NavigationController* nav = navigationController())
-        LoadingManager::showLoadingView(nav->view(), QStringLiteral("加载中"));
+    showLoadingView(QStringLiteral("加载中"));
 }
 
 void NetWorkManageBlackUserViewController::hideLoading()
 {
-    if (NavigationController* nav = navigationController())
-        LoadingManager::removeLoadingView(nav->view());
+    removeLoadingView();
 }
 
 void NetWorkManageBlackUserViewController::unblocked(const ClientListModel& device)
@@ -291,25 +286,25 @@ void NetWorkManageBlackUserViewController::unblocked(const ClientListModel& devi
 
 void NetWorkManageBlackUserViewController::stopped(UnblockChain::Stop stop)
 {
-    if (!isOnStack())
-        return;
+    m_unblock.reset();
     switch (stop) {
     case UnblockChain::Stop::NotSignedIn:
-        ProgressHUD::showErrorWithStatus(QStringLiteral("未登录"));
+        showProgressError(QStringLiteral("未登录"));
         break;
     case UnblockChain::Stop::Refused:
-        ProgressHUD::showErrorWithStatus(QStringLiteral("删除失败"));
+        showProgressError(QStringLiteral("删除失败"));
         break;
     case UnblockChain::Stop::RefusedSilently:
         break;
     case UnblockChain::Stop::Failed:
-        ProgressHUD::showErrorWithStatus(QStringLiteral("连接路由器失败，请重试。"));
+        showProgressError(QStringLiteral("连接路由器失败，请重试。"));
         break;
     }
 }
 
 void NetWorkManageBlackUserViewController::finished()
 {
+    m_unblock.reset();
     if (isOnStack())
         cancelEdit();
 }

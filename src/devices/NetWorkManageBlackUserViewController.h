@@ -26,7 +26,8 @@ class QLabel;
 // "解禁" hands the ticked records to an UnblockChain run and shows what it reports: "加载中" while a
 // request is out; a device's tick goes as soon as the router unblocked it, so a retry after a stopped
 // run sends only the rest; after a full run the run posts "Notifi_AvoidSteal" and the screen leaves
-// edit mode. A screen popped meanwhile shows nothing; the run still ends.
+// edit mode. The run is the screen's write until it stops or the screen has left edit mode: "解禁"
+// sends nothing more meanwhile. A screen popped meanwhile shows nothing; the run still ends.
 class NetWorkManageBlackUserViewController final : public BaseViewController,
                                                    public TableViewDataSource,
                                                    public TableViewDelegate,
@@ -79,7 +80,6 @@ private:
     void enterEdit();
     void removeBlackUserList();
     void listChanged();
-    bool isOnStack() const { return navigationController() != nullptr; }
     std::weak_ptr<UnblockChain::Client> asClient();
 
     std::shared_ptr<DeviceRecordList> m_blockList;
@@ -90,4 +90,5 @@ private:
     QPointer<ImageView> m_noBindingImg;
     QPointer<QLabel> m_noBindingText;
     std::shared_ptr<UnblockChain> m_run;
+    WriteToken m_unblock; // from "解禁" to the run's stop or finish
 };

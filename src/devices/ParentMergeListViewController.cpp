@@ -1,12 +1,10 @@
 #include "ParentMergeListViewController.h"
 
 #include "EditParentControlListViewController.h"
-#include "app/LoadingManager.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 #include "platform/vendor/UsageAnalyticsClient.h"
@@ -61,8 +59,8 @@ void ParentMergeListViewController::viewWillAppear(bool animated)
 void ParentMergeListViewController::viewWillDisappear(bool animated)
 {
     BaseViewController::viewWillDisappear(animated);
-    ProgressHUD::dismiss();
-    removeLoading();
+    dismissProgress();
+    removeLoadingView();
 }
 
 void ParentMergeListViewController::devceName()
@@ -91,8 +89,7 @@ void ParentMergeListViewController::afterConfigurationFinished(QObject*)
         return;
     }
     if (m_allArrayCount >= RuleLimit) {
-        if (navigationController())
-            ProgressHUD::showErrorWithStatus(QStringLiteral("家长控制规则超过限制"));
+        showProgressError(QStringLiteral("家长控制规则超过限制"));
         return;
     }
     jumpToEditParentControlVC(nullptr);
@@ -170,15 +167,17 @@ void ParentMergeListViewController::deleControlList()
 
 void ParentMergeListViewController::deleItemByNetwork()
 {
+    auto write = beginWrite();
+    if (!write)
+        return;
     UsageAnalyticsClient::event(QStringLiteral("PARENT_RULE_DELETE_CONFIRM"));
-    if (NavigationController* nav = navigationController())
-        LoadingManager::showLoadingView(nav->view(), QStringLiteral("删除中"));
+    showLoadingView(QStringLiteral("删除中"));
     NetWorkManage::sharedClient().parentLockDel(
         QueryParams { { QStringLiteral("Num"), ParentEditBar::deleDeviceNum(m_deleArray) } },
-        keepAlive([this](const QJsonValue& reply) {
+        keepAlive([this, write](const QJsonValue& reply) {
             deleteReplied(RouterReply::outcome<ParentLockDelModel>(reply, &ParentLockDelModel::accessPolicyDelresult));
         }),
-        keepAlive([this](const std::optional<HttpTool::Error>& error) {
+        keepAlive([this, write](const std::optional<HttpTool::Error>& error) {
             deleteReplied(ReplyOutcome<ParentLockDelModel>::transportFailure(error));
         }));
 }
@@ -187,11 +186,11 @@ void ParentMergeListViewController::deleteReplied(const ReplyOutcome<ParentLockD
 {
     if (!outcome.accepted()) {
         UsageAnalyticsClient::event(QStringLiteral("PARENT_RULE_DELETE_FAIL"));
-        removeLoading();
+        removeLoadingView();
         return;
     }
     UsageAnalyticsClient::event(QStringLiteral("PARENT_RULE_DELETE_SUCCESS"));
-    removeLoading();
+    removeLoadingView();
     if (m_deleArray.size() == m_dataArray.size()) {
         popSelfAnimated(true);
     } else {
@@ -229,10 +228,4 @@ void ParentMergeListViewController::didSelectRowAtIndexPath(TableView* tableView
         return;
     const ParentLockListModel rule = m_dataArray.at(indexPath.row);
     jumpToEditParentControlVC(&rule);
-}
-
-void ParentMergeListViewController::removeLoading()
-{
-    if (NavigationController* nav = navigationController())
-        LoadingManager::removeLoadingView(nav->view());
 }

@@ -19,7 +19,8 @@ class TableView;
 // The parental-control rules of one device, one row each. The parental main screen makes it with the
 // device's rules and refreshes it after each load of the router's rules; it never loads by itself.
 // "添加" and a row tap open the rule editor (at most ten rules in all, as the main screen last counted),
-// edit mode deletes the marked rules in one request. Names kept on the phone replace the router's.
+// edit mode deletes the marked rules in one request (the screen's write: the bar's right button sends
+// nothing more until it has answered). Names kept on the phone replace the router's.
 class ParentMergeListViewController final : public BaseViewController,
                                             public TableViewDataSource,
                                             public TableViewDelegate,
@@ -76,7 +77,6 @@ private:
     void jumpToEditParentControlVC(const ParentLockListModel* rule);
     void deleItemByNetwork();
     void deleteReplied(const ReplyOutcome<ParentLockDelModel>& outcome);
-    void removeLoading();
 
     QList<ParentLockListModel> m_dataArray;
     QList<ParentLockListModel> m_deleArray;

@@ -3,13 +3,11 @@
 #include "AddParentControlListViewController.h"
 #include "ParentMergeListViewController.h"
 #include "SwitchTableViewCell.h"
-#include "app/LoadingManager.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SystemFont.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Toast.h"
@@ -108,8 +106,14 @@ void ParentViewController::viewWillAppear(bool animated)
 void ParentViewController::viewWillDisappear(bool animated)
 {
     BaseViewController::viewWillDisappear(animated);
-    ProgressHUD::dismiss();
-    removeLoading();
+    dismissProgress();
+    removeLoadingView();
+}
+
+void ParentViewController::didLeaveStack()
+{
+    BaseViewController::didLeaveStack();
+    NotificationCenter::shared().removeObserver(this);
 }
 
 // ---- load ------------------------------------------------------------------------------------------
@@ -117,7 +121,7 @@ void ParentViewController::viewWillDisappear(bool animated)
 void ParentViewController::parentLockListByNetWork()
 {
     // The rows stay until a reply replaces them, so a failed reload never shows rows the list lost.
-    showLoading(QStringLiteral("加载中..."));
+    showLoadingView(QStringLiteral("加载中..."));
     NetWorkManage::sharedClient().parentLockList(
         QueryParams {}, keepAlive([this](const QJsonValue& reply) {
             listReplied(RouterReply::wrapperOutcome(reply, QLatin1String(ParentLockListModel::wrapperKey)));
@@ -129,9 +133,9 @@ void ParentViewController::parentLockListByNetWork()
 
 void ParentViewController::listReplied(const ReplyOutcome<QJsonObject>& outcome)
 {
-    removeLoading();
+    removeLoadingView();
     if (outcome.kind == ReplyKind::TransportFailure) {
-        showError(QStringLiteral("网络异常"));
+        showProgressError(QStringLiteral("网络异常"));
         return;
     }
     if (!outcome.record)
@@ -141,7 +145,7 @@ void ParentViewController::listReplied(const ReplyOutcome<QJsonObject>& outcome)
     // "off, no rules" would be wrong, so it counts as a failed read.
     if (!info.contains(QLatin1String(ParentLockListModel::listKey))
         && !info.contains(QLatin1String(ParentLockListModel::statusKey))) {
-        showError(QStringLiteral("网络异常"));
+        showProgressError(QStringLiteral("网络异常"));
         return;
     }
     *m_rawArray
@@ -230,16 +234,23 @@ void ParentViewController::changeSwitchBtn()
 
 void ParentViewController::openParentLock(bool on)
 {
+    auto write = beginWrite();
+    if (!write) {
+        // The flip is not sent: the switch shows the state the router has.
+        m_switchModel->isOpen = !on;
+        hasItemList();
+        return;
+    }
     UsageAnalyticsClient::event(on ? QStringLiteral("PARENT_TURN_ON") : QStringLiteral("PARENT_TURN_OFF"));
-    showLoading(on ? QStringLiteral("正在开启中") : QStringLiteral("正在关闭中"));
+    showLoadingView(on ? QStringLiteral("正在开启中") : QStringLiteral("正在关闭中"));
     NetWorkManage::sharedClient().parentLockSet(
         QueryParams {
             { QLatin1String(ParentLockListModel::statusKey), on ? QStringLiteral("1") : QStringLiteral("0") } },
-        keepAlive([this, on](const QJsonValue& reply) {
+        keepAlive([this, on, write](const QJsonValue& reply) {
             switchReplied(
                 on, RouterReply::outcome<ParentLockModifyModel>(reply, &ParentLockModifyModel::accessPolicySetresult));
         }),
-        keepAlive([this, on](const std::optional<HttpTool::Error>& error) {
+        keepAlive([this, on, write](const std::optional<HttpTool::Error>& error) {
             switchReplied(on, ReplyOutcome<ParentLockModifyModel>::transportFailure(error));
         }));
 }
@@ -248,18 +259,19 @@ void ParentViewController::switchReplied(bool on, const ReplyOutcome<ParentLockM
 {
     const QString turn = on ? QStringLiteral("PARENT_TURN_ON") : QStringLiteral("PARENT_TURN_OFF");
     if (outcome.accepted()) {
-        removeLoading();
+        removeLoadingView();
         hasItemList();
-        Toast::makeToast(on ? QStringLiteral("家长控制已开启") : QStringLiteral("家长控制已关闭"));
+        if (isOnStack())
+            Toast::makeToast(on ? QStringLiteral("家长控制已开启") : QStringLiteral("家长控制已关闭"));
         UsageAnalyticsClient::event(turn + QStringLiteral("_SUCCESS"));
         return;
     }
     UsageAnalyticsClient::event(turn + QStringLiteral("_FAIL"));
-    removeLoading();
+    removeLoadingView();
     if (outcome.kind == ReplyKind::TransportFailure)
-        showError(QStringLiteral("网络异常"));
+        showProgressError(QStringLiteral("网络异常"));
     else
-        showError(outcome.record ? QStringLiteral("操作失败，无法执行该操作") : QStringLiteral("路由器无响应"));
+        showProgressError(outcome.record ? QStringLiteral("操作失败，无法执行该操作") : QStringLiteral("路由器无响应"));
     // The router kept its state: so does the switch.
     m_switchModel->isOpen = !on;
     hasItemList();
@@ -286,7 +298,7 @@ void ParentViewController::back(QObject* sender)
 void ParentViewController::addRule()
 {
     if (m_rawArray->size() >= RuleLimit) {
-        showError(TooManyRules);
+        showProgressError(TooManyRules);
         return;
     }
     UsageAnalyticsClient::event(QStringLiteral("PARENT_DEVICE_LIST"));
@@ -350,31 +362,36 @@ void ParentViewController::deleControlList()
 void ParentViewController::deleItemByNetwork()
 {
     if (!m_switchModel->isOpen) {
-        showError(SwitchedOff);
+        showProgressError(SwitchedOff);
         return;
     }
-    showLoading(QStringLiteral("删除中"));
+    auto write = beginWrite();
+    if (!write)
+        return;
+    showLoadingView(QStringLiteral("删除中"));
     const QString numbers = ParentEditBar::deleDeviceNum(m_deleArray);
     UsageAnalyticsClient::event(QStringLiteral("PARENT_DEVICE_DELETE_CONFIRM"));
     NetWorkManage::sharedClient().parentLockDel(
-        QueryParams { { QStringLiteral("Num"), numbers } }, keepAlive([this](const QJsonValue& reply) {
-            deleteReplied(RouterReply::outcome<ParentLockDelModel>(reply, &ParentLockDelModel::accessPolicyDelresult));
+        QueryParams { { QStringLiteral("Num"), numbers } }, keepAlive([this, write](const QJsonValue& reply) {
+            deleteReplied(RouterReply::outcome<ParentLockDelModel>(reply, &ParentLockDelModel::accessPolicyDelresult),
+                          write);
         }),
-        keepAlive([this](const std::optional<HttpTool::Error>& error) {
-            deleteReplied(ReplyOutcome<ParentLockDelModel>::transportFailure(error));
+        keepAlive([this, write](const std::optional<HttpTool::Error>& error) {
+            deleteReplied(ReplyOutcome<ParentLockDelModel>::transportFailure(error), write);
         }));
 }
 
-void ParentViewController::deleteReplied(const ReplyOutcome<ParentLockDelModel>& outcome)
+void ParentViewController::deleteReplied(const ReplyOutcome<ParentLockDelModel>& outcome, const WriteToken& write)
 {
-    removeLoading();
+    removeLoadingView();
     if (!outcome.accepted()) {
         UsageAnalyticsClient::event(QStringLiteral("PARENT_DEVICE_DELETE_FAIL"));
         return;
     }
     UsageAnalyticsClient::event(QStringLiteral("PARENT_DEVICE_DELETE_SUCCESS"));
     parentLockListByNetWork();
-    after(LeaveEditDelayMs, [this] { cancelSelected(); });
+    // The delete ends when the screen has left edit mode.
+    after(LeaveEditDelayMs, [this, write] { cancelSelected(); });
 }
 
 void ParentViewController::cancelSelected()
@@ -420,24 +437,4 @@ TableViewCell* ParentViewController::cellForRowAtIndexPath(TableView* tableView,
 std::optional<int> ParentViewController::heightForRowAtIndexPath(TableView*, const IndexPath& indexPath)
 {
     return indexPath.section == 0 ? SwitchRowHeight : ParentControlListCell::Height;
-}
-
-// ---- overlays --------------------------------------------------------------------------------------
-
-void ParentViewController::showLoading(const QString& text)
-{
-    if (NavigationController* nav = navigationController())
-        LoadingManager::showLoadingView(nav->view(), text);
-}
-
-void ParentViewController::removeLoading()
-{
-    if (NavigationController* nav = navigationController())
-        LoadingManager::removeLoadingView(nav->view());
-}
-
-void ParentViewController::showError(const QString& message)
-{
-    if (navigationController())
-        ProgressHUD::showErrorWithStatus(message);
 }

@@ -28,7 +28,9 @@ class TableView;
 //
 // The list ("加载中...") loads at start, on Notifi_ParenetList and after a delete; each success also
 // hands every open rules screen of a device its current rules. A switch that the router refuses, or
-// that never arrives, goes back to where it was, so the screen always shows the router's state.
+// that never arrives, goes back to where it was, so the screen always shows the router's state. The
+// switch and the delete are the screen's writes: while one is out (a delete until the screen has left
+// edit mode after it), the switch and the bar's right button send nothing more.
 class ParentViewController final : public BaseViewController,
                                    public TableViewDataSource,
                                    public TableViewDelegate,
@@ -87,6 +89,7 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void didLeaveStack() override;
 
 private:
     void listReplied(const ReplyOutcome<QJsonObject>& outcome);
@@ -96,13 +99,10 @@ private:
     void notifiReloadMergeVC();
     void switchReplied(bool on, const ReplyOutcome<ParentLockModifyModel>& outcome);
     void deleItemByNetwork();
-    void deleteReplied(const ReplyOutcome<ParentLockDelModel>& outcome);
+    void deleteReplied(const ReplyOutcome<ParentLockDelModel>& outcome, const WriteToken& write);
     void enterEdit();
     void addRule();
     void createHasView();
-    void showLoading(const QString& text);
-    void removeLoading();
-    void showError(const QString& message);
 
     std::shared_ptr<QList<ParentLockListModel>> m_rawArray = std::make_shared<QList<ParentLockListModel>>();
     QList<ParentLockListModel> m_dataArray;
