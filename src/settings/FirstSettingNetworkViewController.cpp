@@ -4,7 +4,6 @@
 #include "WizardFrame.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SystemFont.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
@@ -79,10 +78,7 @@ void FirstSettingNetworkViewController::viewWillAppear(bool animated)
 void FirstSettingNetworkViewController::viewDidDisappear(bool animated)
 {
     InternetFormViewController::viewDidDisappear(animated);
-    // Covered by the Wi-Fi step, the overlay is that step's (its load may have answered already).
-    NavigationController* nav = navigationController();
-    if (!nav || nav->topViewController().get() == this)
-        ProgressHUD::dismiss();
+    dismissProgress();
 }
 
 void FirstSettingNetworkViewController::netWorkTypeChanged()
@@ -97,7 +93,7 @@ void FirstSettingNetworkViewController::unAtuoSetNetWorkType()
 {
     const QString code = netWorkTypeUrl();
     if (code != WanFormCheck::Valid) {
-        ProgressHUD::showErrorWithStatus(formCheck().message(code));
+        showProgressError(formCheck().message(code));
         return;
     }
     if (NavigationController* nav = navigationController())

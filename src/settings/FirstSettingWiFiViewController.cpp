@@ -2,15 +2,12 @@
 
 #include "SettingWiFiCell.h"
 #include "WizardFrame.h"
-#include "app/LoadingManager.h"
 #include "app/rows/WiFiSettingModel.h"
 #include "platform/Defaults.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapRecognizer.h"
 #include "platform/ui/TextField.h"
@@ -190,7 +187,7 @@ void FirstSettingWiFiViewController::viewWillAppear(bool animated)
 void FirstSettingWiFiViewController::viewWillDisappear(bool animated)
 {
     BaseViewController::viewWillDisappear(animated);
-    ProgressHUD::dismiss();
+    dismissProgress();
     removeLoadingView();
 }
 
@@ -200,34 +197,14 @@ void FirstSettingWiFiViewController::viewDidDisappear(bool animated)
     NotificationCenter::shared().removeObserver(this);
 }
 
-QWidget* FirstSettingWiFiViewController::overlayHost() const
-{
-    NavigationController* nav = navigationController();
-    return nav ? nav->view() : nullptr;
-}
-
-void FirstSettingWiFiViewController::removeLoadingView()
-{
-    if (QWidget* host = overlayHost())
-        LoadingManager::removeLoadingView(host);
-}
-
-bool FirstSettingWiFiViewController::isOnStack() const
-{
-    return navigationController() != nullptr;
-}
-
 // ---- loading ------------------------------------------------------------------------------------------
 
 void FirstSettingWiFiViewController::initRequestWiFiData()
 {
-    ProgressHUD::showWithStatus(QStringLiteral("加载中"));
+    showProgress(QStringLiteral("加载中"));
     NetWorkManage::sharedClient().RoutergCheckWirelessParameter(
         std::nullopt, keepAlive([this](const QJsonValue& reply) { loadReplied(reply); }),
-        keepAlive([this](const std::optional<HttpTool::Error>&) {
-            if (isOnStack())
-                ProgressHUD::showErrorWithStatus(QStringLiteral("网络异常"));
-        }));
+        keepAlive([this](const std::optional<HttpTool::Error>&) { showProgressError(QStringLiteral("网络异常")); }));
 }
 
 void FirstSettingWiFiViewController::loadReplied(const QJsonValue& reply)
@@ -235,12 +212,10 @@ void FirstSettingWiFiViewController::loadReplied(const QJsonValue& reply)
     // A reply without its record reads as one without a valid sign-in.
     m_wirelessData = RouterReply::record<WirelessParamModel>(reply).value_or(WirelessParamModel {});
     if (m_wirelessData.loginState != 1) {
-        if (isOnStack())
-            ProgressHUD::showErrorWithStatus(QStringLiteral("请先登录"));
+        showProgressError(QStringLiteral("请先登录"));
         return;
     }
-    if (isOnStack())
-        ProgressHUD::dismiss();
+    dismissProgress();
     m_name2G->content = textOf(m_wirelessData.ssid_24g);
     if (m_wirelessData.passwordBy24G.isSet())
         m_password2G->content = decodedOf(m_wirelessData.passwordBy24G);
@@ -347,7 +322,7 @@ QString FirstSettingWiFiViewController::checkMessage() const
 void FirstSettingWiFiViewController::sureBtnPressed()
 {
     if (const QString message = checkMessage(); !message.isEmpty()) {
-        ProgressHUD::showErrorWithStatus(message);
+        showProgressError(message);
         return;
     }
     auto* alert = new AlertView(QStringLiteral("提示"),
@@ -391,36 +366,35 @@ void FirstSettingWiFiViewController::saveSubmitParam(QueryParams& params) const
 
 void FirstSettingWiFiViewController::saveWifiData()
 {
-    if (QWidget* host = overlayHost())
-        LoadingManager::showLoadingView(host, QStringLiteral("加载中..."));
+    auto write = beginWrite();
+    if (!write)
+        return;
+    showLoadingView(QStringLiteral("加载中..."));
     saveSubmitParam(m_firstParm);
     NetWorkManage::sharedClient().RouterQuickStartByPostHttpWithParams(
-        m_firstParm, keepAlive([this](const QJsonValue& reply) { saveReplied(reply); }),
-        keepAlive([this](const std::optional<HttpTool::Error>&) { saveFailed(); }));
+        m_firstParm, keepAlive([this, write](const QJsonValue& reply) { saveReplied(reply, write); }),
+        keepAlive([this, write](const std::optional<HttpTool::Error>&) { saveFailed(); }));
 }
 
 void FirstSettingWiFiViewController::saveFailed()
 {
     removeLoadingView();
-    if (isOnStack())
-        ProgressHUD::showErrorWithStatus(QStringLiteral("设置超时"));
+    showProgressError(QStringLiteral("设置超时"));
 }
 
-void FirstSettingWiFiViewController::saveReplied(const QJsonValue& reply)
+void FirstSettingWiFiViewController::saveReplied(const QJsonValue& reply, const WriteToken& write)
 {
     removeLoadingView();
     const std::optional<QJsonObject> result = RouterReply::wrapper(reply, QStringLiteral("retQuickStartresult"));
     if (!result || HttpTool::integerValue(result->value(QStringLiteral("QuickStart"))) != 1) {
-        if (isOnStack())
-            ProgressHUD::showErrorWithStatus(QStringLiteral("设置失败"));
+        showProgressError(QStringLiteral("设置失败"));
         return;
     }
     AppState::shared().routerStatus.isRouterLogin = false;
-    if (QWidget* host = overlayHost())
-        LoadingManager::showLoadingView(host, QStringLiteral("重启中..."));
+    showLoadingView(QStringLiteral("重启中..."));
     // The router restarts with its new settings: whatever the re-check finds, home reloads.
     auto waited = keepAlive([this] { removeLoadingView(); });
-    auto checked = keepAlive([this](bool) {
+    auto checked = keepAlive([this, write](bool) {
         goHomeRefreshVC();
         AppState::shared().routerStatus.isRouterLogin = false;
     });

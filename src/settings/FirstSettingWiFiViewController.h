@@ -94,12 +94,9 @@ private:
     bool sends5G() const;
     QString checkMessage() const;
     void loadReplied(const QJsonValue& reply);
-    void saveReplied(const QJsonValue& reply);
+    void saveReplied(const QJsonValue& reply, const WriteToken& write);
     void saveFailed();
     void setTableHeight(int height);
-    QWidget* overlayHost() const;
-    void removeLoadingView();
-    bool isOnStack() const;
 
     QueryParams m_firstParm;
     WirelessParamModel m_wirelessData;

@@ -1,15 +1,12 @@
 #include "InternetFormViewController.h"
 
 #include "ManageLoginTableViewCell.h"
-#include "app/LoadingManager.h"
 #include "app/ReplyTexts.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/AttachedProgressHUD.h"
 #include "platform/ui/Keyboard.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapRecognizer.h"
 #include "platform/ui/TextField.h"
@@ -90,23 +87,6 @@ void InternetFormViewController::viewDidDisappear(bool animated)
     NotificationCenter::shared().removeObserver(this);
 }
 
-QWidget* InternetFormViewController::overlayHost() const
-{
-    NavigationController* nav = navigationController();
-    return nav ? nav->view() : nullptr;
-}
-
-void InternetFormViewController::removeLoadingView()
-{
-    if (QWidget* host = overlayHost())
-        LoadingManager::removeLoadingView(host);
-}
-
-bool InternetFormViewController::isOnStack() const
-{
-    return navigationController() != nullptr;
-}
-
 void InternetFormViewController::reloadForm()
 {
     if (m_tableView)
@@ -117,13 +97,11 @@ void InternetFormViewController::reloadForm()
 
 void InternetFormViewController::routerGetNetWorkType()
 {
-    ProgressHUD::showWithStatus(m_style.progressText);
+    showProgress(m_style.progressText);
     NetWorkManage::sharedClient().RouterNetWorkTypeGetStatusHtppWithParams(
         std::nullopt, keepAlive([this](const QJsonValue& reply) { loadReplied(reply); }),
         keepAlive([this](const std::optional<HttpTool::Error>&) {
-            if (isOnStack())
-                ProgressHUD::showErrorWithStatus(
-                    ReplyTexts::text(ReplyKind::TransportFailure, ReplyTexts::Context::Load));
+            showProgressError(ReplyTexts::text(ReplyKind::TransportFailure, ReplyTexts::Context::Load));
         }));
 }
 
@@ -135,12 +113,10 @@ void InternetFormViewController::loadReplied(const QJsonValue& reply)
         m_form.saveModel = outcome.record;
     if (!outcome.accepted()) {
         // A reply without the settings says no more than one whose sign-in lapsed.
-        if (isOnStack())
-            ProgressHUD::showErrorWithStatus(ReplyTexts::text(ReplyKind::NotSignedIn, ReplyTexts::Context::Load));
+        showProgressError(ReplyTexts::text(ReplyKind::NotSignedIn, ReplyTexts::Context::Load));
         return;
     }
-    if (isOnStack())
-        ProgressHUD::dismiss();
+    dismissProgress();
     selectNetWorkType(InternetForm::typeIndex(outcome.record->NetworkType.text()));
     selectNetWorkModel(*outcome.record);
     reloadForm();
@@ -187,8 +163,7 @@ void InternetFormViewController::actionSheet(ActionSheet* sheet, int buttonIndex
 
 void InternetFormViewController::autoSetNetWorkType()
 {
-    if (QWidget* host = overlayHost()) {
-        AttachedProgressHUD* hud = AttachedProgressHUD::showHUDAddedTo(host, true);
+    if (AttachedProgressHUD* hud = showAttachedProgress(true)) {
         hud->setObjectName(QStringLiteral("detectingHUD"));
         hud->setLabelText(m_style.progressText);
         m_detecting = hud;
@@ -200,15 +175,12 @@ void InternetFormViewController::autoSetNetWorkType()
         }),
         keepAlive([this](const std::optional<HttpTool::Error>&) {
             hideDetection();
-            if (isOnStack())
-                ProgressHUD::showErrorWithStatus(
-                    ReplyTexts::text(ReplyKind::TransportFailure, ReplyTexts::Context::Load));
+            showProgressError(ReplyTexts::text(ReplyKind::TransportFailure, ReplyTexts::Context::Load));
         }));
 }
 
 void InternetFormViewController::hideDetection()
 {
-    // Also when the screen has left its stack meanwhile: the overlay covers the stack's view.
     if (m_detecting)
         m_detecting->hide(true);
     m_detecting.clear();
@@ -219,8 +191,7 @@ void InternetFormViewController::detectionReplied(const QJsonValue& reply)
     const auto outcome
         = RouterReply::outcome<WanDetectionInfoModel>(reply, RouterReply::anyRecord, RouterReply::SignIn::Required);
     if (!outcome.accepted()) {
-        if (isOnStack())
-            ProgressHUD::showErrorWithStatus(ReplyTexts::text(ReplyKind::NotSignedIn, ReplyTexts::Context::Load));
+        showProgressError(ReplyTexts::text(ReplyKind::NotSignedIn, ReplyTexts::Context::Load));
         return;
     }
     if (outcome.record->WanUnlink.intValue() == 1) {

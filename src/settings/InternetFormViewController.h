@@ -100,11 +100,6 @@ protected:
 
     // Called after each rebuild of the form, before the table reloads.
     virtual void netWorkTypeChanged() { }
-    // The navigation view, which carries the overlays; null once the screen left its stack.
-    QWidget* overlayHost() const;
-    void removeLoadingView();
-    // The screen is still on a navigation stack: what it shows still reaches the user.
-    bool isOnStack() const;
     void reloadForm();
     void setTableHeight(int height);
 

@@ -1,10 +1,7 @@
 #include "LanReviseViewController.h"
 
 #include "ManageLoginTableViewCell.h"
-#include "app/LoadingManager.h"
 #include "platform/ui/AlertView.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
@@ -67,25 +64,8 @@ void LanReviseViewController::viewWillAppear(bool animated)
 void LanReviseViewController::viewWillDisappear(bool animated)
 {
     BaseViewController::viewWillDisappear(animated);
-    ProgressHUD::dismiss();
+    dismissProgress();
     removeLoadingView();
-}
-
-QWidget* LanReviseViewController::overlayHost() const
-{
-    NavigationController* nav = navigationController();
-    return nav ? nav->view() : nullptr;
-}
-
-void LanReviseViewController::removeLoadingView()
-{
-    if (QWidget* host = overlayHost())
-        LoadingManager::removeLoadingView(host);
-}
-
-bool LanReviseViewController::isOnStack() const
-{
-    return navigationController() != nullptr;
 }
 
 int LanReviseViewController::numberOfRowsInSection(TableView*, int)
@@ -114,11 +94,11 @@ void LanReviseViewController::afterConfigurationFinished(QObject*)
     const bool valid = !address.isEmpty() && StaticTool::validateIP(address) && !StaticTool::validateIPFirst(address)
         && !StaticTool::validateIPLast(address);
     if (!valid) {
-        ProgressHUD::showErrorWithStatus(kInvalid);
+        showProgressError(kInvalid);
         return;
     }
     if (address == AppState::shared().routerStatus.routerLanIP) {
-        ProgressHUD::showErrorWithStatus(QStringLiteral("LAN IP没有修改"));
+        showProgressError(QStringLiteral("LAN IP没有修改"));
         return;
     }
     auto* alert
@@ -135,21 +115,23 @@ void LanReviseViewController::alertView(AlertView*, int buttonIndex)
 
 void LanReviseViewController::modifyLanByNetWork()
 {
-    if (QWidget* host = overlayHost())
-        LoadingManager::showLoadingView(host, QStringLiteral("正在保存..."));
+    auto write = beginWrite();
+    if (!write)
+        return;
+    showLoadingView(QStringLiteral("正在保存..."));
     UsageAnalyticsClient::event(QStringLiteral("LAN_MODIFY_START"));
     const auto row = m_array.value(0);
     const QString address = row && !row->content.isNull() ? row->content : QStringLiteral("");
     NetWorkManage::sharedClient().LanReviseByGetHttpWithParams(
-        QueryParams { { QStringLiteral("LANIP"), address } }, keepAlive([this](const QJsonValue& reply) {
-            saveReplied(RouterReply::outcome<retLANPresult>(reply, &retLANPresult::lanIPresult));
+        QueryParams { { QStringLiteral("LANIP"), address } }, keepAlive([this, write](const QJsonValue& reply) {
+            saveReplied(RouterReply::outcome<retLANPresult>(reply, &retLANPresult::lanIPresult), write);
         }),
-        keepAlive([this](const std::optional<HttpTool::Error>& error) {
-            saveReplied(ReplyOutcome<retLANPresult>::transportFailure(error));
+        keepAlive([this, write](const std::optional<HttpTool::Error>& error) {
+            saveReplied(ReplyOutcome<retLANPresult>::transportFailure(error), write);
         }));
 }
 
-void LanReviseViewController::saveReplied(const ReplyOutcome<retLANPresult>& outcome)
+void LanReviseViewController::saveReplied(const ReplyOutcome<retLANPresult>& outcome, const WriteToken& write)
 {
     removeLoadingView();
     if (!outcome.accepted()) {
@@ -157,15 +139,13 @@ void LanReviseViewController::saveReplied(const ReplyOutcome<retLANPresult>& out
         if (outcome.kind != ReplyKind::Refused)
             UsageAnalyticsClient::event(QStringLiteral("LAN_MODIFY_FAIL"));
         // A failed request is worded as a refusal here, not as a time-out.
-        if (isOnStack())
-            ProgressHUD::showErrorWithStatus(QStringLiteral("设置失败"));
+        showProgressError(QStringLiteral("设置失败"));
         return;
     }
     UsageAnalyticsClient::event(QStringLiteral("LAN_MODIFY_SUCCESS"));
-    if (QWidget* host = overlayHost())
-        LoadingManager::showLoadingView(host, QStringLiteral("重启中..."));
+    showLoadingView(QStringLiteral("重启中..."));
     // The overlay stays up through the re-check; whatever it finds, the router now has another address.
-    auto checked = keepAlive([this](bool) {
+    auto checked = keepAlive([this, write](bool) {
         removeLoadingView();
         goHomeRefreshVC();
         AppState::shared().routerStatus.isRouterLogin = false;

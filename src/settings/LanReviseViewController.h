@@ -62,10 +62,7 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
-    void saveReplied(const ReplyOutcome<retLANPresult>& outcome);
-    QWidget* overlayHost() const;
-    void removeLoadingView();
-    bool isOnStack() const;
+    void saveReplied(const ReplyOutcome<retLANPresult>& outcome, const WriteToken& write);
 
     QList<std::shared_ptr<ManageLoginModel>> m_array;
     // Inside the screen's view, which the screen owns.

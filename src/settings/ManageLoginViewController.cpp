@@ -2,7 +2,6 @@
 
 #include "ManageLoginBinding.h"
 #include "ManageLoginTableViewCell.h"
-#include "app/LoadingManager.h"
 #include "app/ReplyTexts.h"
 #include "app/ScreenFactory.h"
 #include "platform/AppConfig.h"
@@ -12,7 +11,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SystemFont.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapRecognizer.h"
@@ -31,6 +29,7 @@
 #include <QVariantMap>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -196,15 +195,10 @@ void ManageLoginViewController::viewWillAppear(bool animated)
 void ManageLoginViewController::viewWillDisappear(bool animated)
 {
     BaseViewController::viewWillDisappear(animated);
-    ProgressHUD::dismiss();
-    if (QWidget* host = overlayHost())
-        LoadingManager::removeLoadingView(host);
-}
-
-QWidget* ManageLoginViewController::overlayHost() const
-{
-    NavigationController* nav = navigationController();
-    return nav ? nav->view() : nullptr;
+    // A restore's success message goes home with the user: it was shown for the home screen.
+    if (!m_restored)
+        dismissProgress();
+    removeLoadingView();
 }
 
 // ---- the form -----------------------------------------------------------------------------------------
@@ -273,10 +267,10 @@ void ManageLoginViewController::setTableHeight(int height)
 
 void ManageLoginViewController::LoginBtnPressed()
 {
-    // The progress overlay lets taps through: a second tap must not sign in (and go on) twice.
-    if (m_signingIn)
+    // A second tap while the sign-in is out neither signs in again nor shows its status anew.
+    if (isWriteOut())
         return;
-    ProgressHUD::showWithStatus(QStringLiteral("登录中"));
+    showProgress(QStringLiteral("登录中"));
     routerLonginRequest(m_dataArray.value(kPasswordRow));
 }
 
@@ -296,34 +290,33 @@ void ManageLoginViewController::routerLonginRequest(const std::shared_ptr<Manage
     // A name row never edited reads as the empty name.
     const QString name = nameRow ? nameRow->content : QString();
     if (!StaticTool::validateIntentUser(name.isNull() ? QStringLiteral("") : name)) {
-        ProgressHUD::showErrorWithStatus(QStringLiteral("路由器名称包含非法字符"));
+        showProgressError(QStringLiteral("路由器名称包含非法字符"));
         return;
     }
     if (StaticTool::getNSStringLength(name) >= kNameLimit) {
-        ProgressHUD::showErrorWithStatus(QStringLiteral("路由器名称过长"));
+        showProgressError(QStringLiteral("路由器名称过长"));
         return;
     }
     const QString pwd = pwdRow ? pwdRow->content : QString();
     const QString userName = AppState::shared().routerStatus.routerUserName.value_or(QString());
     const QString message = verificationInputInfo(userName, pwd);
     if (!message.isEmpty()) {
-        ProgressHUD::showErrorWithStatus(message);
+        showProgressError(message);
         return;
     }
+    auto write = beginWrite();
+    if (!write)
+        return;
 
     UsageAnalyticsClient::event(QStringLiteral("ADMLOGIN_LOGIN"));
     const QueryParams params { { QStringLiteral("username"), userName },
                                { QStringLiteral("password"), StaticTool::encodeBase64String(pwd) } };
-    m_signingIn = true;
     NetWorkManage::sharedClient().RouterLoginByGetHttpWithParams(
-        params, keepAlive([this, userName, pwd](const QJsonValue& reply) {
-            m_signingIn = false;
-            loginReplied(reply, userName, pwd);
-        }),
-        keepAlive([this](const std::optional<HttpTool::Error>&) {
-            m_signingIn = false;
+        params,
+        keepAlive([this, userName, pwd, write](const QJsonValue& reply) { loginReplied(reply, userName, pwd); }),
+        keepAlive([this, write](const std::optional<HttpTool::Error>&) {
             UsageAnalyticsClient::event(QStringLiteral("ADMLOGIN_LOGIN_FAIL_NOCALLBACK"));
-            ProgressHUD::showErrorWithStatus(ReplyTexts::text(ReplyKind::TransportFailure, ReplyTexts::Context::Load));
+            showProgressError(ReplyTexts::text(ReplyKind::TransportFailure, ReplyTexts::Context::Load));
         }));
 }
 
@@ -332,11 +325,11 @@ void ManageLoginViewController::loginReplied(const QJsonValue& reply, const QStr
     const auto record = RouterReply::record<RouterLoginResultModel>(reply);
     if (!record || record->RESULT.text() != QLatin1String("OK")) {
         UsageAnalyticsClient::event(QStringLiteral("ADMLOGIN_LOGIN_FAIL"));
-        ProgressHUD::showErrorWithStatus(QStringLiteral("密码错误，请稍候重试"));
+        showProgressError(QStringLiteral("密码错误，请稍候重试"));
         return;
     }
     UsageAnalyticsClient::event(QStringLiteral("ADMLOGIN_LOGIN_SUCCESS"));
-    ProgressHUD::dismiss();
+    dismissProgress();
     RouterStatusModel& status = AppState::shared().routerStatus;
     status.routerUserName = userName;
     status.routerPwd = pwd;
@@ -369,6 +362,9 @@ void ManageLoginViewController::insertRouterInfoToDB()
 
 void ManageLoginViewController::showFirstSettingView()
 {
+    // A sign-in answered after the screen was left asks and opens nothing.
+    if (!isOnStack())
+        return;
     const RouterStatusModel& status = AppState::shared().routerStatus;
     if (!status.isFristLogin) {
         popSelfAnimated(true);
@@ -393,8 +389,14 @@ void ManageLoginViewController::alertView(AlertView*, int buttonIndex)
         jumpToSettingNetWorkVC();
         return;
     }
-    if (QWidget* host = overlayHost())
-        LoadingManager::showLoadingView(host, QStringLiteral("恢复备份中"));
+    auto write = beginWrite();
+    if (!write)
+        return;
+    // The restore tells its end through the delegate, which holds this screen weakly: the screen keeps
+    // itself and the write until it has acted on the end, so a restore left behind still ends.
+    m_restoreWrite = std::move(write);
+    m_restoreHold = sharedFromThis();
+    showLoadingView(QStringLiteral("恢复备份中"));
     RouterBackupManage& backup = RouterBackupManage::sharedClient();
     backup.setDelegate(this);
     backup.startRecoveyData();
@@ -412,20 +414,24 @@ void ManageLoginViewController::jumpToSettingNetWorkVC()
 
 void ManageLoginViewController::recoveyDataBySuccess()
 {
-    after(kRestoreWaitMs, [this] {
+    const auto hold = std::exchange(m_restoreHold, nullptr);
+    after(kRestoreWaitMs, [this, write = std::exchange(m_restoreWrite, nullptr)] {
         AppState::shared().routerStatus.isFristLogin = false;
-        if (QWidget* host = overlayHost())
-            LoadingManager::removeLoadingView(host);
-        // Home first: leaving this screen clears the progress overlay, and the message must outlast it.
+        removeLoadingView();
+        // The message is for the home screen: shown before the pop, it outlives this screen.
+        showProgressSuccess(QStringLiteral("备份恢复成功"));
+        if (!isOnStack())
+            return;
+        m_restored = true;
         goHomeVC();
-        ProgressHUD::showSuccessWithStatus(QStringLiteral("备份恢复成功"));
     });
 }
 
 void ManageLoginViewController::recoveyDataByFail()
 {
-    if (QWidget* host = overlayHost())
-        LoadingManager::removeLoadingView(host);
-    ProgressHUD::showErrorWithStatus(QStringLiteral("备份恢复失败"));
+    const auto hold = std::exchange(m_restoreHold, nullptr);
+    removeLoadingView();
+    showProgressError(QStringLiteral("备份恢复失败"));
+    m_restoreWrite.reset();
     after(kRestoreWaitMs, [this] { jumpToSettingNetWorkVC(); });
 }

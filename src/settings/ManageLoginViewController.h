@@ -96,8 +96,6 @@ private:
     void buildFooter();
     void loginReplied(const QJsonValue& reply, const QString& userName, const QString& pwd);
     void setTableHeight(int height);
-    // The navigation view, which carries the restore's loading overlay.
-    QWidget* overlayHost() const;
 
     QList<std::shared_ptr<ManageLoginModel>> m_dataArray;
     QString m_routerNickNameByDB;
@@ -107,6 +105,9 @@ private:
     QWidget* m_headerView = nullptr;
     QLabel* m_modelLabel = nullptr;
     Button* m_loginBtn = nullptr;
-    // A sign-in request is out: the button does nothing until it has answered.
-    bool m_signingIn = false;
+    // The restore under way, until its end has been shown; and this screen, held for it meanwhile.
+    WriteToken m_restoreWrite;
+    std::shared_ptr<ViewController> m_restoreHold;
+    // The restore succeeded and the screen goes home: its message stays for the home screen.
+    bool m_restored = false;
 };

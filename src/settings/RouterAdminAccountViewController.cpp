@@ -3,7 +3,6 @@
 #include "AdminAccountCell.h"
 #include "RouterAdminPassword.h"
 #include "app/ReplyTexts.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 #include "platform/vendor/UsageAnalyticsClient.h"
@@ -62,7 +61,7 @@ void RouterAdminAccountViewController::viewWillAppear(bool animated)
 void RouterAdminAccountViewController::viewWillDisappear(bool animated)
 {
     BaseViewController::viewWillDisappear(animated);
-    ProgressHUD::dismiss();
+    dismissProgress();
 }
 
 int RouterAdminAccountViewController::numberOfRowsInSection(TableView*, int)
@@ -121,16 +120,18 @@ bool RouterAdminAccountViewController::checkPassword()
     }
     if (message.isEmpty())
         return true;
-    ProgressHUD::showErrorWithStatus(message);
+    showProgressError(message);
     return false;
 }
 
 void RouterAdminAccountViewController::afterConfigurationFinished(QObject*)
 {
-    // The progress overlay lets taps through: a second tap must not send the change again.
-    if (m_saving || !checkPassword())
+    if (!checkPassword())
         return;
-    ProgressHUD::showWithStatus(QStringLiteral("正在保存..."));
+    auto write = beginWrite();
+    if (!write)
+        return;
+    showProgress(QStringLiteral("正在保存..."));
     // Both passwords go as typed, white space included; the checks only looked past it.
     const QString oldPwd = content(OldRow);
     const QString newPwd = content(NewRow);
@@ -142,13 +143,12 @@ void RouterAdminAccountViewController::afterConfigurationFinished(QObject*)
         { QStringLiteral("RouterPasswordTime"), QString::number(QDateTime::currentMSecsSinceEpoch()) },
     };
     event(QStringLiteral("ADMM_MODIFY_START"), QStringLiteral("PHY_ADMIN_MODIFY_START"));
-    m_saving = true;
     NetWorkManage::sharedClient().setAdminAccount(
-        params, keepAlive([this, newPwd](const QJsonValue& reply) {
+        params, keepAlive([this, newPwd, write](const QJsonValue& reply) {
             replied(RouterReply::outcome<AccountResultModel>(reply, &AccountResultModel::routeAdminSetupresult),
                     newPwd);
         }),
-        keepAlive([this, newPwd](const std::optional<HttpTool::Error>& error) {
+        keepAlive([this, newPwd, write](const std::optional<HttpTool::Error>& error) {
             replied(ReplyOutcome<AccountResultModel>::transportFailure(error), newPwd);
         }));
 }
@@ -156,9 +156,7 @@ void RouterAdminAccountViewController::afterConfigurationFinished(QObject*)
 void RouterAdminAccountViewController::replied(const ReplyOutcome<AccountResultModel>& outcome,
                                                const QString& newPassword)
 {
-    m_saving = false;
     // A screen that was left shows nothing; what the change stores is stored all the same.
-    const bool shown = navigationController() != nullptr;
     switch (outcome.kind) {
     case ReplyKind::Accepted:
         event(QStringLiteral("ADMM_MODIFY_SUCCESS"), QStringLiteral("PHY_ADMIN_MODIFY_SUCCESS"));
@@ -169,8 +167,7 @@ void RouterAdminAccountViewController::replied(const ReplyOutcome<AccountResultM
         return;
     case ReplyKind::TransportFailure:
         event(QStringLiteral("ADMM_MODIFY_FAIL_NOCALLBACK"), QStringLiteral("PHY_ADMIN_MODIFY_FAIL"));
-        if (shown)
-            ProgressHUD::showErrorWithStatus(ReplyTexts::text(outcome, ReplyTexts::Context::Save));
+        showProgressError(ReplyTexts::text(outcome, ReplyTexts::Context::Save));
         return;
     case ReplyKind::Refused:
     case ReplyKind::NotSignedIn:
@@ -180,12 +177,10 @@ void RouterAdminAccountViewController::replied(const ReplyOutcome<AccountResultM
     // Any other answer, one without the result's wrapper included: left unanswered, the overlay would
     // stay up for good.
     event(QStringLiteral("ADMM_MODIFY_FAIL"), QStringLiteral("PHY_ADMIN_MODIFY_FAIL"));
-    if (!shown)
-        return;
     if (outcome.record && outcome.record->errorCode == kWrongPassword)
-        ProgressHUD::showErrorWithStatus(QStringLiteral("密码错误"));
+        showProgressError(QStringLiteral("密码错误"));
     else
-        ProgressHUD::showErrorWithStatus(ReplyTexts::text(ReplyKind::Refused, ReplyTexts::Context::Save));
+        showProgressError(ReplyTexts::text(ReplyKind::Refused, ReplyTexts::Context::Save));
 }
 
 void RouterAdminAccountViewController::storeNewPassword(const QString& newPassword) const

@@ -75,8 +75,6 @@ private:
 
     QList<std::shared_ptr<ManagePasswordModel>> m_dataArray;
     bool m_isOneKeyCheckLogin = false;
-    // A change is out: "保存" does nothing until it has answered.
-    bool m_saving = false;
     // Inside the screen's view, which the screen owns.
     TableView* m_tableView = nullptr;
 };

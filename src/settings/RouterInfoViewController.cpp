@@ -1,6 +1,5 @@
 #include "RouterInfoViewController.h"
 
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
@@ -85,25 +84,21 @@ void RouterInfoViewController::viewWillAppear(bool animated)
 void RouterInfoViewController::viewWillDisappear(bool animated)
 {
     BaseViewController::viewWillDisappear(animated);
-    ProgressHUD::dismiss();
+    dismissProgress();
 }
 
 void RouterInfoViewController::requestForRouterStatus()
 {
-    ProgressHUD::showWithStatus(QStringLiteral("加载中"));
+    showProgress(QStringLiteral("加载中"));
     NetWorkManage::sharedClient().RouterStatusByGetHttpWithParams(
         std::nullopt, keepAlive([this](const QJsonValue& reply) { replied(reply); }),
-        keepAlive([this](const std::optional<HttpTool::Error>&) {
-            // Nothing to say: the rows keep what they showed.
-            if (navigationController())
-                ProgressHUD::dismiss();
-        }));
+        // Nothing to say: the rows keep what they showed.
+        keepAlive([this](const std::optional<HttpTool::Error>&) { dismissProgress(); }));
 }
 
 void RouterInfoViewController::replied(const QJsonValue& reply)
 {
-    if (navigationController())
-        ProgressHUD::dismiss();
+    dismissProgress();
     const ReplyOutcome<RouterModel> outcome = RouterReply::outcome<RouterModel>(reply, RouterReply::anyRecord);
     // An answer without system information is a failed read: copying it would empty the router's MAC
     // and model app-wide.

@@ -3,7 +3,6 @@
 #include "RouterAdminPassword.h"
 #include "app/widgets/EditClientDeverTableViewCell.h"
 #include "platform/NotificationCenter.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 #include "service/NotificationNames.h"
@@ -106,14 +105,15 @@ void RouterRenameViewController::afterConfigurationFinished(QObject*)
     const QString name = row && !row->content.isNull() ? row->content : QStringLiteral("");
     const QString message = checkName(name);
     if (!message.isEmpty()) {
-        ProgressHUD::showErrorWithStatus(message);
+        showProgressError(message);
         return;
     }
     if (!save(name)) {
-        ProgressHUD::showErrorWithStatus(QStringLiteral("保存失败"));
+        showProgressError(QStringLiteral("保存失败"));
         return;
     }
-    ProgressHUD::showSuccessWithStatus(QStringLiteral("保存成功"));
+    // Shown before the pop: the message is for the settings hub and runs its time there.
+    showProgressSuccess(QStringLiteral("保存成功"));
     NotificationCenter::shared().post(QString(NotificationNames::Notifi_RouterSetting));
     popSelfAnimated(true);
 }

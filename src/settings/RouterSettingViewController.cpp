@@ -6,7 +6,6 @@
 #include "RouterRenameViewController.h"
 #include "SeniorSettingViewController.h"
 #include "SettingNetworkViewController.h"
-#include "app/LoadingManager.h"
 #include "app/ScreenFactory.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ResourceOnce.h"
@@ -16,7 +15,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SystemFont.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
@@ -287,29 +285,6 @@ void RouterSettingViewController::firmwareReplied(const QJsonValue& reply)
 
 // ---- reboot and reset ----------------------------------------------------------------------------------
 
-bool RouterSettingViewController::isOnStack() const
-{
-    return navigationController() != nullptr;
-}
-
-QWidget* RouterSettingViewController::overlayHost() const
-{
-    NavigationController* nav = navigationController();
-    return nav ? nav->view() : nullptr;
-}
-
-void RouterSettingViewController::showLoadingView(const QString& text)
-{
-    if (QWidget* host = overlayHost())
-        LoadingManager::showLoadingView(host, text);
-}
-
-void RouterSettingViewController::removeLoadingView()
-{
-    if (QWidget* host = overlayHost())
-        LoadingManager::removeLoadingView(host);
-}
-
 void RouterSettingViewController::alertByBackUpData()
 {
     auto* alert = new AlertView(QStringLiteral("备份路由设置"),
@@ -342,6 +317,11 @@ void RouterSettingViewController::alertView(AlertView* alertView, int buttonInde
     switch (alertView->tag()) {
     case BackupAlertTag:
         if (buttonIndex == 1) {
+            auto write = beginWrite();
+            if (!write)
+                break;
+            // The backup tells its end through the delegate: the write lasts until then.
+            m_backupWrite = std::move(write);
             showLoadingView(QStringLiteral("备份中"));
             RouterBackupManage& backup = RouterBackupManage::sharedClient();
             backup.startBackupData();
@@ -365,6 +345,7 @@ void RouterSettingViewController::alertView(AlertView* alertView, int buttonInde
 
 void RouterSettingViewController::backupDataBySuccess()
 {
+    m_backupWrite.reset();
     removeLoadingView();
     // The user answers the confirmation: a screen no longer shown asks nothing.
     if (isOnStack())
@@ -373,9 +354,9 @@ void RouterSettingViewController::backupDataBySuccess()
 
 void RouterSettingViewController::backupDataByFail()
 {
+    m_backupWrite.reset();
     removeLoadingView();
-    if (isOnStack())
-        ProgressHUD::showErrorWithStatus(QStringLiteral("备份失败"));
+    showProgressError(QStringLiteral("备份失败"));
 }
 
 void RouterSettingViewController::initRouter()
@@ -387,62 +368,64 @@ void RouterSettingViewController::initRouter()
 
 void RouterSettingViewController::reboot()
 {
+    auto write = beginWrite();
+    if (!write)
+        return;
     showLoadingView(QStringLiteral("加载中..."));
     UsageAnalyticsClient::event(QStringLiteral("REBOOT_START_CONFIRM"));
     NetWorkManage::sharedClient().RouterRebootByGetHttp(
-        std::nullopt, keepAlive([this](const QJsonValue& reply) {
+        std::nullopt, keepAlive([this, write](const QJsonValue& reply) {
             removeLoadingView();
             // Only a started reboot restarts anything: any other answer leaves the router as it was.
             if (!RouterReply::outcome<rebootModel>(reply, &rebootModel::rebootResult).accepted()) {
                 UsageAnalyticsClient::event(QStringLiteral("REBOOT_START_SEND_FAIL"));
-                if (isOnStack())
-                    ProgressHUD::showErrorWithStatus(QStringLiteral("设置失败"));
+                showProgressError(QStringLiteral("设置失败"));
                 return;
             }
             UsageAnalyticsClient::event(QStringLiteral("REBOOT_START_SEND_SUCCESS"));
             showLoadingView(QStringLiteral("重启中..."));
             initRouter();
-            waitForRestart(RebootWaitSeconds);
+            waitForRestart(RebootWaitSeconds, write);
         }),
-        keepAlive([this](const std::optional<HttpTool::Error>&) {
+        keepAlive([this, write](const std::optional<HttpTool::Error>&) {
             UsageAnalyticsClient::event(QStringLiteral("REBOOT_START_SEND_FAIL"));
             removeLoadingView();
-            if (isOnStack())
-                ProgressHUD::showErrorWithStatus(QStringLiteral("设置超时"));
+            showProgressError(QStringLiteral("设置超时"));
         }));
 }
 
 void RouterSettingViewController::restore()
 {
+    auto write = beginWrite();
+    if (!write)
+        return;
     showLoadingView(QStringLiteral("加载中..."));
     UsageAnalyticsClient::event(QStringLiteral("RESET_START_CONFIRM"));
     NetWorkManage::sharedClient().RouterRestore(
-        std::nullopt, keepAlive([this](const QJsonValue& reply) {
+        std::nullopt, keepAlive([this, write](const QJsonValue& reply) {
             removeLoadingView();
             if (!RouterReply::outcome<RestoreModel>(reply, &RestoreModel::restoreResult).accepted()) {
                 UsageAnalyticsClient::event(QStringLiteral("RESET_START_SEND_FAIL"));
-                if (isOnStack())
-                    ProgressHUD::showErrorWithStatus(QStringLiteral("设置失败"));
+                showProgressError(QStringLiteral("设置失败"));
                 return;
             }
             UsageAnalyticsClient::event(QStringLiteral("RESET_START_SEND_SUCCESS"));
             initRouter();
             showLoadingView(QStringLiteral("重启中..."));
-            waitForRestart(ResetWaitSeconds);
+            waitForRestart(ResetWaitSeconds, write);
         }),
-        keepAlive([this](const std::optional<HttpTool::Error>&) {
+        keepAlive([this, write](const std::optional<HttpTool::Error>&) {
             removeLoadingView();
             UsageAnalyticsClient::event(QStringLiteral("RESET_START_SEND_FAIL"));
-            if (isOnStack())
-                ProgressHUD::showErrorWithStatus(QStringLiteral("设置超时"));
+            showProgressError(QStringLiteral("设置超时"));
         }));
 }
 
-void RouterSettingViewController::waitForRestart(int seconds)
+void RouterSettingViewController::waitForRestart(int seconds, const WriteToken& write)
 {
     // Whether the router answered the re-check or not, the phone may be on another network now.
     auto waited = keepAlive([this] { removeLoadingView(); });
-    auto checked = keepAlive([this](bool) {
+    auto checked = keepAlive([this, write](bool) {
         goHomeRefreshVC();
         AppState::shared().routerStatus.isRouterLogin = false;
     });

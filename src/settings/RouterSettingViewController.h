@@ -92,19 +92,17 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
-    bool isOnStack() const;
-    QWidget* overlayHost() const;
-    void showLoadingView(const QString& text);
-    void removeLoadingView();
     void openRow(const QString& title);
     void updateRouter();
     void firmwareReplied(const QJsonValue& reply);
-    void waitForRestart(int seconds);
+    void waitForRestart(int seconds, const WriteToken& write);
 
     QList<QList<RouterSettingModel>> m_dataArray;
     // Detail of "路由器升级": set once the cloud said no newer firmware exists.
     bool m_firmwareLatest = false;
     QPointer<Button> m_rightBtn;
+    // The backup before a reset, until it has ended.
+    WriteToken m_backupWrite;
     // Inside the screen's view, which the screen owns.
     TableView* m_tableView = nullptr;
 };

@@ -1,9 +1,7 @@
 #include "SettingNetworkViewController.h"
 
-#include "app/LoadingManager.h"
 #include "app/ReplyTexts.h"
 #include "platform/ui/AlertView.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/vendor/UsageAnalyticsClient.h"
 #include "service/loaders/RouterRestartWait.h"
 #include "service/net/NetWorkManage.h"
@@ -31,7 +29,7 @@ void SettingNetworkViewController::viewWillAppear(bool animated)
 void SettingNetworkViewController::viewWillDisappear(bool animated)
 {
     InternetFormViewController::viewWillDisappear(animated);
-    ProgressHUD::dismiss();
+    dismissProgress();
     removeLoadingView();
 }
 
@@ -39,7 +37,7 @@ void SettingNetworkViewController::afterConfigurationFinished(QObject*)
 {
     const QString code = netWorkTypeUrl();
     if (code != WanFormCheck::Valid) {
-        ProgressHUD::showErrorWithStatus(formCheck().message(code));
+        showProgressError(formCheck().message(code));
         return;
     }
     auto* alert
@@ -56,33 +54,33 @@ void SettingNetworkViewController::alertView(AlertView*, int buttonIndex)
 
 void SettingNetworkViewController::SetNetWorkType()
 {
-    if (QWidget* host = overlayHost())
-        LoadingManager::showLoadingView(host, QStringLiteral("正在保存..."));
+    auto write = beginWrite();
+    if (!write)
+        return;
+    showLoadingView(QStringLiteral("正在保存..."));
     UsageAnalyticsClient::event(QStringLiteral("WAN_MODIFY_START"));
     NetWorkManage::sharedClient().RouterNetWorkTypeGetHttpWithParams(
-        param(), keepAlive([this](const QJsonValue& reply) {
-            saveReplied(RouterReply::outcome<RetNetworkTypModel>(reply, &RetNetworkTypModel::NetworkTyperesult));
+        param(), keepAlive([this, write](const QJsonValue& reply) {
+            saveReplied(RouterReply::outcome<RetNetworkTypModel>(reply, &RetNetworkTypModel::NetworkTyperesult), write);
         }),
-        keepAlive([this](const std::optional<HttpTool::Error>& error) {
-            saveReplied(ReplyOutcome<RetNetworkTypModel>::transportFailure(error));
+        keepAlive([this, write](const std::optional<HttpTool::Error>& error) {
+            saveReplied(ReplyOutcome<RetNetworkTypModel>::transportFailure(error), write);
         }));
 }
 
-void SettingNetworkViewController::saveReplied(const ReplyOutcome<RetNetworkTypModel>& outcome)
+void SettingNetworkViewController::saveReplied(const ReplyOutcome<RetNetworkTypModel>& outcome, const WriteToken& write)
 {
     removeLoadingView();
     if (!outcome.accepted()) {
         UsageAnalyticsClient::event(QStringLiteral("WAN_MODIFY_FAIL"));
-        if (isOnStack())
-            ProgressHUD::showErrorWithStatus(ReplyTexts::text(outcome, ReplyTexts::Context::Save));
+        showProgressError(ReplyTexts::text(outcome, ReplyTexts::Context::Save));
         return;
     }
     UsageAnalyticsClient::event(QStringLiteral("WAN_MODIFY_SUCCESS"));
-    if (QWidget* host = overlayHost())
-        LoadingManager::showLoadingView(host, QStringLiteral("重启中..."));
+    showLoadingView(QStringLiteral("重启中..."));
     // The router's network restarts: whatever the re-check finds, the sign-in is gone and home reloads.
     auto waited = keepAlive([this] { removeLoadingView(); });
-    auto checked = keepAlive([this](bool) {
+    auto checked = keepAlive([this, write](bool) {
         goHomeRefreshVC();
         AppState::shared().routerStatus.isRouterLogin = false;
     });

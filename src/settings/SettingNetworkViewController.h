@@ -39,5 +39,5 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
-    void saveReplied(const ReplyOutcome<RetNetworkTypModel>& outcome);
+    void saveReplied(const ReplyOutcome<RetNetworkTypModel>& outcome, const WriteToken& write);
 };

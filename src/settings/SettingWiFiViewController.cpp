@@ -1,14 +1,11 @@
 #include "SettingWiFiViewController.h"
 
 #include "SettingWiFiCell.h"
-#include "app/LoadingManager.h"
 #include "app/ReplyTexts.h"
 #include "platform/Defaults.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Keyboard.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapRecognizer.h"
 #include "platform/ui/Window.h"
@@ -89,30 +86,13 @@ void SettingWiFiViewController::viewWillDisappear(bool animated)
 {
     BaseViewController::viewWillDisappear(animated);
     removeLoadingView();
-    ProgressHUD::dismiss();
+    dismissProgress();
 }
 
 void SettingWiFiViewController::viewDidDisappear(bool animated)
 {
     BaseViewController::viewDidDisappear(animated);
     NotificationCenter::shared().removeObserver(this);
-}
-
-QWidget* SettingWiFiViewController::overlayHost() const
-{
-    NavigationController* nav = navigationController();
-    return nav ? nav->view() : nullptr;
-}
-
-void SettingWiFiViewController::removeLoadingView()
-{
-    if (QWidget* host = overlayHost())
-        LoadingManager::removeLoadingView(host);
-}
-
-bool SettingWiFiViewController::isOnStack() const
-{
-    return navigationController() != nullptr;
 }
 
 void SettingWiFiViewController::reloadForm()
@@ -126,13 +106,12 @@ void SettingWiFiViewController::reloadForm()
 void SettingWiFiViewController::initRequestWiFiData()
 {
     m_load = Load::Running;
-    ProgressHUD::showWithStatus(QStringLiteral("加载中"));
+    showProgress(QStringLiteral("加载中"));
     NetWorkManage::sharedClient().RoutergCheckWirelessParameter(
         std::nullopt, keepAlive([this](const QJsonValue& reply) { loadReplied(reply); }),
         keepAlive([this](const std::optional<HttpTool::Error>&) {
             m_load = Load::Failed;
-            if (isOnStack())
-                ProgressHUD::showErrorWithStatus(QStringLiteral("网络异常"));
+            showProgressError(QStringLiteral("网络异常"));
         }));
 }
 
@@ -141,13 +120,11 @@ void SettingWiFiViewController::loadReplied(const QJsonValue& reply)
     const std::optional<WirelessParamModel> record = RouterReply::record<WirelessParamModel>(reply);
     if (!record) {
         m_load = Load::NoRecord;
-        if (isOnStack())
-            ProgressHUD::showErrorWithStatus(QStringLiteral("路由器无响应"));
+        showProgressError(QStringLiteral("路由器无响应"));
         return;
     }
     m_load = Load::Done;
-    if (isOnStack())
-        ProgressHUD::dismiss();
+    dismissProgress();
     m_form.load(*record);
     m_form.initWiFiInfo(newDevicelist());
     reloadForm();
@@ -263,17 +240,17 @@ void SettingWiFiViewController::afterConfigurationFinished(QObject*)
     case Load::Running:
         return;
     case Load::NoRecord:
-        ProgressHUD::showErrorWithStatus(QStringLiteral("路由器无响应"));
+        showProgressError(QStringLiteral("路由器无响应"));
         return;
     case Load::Failed:
-        ProgressHUD::showErrorWithStatus(QStringLiteral("网络异常"));
+        showProgressError(QStringLiteral("网络异常"));
         return;
     case Load::Done:
         break;
     }
     const QString message = m_form.saveCheck(newDevicelist());
     if (!message.isEmpty()) {
-        ProgressHUD::showErrorWithStatus(message);
+        showProgressError(message);
         return;
     }
     if (AppState::shared().routerStatus.isRemote) {
@@ -301,43 +278,43 @@ void SettingWiFiViewController::sendEvent(const QString& suffix) const
 
 void SettingWiFiViewController::saveWifiData()
 {
-    if (QWidget* host = overlayHost())
-        LoadingManager::showLoadingView(host, QStringLiteral("加载中..."));
+    auto write = beginWrite();
+    if (!write)
+        return;
+    showLoadingView(QStringLiteral("加载中..."));
     const QueryParams params = m_form.saveSubmitParam();
     sendEvent(QStringLiteral("START"));
     NetWorkManage::sharedClient().setWirelessParameter(
-        params, keepAlive([this](const QJsonValue& reply) {
-            saveReplied(RouterReply::outcome<WlanSetResultModel>(reply, &WlanSetResultModel::wlansetResult));
+        params, keepAlive([this, write](const QJsonValue& reply) {
+            saveReplied(RouterReply::outcome<WlanSetResultModel>(reply, &WlanSetResultModel::wlansetResult), write);
         }),
-        keepAlive([this](const std::optional<HttpTool::Error>& error) {
-            saveReplied(ReplyOutcome<WlanSetResultModel>::transportFailure(error));
+        keepAlive([this, write](const std::optional<HttpTool::Error>& error) {
+            saveReplied(ReplyOutcome<WlanSetResultModel>::transportFailure(error), write);
         }));
 }
 
-void SettingWiFiViewController::saveReplied(const ReplyOutcome<WlanSetResultModel>& outcome)
+void SettingWiFiViewController::saveReplied(const ReplyOutcome<WlanSetResultModel>& outcome, const WriteToken& write)
 {
     if (!outcome.accepted()) {
         removeLoadingView();
         sendEvent(QStringLiteral("FAIL"));
-        if (isOnStack())
-            ProgressHUD::showErrorWithStatus(ReplyTexts::text(outcome, ReplyTexts::Context::Save));
+        showProgressError(ReplyTexts::text(outcome, ReplyTexts::Context::Save));
         return;
     }
     sendEvent(QStringLiteral("SUCCESS"));
     if (AppState::shared().routerStatus.isRemote) {
-        after(RemoteCloseMs, [this] {
+        after(RemoteCloseMs, [this, write] {
             removeLoadingView();
             popSelfAnimated(true);
         });
         return;
     }
     removeLoadingView();
-    if (QWidget* host = overlayHost())
-        LoadingManager::showLoadingView(host, QStringLiteral("重启中..."));
+    showLoadingView(QStringLiteral("重启中..."));
     // Whether the router answered the re-check or not, the phone may now be on another network: the
     // sign-in is gone either way, and home reloads what it shows.
     auto waited = keepAlive([this] { removeLoadingView(); });
-    auto checked = keepAlive([this](bool) {
+    auto checked = keepAlive([this, write](bool) {
         goHomeRefreshVC();
         AppState::shared().routerStatus.isRouterLogin = false;
     });

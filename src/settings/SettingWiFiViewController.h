@@ -91,15 +91,10 @@ private:
     static bool newDevicelist();
     void loadReplied(const QJsonValue& reply);
     void switchChanged(bool warn);
-    void saveReplied(const ReplyOutcome<WlanSetResultModel>& outcome);
+    void saveReplied(const ReplyOutcome<WlanSetResultModel>& outcome, const WriteToken& write);
     void sendEvent(const QString& suffix) const;
     void reloadForm();
     void setTableSize(int width, int height);
-    // The navigation view, which carries the loading overlays; null once the screen left its stack.
-    QWidget* overlayHost() const;
-    void removeLoadingView();
-    // The screen is still on a navigation stack: what it shows still reaches the user.
-    bool isOnStack() const;
 
     SettingWiFiForm m_form;
     Load m_load = Load::Running;

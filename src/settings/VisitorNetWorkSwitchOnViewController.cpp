@@ -1,14 +1,11 @@
 #include "VisitorNetWorkSwitchOnViewController.h"
 
 #include "SettingWiFiCell.h"
-#include "app/LoadingManager.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SystemFont.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
@@ -92,25 +89,8 @@ void VisitorNetWorkSwitchOnViewController::viewWillAppear(bool animated)
 void VisitorNetWorkSwitchOnViewController::viewWillDisappear(bool animated)
 {
     BaseViewController::viewWillDisappear(animated);
-    ProgressHUD::dismiss();
+    dismissProgress();
     removeLoadingView();
-}
-
-QWidget* VisitorNetWorkSwitchOnViewController::overlayHost() const
-{
-    NavigationController* nav = navigationController();
-    return nav ? nav->view() : nullptr;
-}
-
-void VisitorNetWorkSwitchOnViewController::removeLoadingView()
-{
-    if (QWidget* host = overlayHost())
-        LoadingManager::removeLoadingView(host);
-}
-
-bool VisitorNetWorkSwitchOnViewController::isOnStack() const
-{
-    return navigationController() != nullptr;
 }
 
 void VisitorNetWorkSwitchOnViewController::reloadTable()
@@ -123,25 +103,20 @@ void VisitorNetWorkSwitchOnViewController::reloadTable()
 
 void VisitorNetWorkSwitchOnViewController::getVisitorInfo()
 {
-    ProgressHUD::showWithStatus(QStringLiteral("加载中"));
+    showProgress(QStringLiteral("加载中"));
     NetWorkManage::sharedClient().RouterVisitorNetworkInfoGetHttpWithParams(
         std::nullopt, keepAlive([this](const QJsonValue& reply) { loadReplied(reply); }),
-        keepAlive([this](const std::optional<HttpTool::Error>&) {
-            if (isOnStack())
-                ProgressHUD::showErrorWithStatus(kNoConnection);
-        }));
+        keepAlive([this](const std::optional<HttpTool::Error>&) { showProgressError(kNoConnection); }));
 }
 
 void VisitorNetWorkSwitchOnViewController::loadReplied(const QJsonValue& reply)
 {
     const std::optional<VisitorModel> record = RouterReply::record<VisitorModel>(reply);
     if (!record || record->alreadyLogin.intValue() != 1) {
-        if (isOnStack())
-            ProgressHUD::showErrorWithStatus(kNoConnection);
+        showProgressError(kNoConnection);
         return;
     }
-    if (isOnStack())
-        ProgressHUD::dismiss();
+    dismissProgress();
     m_form.load(*record);
     if (m_rightBtn)
         m_rightBtn->setVisible(m_form.isVisitorSwitchOn);
@@ -206,7 +181,7 @@ void VisitorNetWorkSwitchOnViewController::afterConfigurationFinished(QObject*)
 {
     const QString message = m_form.saveCheck();
     if (!message.isEmpty()) {
-        ProgressHUD::showErrorWithStatus(message);
+        showProgressError(message);
         return;
     }
     auto* alert
@@ -229,36 +204,38 @@ void VisitorNetWorkSwitchOnViewController::alertView(AlertView* alertView, int b
 
 void VisitorNetWorkSwitchOnViewController::setVisitorNetworkInfo()
 {
+    auto write = beginWrite();
+    if (!write)
+        return;
     const QueryParams params = m_form.saveParams();
     const QString onOff = m_form.isVisitorSwitchOn ? QStringLiteral("ON") : QStringLiteral("OFF");
     UsageAnalyticsClient::event(QStringLiteral("VISITOR_TURN_%1_CONFIRM").arg(onOff));
-    if (QWidget* host = overlayHost())
-        LoadingManager::showLoadingView(host, QStringLiteral("加载中..."));
+    showLoadingView(QStringLiteral("加载中..."));
     NetWorkManage::sharedClient().SettingVisitorNetworkInfoGetHttpWithParams(
-        params, keepAlive([this, onOff](const QJsonValue& reply) {
+        params, keepAlive([this, onOff, write](const QJsonValue& reply) {
             const auto outcome
                 = RouterReply::outcome<VisitorResultModel>(reply, &VisitorResultModel::guestNetworkresult);
-            saveReplied(onOff, true, outcome.accepted());
+            saveReplied(onOff, true, outcome.accepted(), write);
         }),
-        keepAlive([this, onOff](const std::optional<HttpTool::Error>&) { saveReplied(onOff, false, false); }));
+        keepAlive(
+            [this, onOff, write](const std::optional<HttpTool::Error>&) { saveReplied(onOff, false, false, write); }));
 }
 
-void VisitorNetWorkSwitchOnViewController::saveReplied(const QString& onOff, bool answered, bool saved)
+void VisitorNetWorkSwitchOnViewController::saveReplied(const QString& onOff, bool answered, bool saved,
+                                                       const WriteToken& write)
 {
     removeLoadingView();
     if (!saved) {
         UsageAnalyticsClient::event(QStringLiteral("VISITOR_TURN_%1_SEND_FAIL").arg(onOff));
-        if (isOnStack())
-            ProgressHUD::showErrorWithStatus(answered ? QStringLiteral("设置失败") : kNoConnection);
+        showProgressError(answered ? QStringLiteral("设置失败") : kNoConnection);
         return;
     }
     UsageAnalyticsClient::event(QStringLiteral("VISITOR_TURN_%1_SEND_SUCCESS").arg(onOff));
-    if (QWidget* host = overlayHost())
-        LoadingManager::showLoadingView(host, QStringLiteral("重启中..."));
+    showLoadingView(QStringLiteral("重启中..."));
     // Whether the router answered the re-check or not, the phone may now be on another network: the
     // sign-in is gone either way, and home reloads what it shows.
     auto waited = keepAlive([this] { removeLoadingView(); });
-    auto checked = keepAlive([this](bool) {
+    auto checked = keepAlive([this, write](bool) {
         goHomeRefreshVC();
         AppState::shared().routerStatus.isRouterLogin = false;
     });

@@ -72,11 +72,8 @@ protected:
 private:
     void loadReplied(const QJsonValue& reply);
     void refreshTabelView();
-    void saveReplied(const QString& onOff, bool answered, bool saved);
+    void saveReplied(const QString& onOff, bool answered, bool saved, const WriteToken& write);
     void reloadTable();
-    QWidget* overlayHost() const;
-    void removeLoadingView();
-    bool isOnStack() const;
 
     VisitorNetworkForm m_form;
     // In the navigation bar, which owns it through its holder.

@@ -10,7 +10,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/SystemFont.h"
 #include "platform/ui/TableView.h"
@@ -112,11 +111,6 @@ void WirelessExtensionViewController::viewDidLoad()
     getNewDevicelist();
 }
 
-bool WirelessExtensionViewController::isOnStack() const
-{
-    return navigationController() != nullptr;
-}
-
 void WirelessExtensionViewController::endEdit()
 {
     TextField::endEditing(view());
@@ -165,18 +159,14 @@ void WirelessExtensionViewController::getWandhcpInfo()
 {
     NetWorkManage::sharedClient().WirelessWandhcpGetHttpWithParams(
         std::nullopt, keepAlive([this](const QJsonValue& reply) { settingsReplied(reply); }),
-        keepAlive([this](const std::optional<HttpTool::Error>&) {
-            if (isOnStack())
-                ProgressHUD::showErrorWithStatus(kNetworkError);
-        }));
+        keepAlive([this](const std::optional<HttpTool::Error>&) { showProgressError(kNetworkError); }));
 }
 
 void WirelessExtensionViewController::settingsReplied(const QJsonValue& reply)
 {
     std::optional<WifiInfoModel> record = RouterReply::record<WifiInfoModel>(reply);
     if (!record) {
-        if (isOnStack())
-            ProgressHUD::showErrorWithStatus(kNoAnswer);
+        showProgressError(kNoAnswer);
         return;
     }
     if (record->STATUS.text() == QStringLiteral("ON")) {
@@ -198,14 +188,13 @@ void WirelessExtensionViewController::settingsReplied(const QJsonValue& reply)
 
 void WirelessExtensionViewController::getNewDevicelist()
 {
-    ProgressHUD::showWithStatus(QStringLiteral("获取无线扩展信息中..."));
+    showProgress(QStringLiteral("获取无线扩展信息中..."));
     NetWorkManage::sharedClient().WirelessInfoByGetHttpWithParams(
         std::nullopt, keepAlive([this](const QJsonValue& reply) {
             const auto outcome = RouterReply::wrapperOutcome(reply, QString::fromLatin1(WifiInfoModel::scanWrapperKey),
                                                              RouterReply::SignIn::Present);
             if (!outcome.accepted()) {
-                if (isOnStack())
-                    ProgressHUD::showErrorWithStatus(kScanFailed);
+                showProgressError(kScanFailed);
                 return;
             }
             const QJsonObject& wrapper = *outcome.record;
@@ -215,13 +204,9 @@ void WirelessExtensionViewController::getNewDevicelist()
                 ModelMapper::mutableArrayOfClass<WifiInfoModel>(wrapper.value(QLatin1String(WifiInfoModel::list5GKey)))
                     .value_or(QList<WifiInfoModel>()),
             };
-            if (isOnStack())
-                ProgressHUD::showSuccessWithStatus(QStringLiteral("数据获取成功"));
+            showProgressSuccess(QStringLiteral("数据获取成功"));
         }),
-        keepAlive([this](const std::optional<HttpTool::Error>&) {
-            if (isOnStack())
-                ProgressHUD::showErrorWithStatus(kScanFailed);
-        }));
+        keepAlive([this](const std::optional<HttpTool::Error>&) { showProgressError(kScanFailed); }));
 }
 
 // ---- the form -----------------------------------------------------------------------------------------
@@ -353,17 +338,17 @@ void WirelessExtensionViewController::afterConfigurationFinished(QObject*)
     if (m_isNetWorkControl) {
         const Row name = m_funcList1.value(1).value(0);
         if (!name || name->content.isEmpty()) {
-            ProgressHUD::showErrorWithStatus(QStringLiteral("请选择扩展网络"));
+            showProgressError(QStringLiteral("请选择扩展网络"));
             return;
         }
         if (!m_isNotHaveWifiPWD) {
             const QString password = passwordText();
             if (password.isEmpty()) {
-                ProgressHUD::showErrorWithStatus(QStringLiteral("请输入密码"));
+                showProgressError(QStringLiteral("请输入密码"));
                 return;
             }
             if (password.size() < 8 || password.size() > 63) {
-                ProgressHUD::showErrorWithStatus(QStringLiteral("WiFi 密码应为8-63位字符"));
+                showProgressError(QStringLiteral("WiFi 密码应为8-63位字符"));
                 return;
             }
         }
@@ -403,40 +388,37 @@ QueryParams WirelessExtensionViewController::saveParams() const
 
 void WirelessExtensionViewController::sendSettings()
 {
-    ProgressHUD::showWithStatus(QStringLiteral("保存中..."));
+    // One set per confirmation: a second "确定" while this one runs (or waits) sends nothing.
+    auto write = beginWrite();
+    if (!write)
+        return;
+    showProgress(QStringLiteral("保存中..."));
     NetWorkManage::sharedClient().WirelessWandhcpSetHttpWithParams(
-        saveParams(), keepAlive([this](const QJsonValue& reply) { saveReplied(reply); }),
-        keepAlive([this](const std::optional<HttpTool::Error>&) {
-            if (isOnStack())
-                ProgressHUD::showErrorWithStatus(kNetworkError);
-        }));
+        saveParams(), keepAlive([this, write](const QJsonValue& reply) { saveReplied(reply, write); }),
+        keepAlive([this, write](const std::optional<HttpTool::Error>&) { showProgressError(kNetworkError); }));
 }
 
-void WirelessExtensionViewController::saveReplied(const QJsonValue& reply)
+void WirelessExtensionViewController::saveReplied(const QJsonValue& reply, const WriteToken& write)
 {
     const std::optional<WirelessWanDhcpModel> record = RouterReply::record<WirelessWanDhcpModel>(reply);
     if (!record) {
-        if (isOnStack())
-            ProgressHUD::showErrorWithStatus(kNoAnswer);
+        showProgressError(kNoAnswer);
         return;
     }
     if (record->WanDhcpresult != 1) {
-        if (isOnStack())
-            ProgressHUD::showErrorWithStatus(QStringLiteral("设置失败"));
+        showProgressError(QStringLiteral("设置失败"));
         return;
     }
-    if (isOnStack())
-        ProgressHUD::showSuccessWithStatus(QStringLiteral("设置成功"));
-    QPointer<AttachedProgressHUD> overlay;
-    if (NavigationController* nav = navigationController()) {
-        overlay = AttachedProgressHUD::showHUDAddedTo(nav->view(), true);
+    showProgressSuccess(QStringLiteral("设置成功"));
+    QPointer<AttachedProgressHUD> overlay = showAttachedProgress(true);
+    if (overlay)
         overlay->setDetailsLabelText(QStringLiteral("WiFi重启中过程约一分钟\n请耐心等候"));
-    }
     auto waited = keepAlive([overlay] {
         if (overlay)
             overlay->hide(true, 1000);
     });
-    auto checked = keepAlive([this](bool) {
+    // The write lasts until the screen's own end of it: the re-check and the way home.
+    auto checked = keepAlive([this, write](bool) {
         if (isOnStack())
             goHomeRefreshVC();
         AppState::shared().routerStatus.isRouterLogin = false;

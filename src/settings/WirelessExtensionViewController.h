@@ -91,9 +91,8 @@ private:
     void reloadTable();
     void settingsReplied(const QJsonValue& reply);
     void sendSettings();
-    void saveReplied(const QJsonValue& reply);
+    void saveReplied(const QJsonValue& reply, const WriteToken& write);
     void endEdit();
-    bool isOnStack() const;
     QString passwordText() const;
 
     bool m_isNetWorkControl = false;

@@ -7,9 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/PullToRefresh.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SystemFont.h"
@@ -165,13 +163,13 @@ void WirelessSearchViewController::endRefreshing()
 
 void WirelessSearchViewController::requestForCouponStatusList()
 {
-    ProgressHUD::showWithStatus(QStringLiteral("加载中"));
+    showProgress(QStringLiteral("加载中"));
     if (Defaults::shared().boolValue(DefaultsKeys::KNewDevicelist)) {
         getNewDevicelist();
         return;
     }
     // No scan goes out: nothing is left to wait for.
-    ProgressHUD::dismiss();
+    dismissProgress();
     endRefreshing();
 }
 
@@ -182,13 +180,11 @@ void WirelessSearchViewController::getNewDevicelist()
             const auto outcome = RouterReply::wrapperOutcome(reply, QString::fromLatin1(WifiInfoModel::scanWrapperKey),
                                                              RouterReply::SignIn::Present);
             if (!outcome.accepted()) {
-                if (navigationController())
-                    ProgressHUD::showErrorWithStatus(kScanFailed);
+                showProgressError(kScanFailed);
                 endRefreshing();
                 return;
             }
-            if (navigationController())
-                ProgressHUD::dismiss();
+            dismissProgress();
             const QJsonObject& wrapper = *outcome.record;
             sortArrayData24(
                 ModelMapper::mutableArrayOfClass<WifiInfoModel>(wrapper.value(QLatin1String(WifiInfoModel::list24GKey)))
@@ -199,8 +195,7 @@ void WirelessSearchViewController::getNewDevicelist()
             m_wifiInfoList = { m_link24Array, m_link5Array };
         }),
         keepAlive([this](const std::optional<HttpTool::Error>&) {
-            if (navigationController())
-                ProgressHUD::showErrorWithStatus(kScanFailed);
+            showProgressError(kScanFailed);
             endRefreshing();
         }));
 }
@@ -248,8 +243,10 @@ void WirelessSearchViewController::back(QObject*)
 
 void WirelessSearchViewController::handBack(const std::optional<WifiInfoModel>& wifi)
 {
+    // Once only: a second tap while the list slides out would hand back again and pop the repeater.
+    if (!isOnStack())
+        return;
     if (DataDeliverDelegate* delegate = m_delegate.get())
         delegate->obtainWifi(wifi, m_wifiInfoList);
-    if (NavigationController* nav = navigationController())
-        nav->popViewControllerAnimated(true);
+    popSelfAnimated(true);
 }

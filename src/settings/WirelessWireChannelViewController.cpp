@@ -1,14 +1,11 @@
 #include "WirelessWireChannelViewController.h"
 
 #include "SetWirelessCell.h"
-#include "app/LoadingManager.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SystemFont.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
@@ -139,25 +136,8 @@ void WirelessWireChannelViewController::viewWillAppear(bool animated)
 void WirelessWireChannelViewController::viewWillDisappear(bool animated)
 {
     BaseViewController::viewWillDisappear(animated);
-    ProgressHUD::dismiss();
+    dismissProgress();
     removeLoadingView();
-}
-
-QWidget* WirelessWireChannelViewController::overlayHost() const
-{
-    NavigationController* nav = navigationController();
-    return nav ? nav->view() : nullptr;
-}
-
-void WirelessWireChannelViewController::removeLoadingView()
-{
-    if (QWidget* host = overlayHost())
-        LoadingManager::removeLoadingView(host);
-}
-
-bool WirelessWireChannelViewController::isOnStack() const
-{
-    return navigationController() != nullptr;
 }
 
 void WirelessWireChannelViewController::reloadTable()
@@ -196,13 +176,11 @@ std::shared_ptr<ManageLoginModel> WirelessWireChannelViewController::rowTitled(c
 
 void WirelessWireChannelViewController::getWireChannelInfo()
 {
-    ProgressHUD::showWithStatus(QStringLiteral("加载中..."));
+    showProgress(QStringLiteral("加载中..."));
     NetWorkManage::sharedClient().WirelessWireChannelGetHttpWithParams(
         std::nullopt, keepAlive([this](const QJsonValue& reply) { loadReplied(reply); }),
-        keepAlive([this](const std::optional<HttpTool::Error>&) {
-            if (isOnStack())
-                ProgressHUD::showErrorWithStatus(QStringLiteral("加载数据超时"));
-        }));
+        keepAlive(
+            [this](const std::optional<HttpTool::Error>&) { showProgressError(QStringLiteral("加载数据超时")); }));
 }
 
 void WirelessWireChannelViewController::loadReplied(const QJsonValue& reply)
@@ -211,8 +189,7 @@ void WirelessWireChannelViewController::loadReplied(const QJsonValue& reply)
     m_wireChannelModel = RouterReply::record<WireChannelModel>(reply).value_or(WireChannelModel {});
     if (m_wireChannelModel->ALREADYLOGIN == 0) {
         m_validLoad = false;
-        if (isOnStack())
-            ProgressHUD::showErrorWithStatus(QStringLiteral("加载数据失败"));
+        showProgressError(QStringLiteral("加载数据失败"));
         return;
     }
     m_validLoad = true;
@@ -224,8 +201,7 @@ void WirelessWireChannelViewController::loadReplied(const QJsonValue& reply)
     if (const auto row = rowTitled(Title5G))
         row->content = shownChannel(m_wireChannelModel->INIC_CHANNEL);
     reloadTable();
-    if (isOnStack())
-        ProgressHUD::dismiss();
+    dismissProgress();
 }
 
 // ---- rows and choices ---------------------------------------------------------------------------------
@@ -292,7 +268,7 @@ void WirelessWireChannelViewController::afterConfigurationFinished(QObject*)
     // Without a valid load the request would carry "(null)" for every key, and the router would restart
     // its radios as if channels had been saved.
     if (!m_validLoad) {
-        ProgressHUD::showErrorWithStatus(QStringLiteral("加载数据失败"));
+        showProgressError(QStringLiteral("加载数据失败"));
         return;
     }
     auto* alert = new AlertView(QString(), QStringLiteral("无线网络将重启，并导致设备暂时失去此连接，是否修改？"), this,
@@ -310,33 +286,34 @@ void WirelessWireChannelViewController::saveChannels()
 {
     if (!m_validLoad || !m_wireChannelModel)
         return;
+    auto write = beginWrite();
+    if (!write)
+        return;
     const QueryParams params = saveParams(*m_wireChannelModel, m_dataArray);
-    if (QWidget* host = overlayHost())
-        LoadingManager::showLoadingView(host, QStringLiteral("加载中..."));
+    showLoadingView(QStringLiteral("加载中..."));
     UsageAnalyticsClient::event(QStringLiteral("CHANNEL_SET_CONFIRM"));
     NetWorkManage::sharedClient().WirelessWireChannelSetHttpWithParams(
-        params, keepAlive([this](const QJsonValue& reply) {
-            saveReplied(true, RouterReply::outcome<SetChannelModel>(reply, &SetChannelModel::WlessChresult).accepted());
+        params, keepAlive([this, write](const QJsonValue& reply) {
+            saveReplied(true, RouterReply::outcome<SetChannelModel>(reply, &SetChannelModel::WlessChresult).accepted(),
+                        write);
         }),
-        keepAlive([this](const std::optional<HttpTool::Error>&) { saveReplied(false, false); }));
+        keepAlive([this, write](const std::optional<HttpTool::Error>&) { saveReplied(false, false, write); }));
 }
 
-void WirelessWireChannelViewController::saveReplied(bool answered, bool saved)
+void WirelessWireChannelViewController::saveReplied(bool answered, bool saved, const WriteToken& write)
 {
     removeLoadingView();
     if (!saved) {
         UsageAnalyticsClient::event(QStringLiteral("CHANNEL_SET_SEND_FAIL"));
-        if (isOnStack())
-            ProgressHUD::showErrorWithStatus(answered ? QStringLiteral("设置失败") : QStringLiteral("设置超时"));
+        showProgressError(answered ? QStringLiteral("设置失败") : QStringLiteral("设置超时"));
         return;
     }
     UsageAnalyticsClient::event(QStringLiteral("CHANNEL_SET_SEND_SUCCESS"));
-    if (QWidget* host = overlayHost())
-        LoadingManager::showLoadingView(host, QStringLiteral("重启中..."));
+    showLoadingView(QStringLiteral("重启中..."));
     // A remote router's screen goes back to the list it came from once the router is seen again; any
     // other end (a local router, or no answer) goes home, since the phone may be on another network.
     auto waited = keepAlive([this] { removeLoadingView(); });
-    auto checked = keepAlive([this](bool reached) {
+    auto checked = keepAlive([this, write](bool reached) {
         if (reached && AppState::shared().routerStatus.isRemote)
             popSelfAnimated(true);
         else

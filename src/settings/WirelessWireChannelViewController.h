@@ -98,12 +98,9 @@ private:
     void buildRows();
     void loadReplied(const QJsonValue& reply);
     void saveChannels();
-    void saveReplied(bool answered, bool saved);
+    void saveReplied(bool answered, bool saved, const WriteToken& write);
     std::shared_ptr<ManageLoginModel> rowTitled(const QString& title) const;
     void reloadTable();
-    QWidget* overlayHost() const;
-    void removeLoadingView();
-    bool isOnStack() const;
 
     QList<std::shared_ptr<ManageLoginModel>> m_dataArray;
     std::optional<WireChannelModel> m_wireChannelModel;

@@ -3,7 +3,6 @@
 #include "ScreenFixture.h"
 #include "TableGestures.h"
 #include "app/BaseNavigationController.h"
-#include "app/LoadingManager.h"
 #include "app/LoadingProgress.h"
 #include "app/ScreenFactory.h"
 #include "emulator/EmulatedCloud.h"
@@ -650,8 +649,8 @@ private Q_SLOTS:
     void leavingClearsTheOverlays()
     {
         ManageLoginViewController* screen = open();
-        ProgressHUD::showWithStatus(QStringLiteral("登录中"));
-        LoadingManager::showLoadingView(m_fixture->nav()->view(), QStringLiteral("恢复备份中"));
+        screen->showProgress(QStringLiteral("登录中"));
+        screen->showLoadingView(QStringLiteral("恢复备份中"));
         screen->popSelfAnimated(false);
         QCOMPARE(ScreenFixture::hudStatus(), QString());
         QVERIFY(!m_fixture->nav()->view()->findChild<LoadingProgress*>()

@@ -105,7 +105,9 @@ private Q_SLOTS:
         }
         m_screen = std::make_shared<SettingNetworkViewController>();
         m_fixture->show(m_screen);
-        QCOMPARE(ScreenFixture::hudStatus(), QString("检测中..."));
+        // A dropped connection cannot be held back: its failure may already have been shown.
+        if (router != "no answer")
+            QCOMPARE(ScreenFixture::hudStatus(), QString("检测中..."));
         QCOMPARE(shownRows(m_screen.get()), kDhcpForm);
         held.release();
         m_fixture->settle();

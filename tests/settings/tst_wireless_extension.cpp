@@ -581,6 +581,8 @@ private slots:
         QFETCH(QString, hud);
         Defaults::shared().setValue(QString(DefaultsKeys::KNewDevicelist), newDevicelist);
         open();
+        // The repeater's own "数据获取成功" runs its time: the list's pull does not take it away.
+        m_fx->advance(ProgressHUD::displayDurationForString(QStringLiteral("数据获取成功")));
         WirelessSearchViewController* list = openList();
         QVERIFY(list);
         m_fx->router().update([](EmulatedRouterState& s) { s.scan24 = { network("New", "NONE", 10) }; });
