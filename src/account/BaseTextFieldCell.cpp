@@ -1,10 +1,10 @@
 #include "BaseTextFieldCell.h"
 
+#include "app/BaseViewController.h"
 #include "app/widgets/PasswordEye.h"
 #include "app/widgets/QTextField.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SystemFont.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
@@ -157,17 +157,20 @@ void BaseTextFieldCell::applyButtonLook(Button* button, const VerificationCodeFl
     button->setEnabled(look.enabled);
 }
 
-void BaseTextFieldCell::showOverlay(VerificationCodeFlow::Overlay overlay, const QString& text)
+void BaseTextFieldCell::showOverlay(BaseViewController* form, VerificationCodeFlow::Overlay overlay,
+                                    const QString& text)
 {
+    if (!form)
+        return;
     switch (overlay) {
     case VerificationCodeFlow::Overlay::Status:
-        ProgressHUD::showWithStatus(text);
+        form->showProgress(text);
         break;
     case VerificationCodeFlow::Overlay::Error:
-        ProgressHUD::showErrorWithStatus(text);
+        form->showProgressError(text);
         break;
     case VerificationCodeFlow::Overlay::Success:
-        ProgressHUD::showSuccessWithStatus(text);
+        form->showProgressSuccess(text);
         break;
     }
 }

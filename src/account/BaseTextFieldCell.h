@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class BaseViewController;
 class Button;
 class QColor;
 class TableView;
@@ -64,10 +65,11 @@ public:
     void prepareForReuse() override;
 
     // What a form hosting a VerificationCodeFlow does with the flow's reports: a look on its code
-    // button, and a message in the progress overlay.
+    // button, and a message in the progress overlay, owned by the form (shown only while the form is
+    // on its stack, and gone with it).
     static QColor tintColor(VerificationCodeFlow::Tint tint);
     static void applyButtonLook(Button* button, const VerificationCodeFlow::ButtonLook& look);
-    static void showOverlay(VerificationCodeFlow::Overlay overlay, const QString& text);
+    static void showOverlay(BaseViewController* form, VerificationCodeFlow::Overlay overlay, const QString& text);
 
     // TextFieldDelegate
     void didBeginEditing(TextField* field) override;

@@ -1,13 +1,11 @@
 #include "BindingListViewController.h"
 
-#include "StackPresence.h"
 #include "platform/ResourceOnce.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SystemFont.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
@@ -130,12 +128,7 @@ void BindingListViewController::viewWillAppear(bool animated)
 void BindingListViewController::viewDidDisappear(bool animated)
 {
     BaseViewController::viewDidDisappear(animated);
-    ProgressHUD::dismiss();
-}
-
-bool BindingListViewController::isShown() const
-{
-    return account::isOnStack(this);
+    dismissProgress();
 }
 
 // ---- edit mode -------------------------------------------------------------------------------------------

@@ -28,8 +28,8 @@
 // keeps the selections, so entering it again shows them, until new records replace them.
 //
 // A subclass gives the records, their cells, the texts and the requests; after replacing its records
-// it calls showEntries(). Its replies show messages only while isShown(): a screen popped before its
-// reply still finishes what the user started, silently.
+// it calls showEntries(). Its replies show messages through the base screen's own overlay, so a screen
+// popped before its reply still finishes what the user started, silently.
 class BindingListViewController : public BaseViewController,
                                   public TableViewDataSource,
                                   public TableViewDelegate,
@@ -78,8 +78,6 @@ protected:
 
     // After the records were replaced: the empty state, the right button, its title, the rows.
     void showEntries();
-    // Still on its navigation stack: its messages are wanted.
-    bool isShown() const;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

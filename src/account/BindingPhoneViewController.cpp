@@ -2,13 +2,11 @@
 
 #include "BaseTextFieldCell.h"
 #include "FormInput.h"
-#include "StackPresence.h"
 #include "platform/AdvertisingId.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ResourceOnce.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SystemFont.h"
 #include "platform/ui/TapRecognizer.h"
 #include "platform/ui/TextField.h"
@@ -168,7 +166,7 @@ void BindingPhoneViewController::viewWillDisappear(bool animated)
 void BindingPhoneViewController::viewDidDisappear(bool animated)
 {
     BaseViewController::viewDidDisappear(animated);
-    ProgressHUD::dismiss();
+    dismissProgress();
 }
 
 bool BindingPhoneViewController::eventFilter(QObject* watched, QEvent* event)
@@ -269,7 +267,7 @@ void BindingPhoneViewController::applyButtonLook(QObject* button, const Verifica
 
 void BindingPhoneViewController::showOverlay(VerificationCodeFlow::Overlay overlay, const QString& text)
 {
-    BaseTextFieldCell::showOverlay(overlay, text);
+    BaseTextFieldCell::showOverlay(this, overlay, text);
 }
 
 // ---- binding ---------------------------------------------------------------------------------------------
@@ -297,17 +295,20 @@ void BindingPhoneViewController::commitRegister()
     const QString code = m_array.value(1) ? m_array.at(1)->content : QString();
     const QString message = verificationInputInfo(phone, code);
     if (!message.isEmpty()) {
-        ProgressHUD::showErrorWithStatus(message);
+        showProgressError(message);
         return;
     }
     const UserModel& user = AppState::shared().userInfo;
     // The service checks the account's password; without one stored there is nothing it could accept.
     if (!user.userName || !user.userPwd) {
-        ProgressHUD::showErrorWithStatus(QStringLiteral("密码不正确"));
+        showProgressError(QStringLiteral("密码不正确"));
         return;
     }
+    auto write = beginWrite();
+    if (!write)
+        return;
 
-    ProgressHUD::showWithStatus(QStringLiteral("提交中"));
+    showProgress(QStringLiteral("提交中"));
     QueryParams params;
     params.insert(QStringLiteral("loginMail"), *user.userName);
     params.insert(QStringLiteral("phone"), phone);
@@ -315,20 +316,15 @@ void BindingPhoneViewController::commitRegister()
     params.insert(QStringLiteral("activeCode"), code);
     params.insert(QStringLiteral("ownMac"), AdvertisingId::uuidString());
     NetWorkManage::sharedClient().CloudPhoneRegisterByPostHtppWithParams(
-        params, keepAlive([this](const QJsonValue& reply) { bindingAnswered(reply); }),
-        keepAlive([this](const std::optional<HttpTool::Error>&) {
-            if (account::isOnStack(this))
-                ProgressHUD::showErrorWithStatus(kNoConnection);
-        }));
+        params, keepAlive([this, write](const QJsonValue& reply) { bindingAnswered(reply); }),
+        keepAlive([this, write](const std::optional<HttpTool::Error>&) { showProgressError(kNoConnection); }));
 }
 
 void BindingPhoneViewController::bindingAnswered(const QJsonValue& reply)
 {
     const RegisterModel record = RouterReply::record<RegisterModel>(reply).value_or(RegisterModel {});
-    const bool shown = account::isOnStack(this);
     if (record.retState.intValue() != 1) {
-        if (shown)
-            ProgressHUD::showErrorWithStatus(kNoConnection);
+        showProgressError(kNoConnection);
         return;
     }
     QString message;
@@ -358,6 +354,5 @@ void BindingPhoneViewController::bindingAnswered(const QJsonValue& reply)
         message = kNoConnection;
         break;
     }
-    if (shown)
-        ProgressHUD::showErrorWithStatus(message);
+    showProgressError(message);
 }

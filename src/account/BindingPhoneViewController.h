@@ -36,7 +36,8 @@ class QJsonValue;
 //   retReason 1 … 5           its message
 //   any other retReason       "无法连接，请检查网络" (rather than leave "提交中" up)
 // A failed request shows "无法连接，请检查网络". A binding answered after the user left still posts
-// "Notifi_Binding_Phone" but shows nothing and pops nothing.
+// "Notifi_Binding_Phone" but shows nothing and pops nothing. One binding at a time: while it is out, the
+// form takes no taps and a second "绑 定" sends nothing.
 //
 // With the keyboard up the table moves up by 20 + 40 × the first focused row (100 with none), and
 // back when it goes; moving between the fields does not move it.

@@ -13,7 +13,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapRecognizer.h"
 #include "platform/ui/TextField.h"
@@ -77,7 +76,7 @@ void CloudLoginViewController::viewWillAppear(bool animated)
 void CloudLoginViewController::viewWillDisappear(bool animated)
 {
     BaseViewController::viewWillDisappear(animated);
-    ProgressHUD::dismiss();
+    dismissProgress();
 }
 
 void CloudLoginViewController::initTableView()
@@ -249,16 +248,19 @@ void CloudLoginViewController::requestForLogin()
     const QString message = verificationInputInfo(account::present(userName), account::present(pwd));
     if (!message.isEmpty()) {
         UsageAnalyticsClient::event(QStringLiteral("CLOUDUSER_LOGIN_FAIL_ID_ERROR"));
-        ProgressHUD::showErrorWithStatus(message);
+        showProgressError(message);
         return;
     }
+    auto write = beginWrite();
+    if (!write)
+        return;
 
-    ProgressHUD::showWithStatus(QStringLiteral("正在登录..."));
+    showProgress(QStringLiteral("正在登录..."));
     UsageAnalyticsClient::event(QStringLiteral("CLOUDUSER_LOGIN"));
     NetWorkManage::sharedClient().CloudLoginByGetHttpWithParams(
         loginParams(userName, pwd),
-        keepAlive([this, userName, pwd](const QJsonValue& reply) { loginAnswered(reply, userName, pwd); }),
-        keepAlive([](const std::optional<HttpTool::Error>&) { ProgressHUD::showErrorWithStatus(kNoConnection); }));
+        keepAlive([this, userName, pwd, write](const QJsonValue& reply) { loginAnswered(reply, userName, pwd); }),
+        keepAlive([this, write](const std::optional<HttpTool::Error>&) { showProgressError(kNoConnection); }));
 }
 
 void CloudLoginViewController::loginAnswered(const QJsonValue& reply, const QString& userName, const QString& pwd)
@@ -278,29 +280,29 @@ void CloudLoginViewController::loginAnswered(const QJsonValue& reply, const QStr
 
     switch (record.retReason.intValue()) {
     case 0:
-        ProgressHUD::dismiss();
+        dismissProgress();
         break;
     case 1:
         UsageAnalyticsClient::event(QStringLiteral("CLOUDUSER_LOGIN_FAIL_ID_UNREGISTER"));
-        ProgressHUD::showErrorWithStatus(kWrongAccount);
+        showProgressError(kWrongAccount);
         break;
     case 2:
         UsageAnalyticsClient::event(QStringLiteral("CLOUDUSER_LOGIN_FAIL_PWERROR"));
-        ProgressHUD::showErrorWithStatus(kWrongAccount);
+        showProgressError(kWrongAccount);
         break;
     case 3:
-        ProgressHUD::showErrorWithStatus(QStringLiteral("账号已经被登录"));
+        showProgressError(QStringLiteral("账号已经被登录"));
         break;
     case 4:
-        ProgressHUD::showErrorWithStatus(kBadName);
+        showProgressError(kBadName);
         break;
     case 5:
-        ProgressHUD::showErrorWithStatus(QStringLiteral("用户需激活"));
+        showProgressError(QStringLiteral("用户需激活"));
         break;
     default:
         // A reason we do not know: say so rather than leave "正在登录..." spinning.
         UsageAnalyticsClient::event(QStringLiteral("CLOUDUSER_LOGIN_FAIL_NOCALLBACK"));
-        ProgressHUD::showErrorWithStatus(kNoConnection);
+        showProgressError(kNoConnection);
         break;
     }
 }

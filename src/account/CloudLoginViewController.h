@@ -32,8 +32,8 @@ class QJsonValue;
 //                 3 "账号已经被登录"; 4 "用户名格式不正确"; 5 "用户需激活"; any other:
 //                 "CLOUDUSER_LOGIN_FAIL_NOCALLBACK" and "无法连接，请检查网络", so no status is left
 //                 spinning
-// A failed or unreadable reply shows "无法连接，请检查网络". There is no flag for a running request:
-// each tap sends one, and each reply is handled on its own.
+// A failed or unreadable reply shows "无法连接，请检查网络". One sign-in at a time: while one is out, the
+// form takes no taps and a second "登录" sends nothing.
 //
 // Automatic sign-in (first load only): only with isAutoLogin and both a stored name and password
 // (an empty text counts as stored); adds "appID" and "clientID"; loginSta 1 marks the record signed

@@ -4,12 +4,10 @@
 #include "DeferredArchive.h"
 #include "EditUserInfoCell.h"
 #include "FormInput.h"
-#include "StackPresence.h"
 #include "platform/AdvertisingId.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SystemFont.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewAnimation.h"
@@ -95,7 +93,7 @@ void EditUserInfoViewController::viewDidLoad()
                        [this](const QVariant& object) { keyboardWillChangeFrame(object); });
     // A profile already left (kept only by a request of its own) loads nothing more.
     center.addObserver(NotificationNames::Notifi_Binding_Phone, this, [this](const QVariant&) {
-        if (account::isOnStack(this))
+        if (isOnStack())
             refreshTableView();
     });
 }
@@ -104,14 +102,6 @@ void EditUserInfoViewController::viewWillAppear(bool animated)
 {
     BaseViewController::viewWillAppear(animated);
     navBarByWhiteColor();
-}
-
-void EditUserInfoViewController::viewDidDisappear(bool animated)
-{
-    BaseViewController::viewDidDisappear(animated);
-    // A status left spinning ("加载中") goes with the screen; a result message ("更新成功") stays.
-    if (const ProgressHUD* hud = ProgressHUD::current(); hud && hud->style() == ProgressHUD::Style::Status)
-        ProgressHUD::dismiss();
 }
 
 bool EditUserInfoViewController::eventFilter(QObject* watched, QEvent* event)
@@ -190,34 +180,30 @@ QString EditUserInfoViewController::contentAt(int section, int row) const
 
 void EditUserInfoViewController::requestForCloudAccountInfo()
 {
-    ProgressHUD::showWithStatus(QStringLiteral("加载中"));
+    showProgress(QStringLiteral("加载中"));
     const QueryParams params {
         { QStringLiteral("ownMac"), AdvertisingId::uuidString() },
         { QStringLiteral("loginAccount"), AppState::shared().userInfo.userName.value_or(QString()) },
     };
     NetWorkManage::sharedClient().CloudAccountInfoByGetHttpWithParams(
         params, keepAlive([this](const QJsonValue& reply) { accountInfoAnswered(reply); }),
-        keepAlive([this](const std::optional<HttpTool::Error>&) {
-            if (account::isOnStack(this))
-                ProgressHUD::showErrorWithStatus(kLoadFailed);
-        }));
+        keepAlive([this](const std::optional<HttpTool::Error>&) { showProgressError(kLoadFailed); }));
 }
 
 void EditUserInfoViewController::accountInfoAnswered(const QJsonValue& reply)
 {
-    const bool shown = account::isOnStack(this);
     // Without "retLogin" the mapper would give an empty record, which reads as an account without a
     // phone: a refusal.
     const std::optional<UserCenterDataModel> record = RouterReply::record<UserCenterDataModel>(reply);
     if (record)
         m_model = record;
     if (!record || record->retReason.intValue() != 0) {
-        if (shown)
-            ProgressHUD::showErrorWithStatus(kLoadFailed);
+        showProgressError(kLoadFailed);
         return;
     }
-    if (shown)
-        ProgressHUD::dismiss();
+    // Off its stack only a message of ours can be left, "更新成功" say, and that runs its time.
+    if (isOnStack())
+        dismissProgress();
     showTableData(*record);
     if (m_tableView)
         m_tableView->reloadData();
@@ -352,9 +338,12 @@ void EditUserInfoViewController::afterConfigurationFinished(QObject*)
     const QString confirmPwd = contentAt(1, 2);
     const QString message = verificationInputInfo(nickname, pwd, newPwd, confirmPwd);
     if (!message.isEmpty()) {
-        ProgressHUD::showErrorWithStatus(message);
+        showProgressError(message);
         return;
     }
+    auto write = beginWrite();
+    if (!write)
+        return;
 
     const bool changesPassword = !pwd.isEmpty();
     QueryParams params;
@@ -366,12 +355,11 @@ void EditUserInfoViewController::afterConfigurationFinished(QObject*)
                   changesPassword ? StaticTool::encodeBase64String(newPwd) : QString(""));
     const std::optional<QString> newPassword = changesPassword ? std::optional(newPwd) : std::nullopt;
     NetWorkManage::sharedClient().WebNamePwdChangeByPostHtppWithParams(
-        params, keepAlive([this, nickname, newPassword](const QJsonValue& reply) {
+        params, keepAlive([this, nickname, newPassword, write](const QJsonValue& reply) {
             saveAnswered(reply, nickname, newPassword);
         }),
-        keepAlive([this](const std::optional<HttpTool::Error>&) {
-            if (account::isOnStack(this))
-                ProgressHUD::showErrorWithStatus(QStringLiteral("无法连接，请检查网络"));
+        keepAlive([this, write](const std::optional<HttpTool::Error>&) {
+            showProgressError(QStringLiteral("无法连接，请检查网络"));
         }));
 }
 
@@ -381,10 +369,8 @@ void EditUserInfoViewController::saveAnswered(const QJsonValue& reply, const QSt
     const std::optional<CloudChangeNamePwdModel> record = RouterReply::record<CloudChangeNamePwdModel>(reply);
     // An absent status would read as 0: only a status that is there says the change was made.
     const std::optional<int> status = record ? readableStatus(record->status) : std::nullopt;
-    const bool shown = account::isOnStack(this);
     if (status != 0) {
-        if (shown)
-            ProgressHUD::showErrorWithStatus(QStringLiteral("数据请求失败"));
+        showProgressError(QStringLiteral("数据请求失败"));
         return;
     }
     UserModel& user = AppState::shared().userInfo;
@@ -394,8 +380,9 @@ void EditUserInfoViewController::saveAnswered(const QJsonValue& reply, const QSt
         // The next automatic sign-in sends the stored password.
         account::storePasswordSoon(*newPwd);
     }
-    if (!shown)
+    if (!isOnStack())
         return;
-    ProgressHUD::showSuccessWithStatus(QStringLiteral("更新成功"));
+    // Ours, so it stays up over the user centre after the pop.
+    showProgressSuccess(QStringLiteral("更新成功"));
     popSelfAnimated(true);
 }

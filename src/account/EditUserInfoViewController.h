@@ -35,7 +35,8 @@ class QJsonValue;
 //                       screen pops
 //   any other, or none  "数据请求失败"; nothing changes (an absent status is not read as 0)
 // A failed request shows "无法连接，请检查网络". A save answered after the user left still stores its
-// result but shows nothing and pops nothing.
+// result but shows nothing and pops nothing. One save at a time: while it is out, the screen and "保存"
+// take no taps.
 //
 // With the keyboard up the table moves up by 60 for the nickname row and by 100 otherwise, and back
 // when it goes; a drag ends editing.
@@ -75,7 +76,6 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewDidDisappear(bool animated) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // TableViewDataSource

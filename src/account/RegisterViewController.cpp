@@ -8,7 +8,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SystemFont.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapRecognizer.h"
@@ -70,7 +69,7 @@ void RegisterViewController::viewWillDisappear(bool animated)
 {
     BaseViewController::viewWillDisappear(animated);
     m_flow->setHostShown(false);
-    ProgressHUD::dismiss();
+    dismissProgress();
     // The stack slides the view from here on.
     ViewAnimation::stop(view(), "frame");
 }
@@ -263,11 +262,14 @@ void RegisterViewController::commitRegister()
     const QString message = verificationInputInfo(present(phone), present(code), present(pwd), present(confirm),
                                                   present(nickName), areaIsText ? present(area) : std::nullopt);
     if (!message.isEmpty()) {
-        ProgressHUD::showErrorWithStatus(message);
+        showProgressError(message);
         return;
     }
+    auto write = beginWrite();
+    if (!write)
+        return;
 
-    ProgressHUD::showWithStatus(QStringLiteral("注册中"));
+    showProgress(QStringLiteral("注册中"));
     QueryParams params;
     params.insert(QStringLiteral("phone"), phone);
     params.insert(QStringLiteral("loginPsw"), StaticTool::encodeBase64String(pwd));
@@ -278,15 +280,15 @@ void RegisterViewController::commitRegister()
     params.insert(QStringLiteral("ownMac"), AdvertisingId::uuidString());
     UsageAnalyticsClient::event(QStringLiteral("CLOUDUSER_REGISTER"));
     NetWorkManage::sharedClient().WebPhoneRegisterByPostHtppWithParams(
-        params, keepAlive([this](const QJsonValue& reply) { registerAnswered(reply); }),
-        keepAlive([this](const std::optional<HttpTool::Error>&) { registerFailed(); }));
+        params, keepAlive([this, write](const QJsonValue& reply) { registerAnswered(reply); }),
+        keepAlive([this, write](const std::optional<HttpTool::Error>&) { registerFailed(); }));
 }
 
 void RegisterViewController::registerAnswered(const QJsonValue& reply)
 {
     const auto record = RouterReply::record<RegisterModel>(reply).value_or(RegisterModel {});
     if (record.retState.intValue() != 1) {
-        showError(kNoConnection);
+        showProgressError(kNoConnection);
         return;
     }
     const int reason = record.retReason.intValue();
@@ -298,23 +300,23 @@ void RegisterViewController::registerAnswered(const QJsonValue& reply)
         popSelfAnimated(true);
         break;
     case 1:
-        showError(QStringLiteral("手机号已经注册并激活"));
+        showProgressError(QStringLiteral("手机号已经注册并激活"));
         break;
     case 2:
         UsageAnalyticsClient::event(QStringLiteral("CLOUDUSER_REGISTER_FAIL_VCODE_ERROR"));
-        showError(QStringLiteral("验证码错误"));
+        showProgressError(QStringLiteral("验证码错误"));
         break;
     case 3:
         UsageAnalyticsClient::event(QStringLiteral("CLOUDUSER_REGISTER_FAIL_VCODE_NOGET"));
-        showError(QStringLiteral("未先获取验证码"));
+        showProgressError(QStringLiteral("未先获取验证码"));
         break;
     case 4:
         UsageAnalyticsClient::event(QStringLiteral("CLOUDUSER_REGISTER_FAIL_VCODE_EXPIRED"));
-        showError(QStringLiteral("验证码已经失效,请重新获取"));
+        showProgressError(QStringLiteral("验证码已经失效,请重新获取"));
         break;
     default:
         // A reason we do not know: say so rather than leave "注册中" spinning.
-        showError(kNoConnection);
+        showProgressError(kNoConnection);
         break;
     }
 }
@@ -322,13 +324,7 @@ void RegisterViewController::registerAnswered(const QJsonValue& reply)
 void RegisterViewController::registerFailed()
 {
     UsageAnalyticsClient::event(QStringLiteral("CLOUDUSER_REGISTER_FAIL_VCODE_NOCALLBACK"));
-    showError(kNoConnection);
-}
-
-void RegisterViewController::showError(const QString& text)
-{
-    if (navigationController())
-        ProgressHUD::showErrorWithStatus(text);
+    showProgressError(kNoConnection);
 }
 
 void RegisterViewController::changeButtonStuatsOn()
@@ -359,6 +355,5 @@ void RegisterViewController::applyButtonLook(QObject* button, const Verification
 
 void RegisterViewController::showOverlay(VerificationCodeFlow::Overlay overlay, const QString& text)
 {
-    if (navigationController())
-        BaseTextFieldCell::showOverlay(overlay, text);
+    BaseTextFieldCell::showOverlay(this, overlay, text);
 }

@@ -36,9 +36,9 @@ class QJsonValue;
 //     4   "CLOUDUSER_REGISTER_FAIL_VCODE_EXPIRED", "验证码已经失效,请重新获取"
 //     any other: "无法连接，请检查网络" (rather than leaving "注册中" up)
 //   a failed request                        "CLOUDUSER_REGISTER_FAIL_VCODE_NOCALLBACK", "无法连接，请检查网络"
-// Nothing is stored on the phone. There is no flag for a running request: each tap sends one. A reply
-// that comes after the screen has left its stack still sends its events but shows nothing and moves
-// no screen.
+// Nothing is stored on the phone. One registration at a time: while it is out, the form takes no taps
+// and a second "提交" sends nothing. A reply that comes after the screen has left its stack still sends
+// its events but shows nothing and moves no screen.
 class RegisterViewController final : public BaseViewController,
                                      public TableViewDataSource,
                                      public TableViewDelegate,
@@ -100,8 +100,6 @@ protected:
 private:
     void registerAnswered(const QJsonValue& reply);
     void registerFailed();
-    // Display steps run only while the screen is on its stack.
-    void showError(const QString& text);
     void layoutView();
 
     QPointer<TableView> m_tableview;

@@ -3,7 +3,6 @@
 #include "RemoveRouterUserTableViewCell.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 #include "service/NotificationNames.h"
 #include "service/net/HttpTool.h"
@@ -40,12 +39,6 @@ RemoveAccountBindingViewController::RemoveAccountBindingViewController()
 
 RemoveAccountBindingViewController::~RemoveAccountBindingViewController() = default;
 
-void RemoveAccountBindingViewController::showError(const QString& message)
-{
-    if (isShown())
-        ProgressHUD::showErrorWithStatus(message);
-}
-
 TableViewCell* RemoveAccountBindingViewController::cellForEntry(TableView* tableView, int row)
 {
     auto* cell = static_cast<RemoveRouterUserTableViewCell*>(
@@ -58,15 +51,14 @@ TableViewCell* RemoveAccountBindingViewController::cellForEntry(TableView* table
 
 // ---- the list --------------------------------------------------------------------------------------------
 
-void RemoveAccountBindingViewController::cloudRouteListByRequestNetwork()
+void RemoveAccountBindingViewController::cloudRouteListByRequestNetwork(const WriteToken& write)
 {
     const QueryParams params { { QStringLiteral("devcMac"), routerMacText() } };
-    if (isShown())
-        ProgressHUD::showWithStatus(QStringLiteral("加载中"));
+    showProgress(QStringLiteral("加载中"));
     NetWorkManage::sharedClient().CloudRoutUserListByGetHttpWithParams(
-        params, keepAlive([this](const QJsonValue& reply) { listAnswered(reply); }),
-        keepAlive([this](const std::optional<HttpTool::Error>&) {
-            showError(kNoConnection);
+        params, keepAlive([this, write](const QJsonValue& reply) { listAnswered(reply); }),
+        keepAlive([this, write](const std::optional<HttpTool::Error>&) {
+            showProgressError(kNoConnection);
             sortArrayData(std::nullopt);
         }));
 }
@@ -77,11 +69,10 @@ void RemoveAccountBindingViewController::listAnswered(const QJsonValue& reply)
         = RouterReply::wrapper(reply, QLatin1String(RoutUserListModel::wrapperKey)).value_or(QJsonObject());
     if (HttpTool::integerValue(accountList.value(QLatin1String("retState"))) != 1) {
         sortArrayData(std::nullopt);
-        showError(QStringLiteral("列表获取失败"));
+        showProgressError(QStringLiteral("列表获取失败"));
         return;
     }
-    if (isShown())
-        ProgressHUD::showSuccessWithStatus(QStringLiteral("列表获取成功"));
+    showProgressSuccess(QStringLiteral("列表获取成功"));
     sortArrayData(ModelMapper::mutableArrayOfClass<RoutUserListModel>(
         accountList.value(QLatin1String(RoutUserListModel::listKey))));
 }
@@ -128,6 +119,10 @@ void RemoveAccountBindingViewController::alertView(AlertView*, int buttonIndex)
 
 void RemoveAccountBindingViewController::cloudRouteUserListByRemoveNetwork()
 {
+    // Held through the reload that follows an accepted unbind.
+    auto write = beginWrite();
+    if (!write)
+        return;
     const std::optional<QString>& userName = AppState::shared().userInfo.userName;
     bool ownAccountGone = false;
     for (const std::shared_ptr<RoutUserListModel>& entry : std::as_const(m_devcList)) {
@@ -139,11 +134,14 @@ void RemoveAccountBindingViewController::cloudRouteUserListByRemoveNetwork()
         { QStringLiteral("devcMac"), routerMacText() },
     };
     NetWorkManage::sharedClient().CloudRoutUserListDeleteByPostHttpWithParams(
-        params, keepAlive([this, ownAccountGone](const QJsonValue& reply) { unbindAnswered(reply, ownAccountGone); }),
-        keepAlive([this](const std::optional<HttpTool::Error>&) { showError(kNoConnection); }));
+        params, keepAlive([this, ownAccountGone, write](const QJsonValue& reply) {
+            unbindAnswered(reply, ownAccountGone, write);
+        }),
+        keepAlive([this, write](const std::optional<HttpTool::Error>&) { showProgressError(kNoConnection); }));
 }
 
-void RemoveAccountBindingViewController::unbindAnswered(const QJsonValue& reply, bool ownAccountGone)
+void RemoveAccountBindingViewController::unbindAnswered(const QJsonValue& reply, bool ownAccountGone,
+                                                        const WriteToken& write)
 {
     const std::optional<LoginModel> record = RouterReply::record<LoginModel>(reply);
     if (!record || record->retDel.intValue() != 1)
@@ -154,9 +152,9 @@ void RemoveAccountBindingViewController::unbindAnswered(const QJsonValue& reply,
     if (ownAccountGone && routerMac)
         SQliteManage::sharedInstance().updateRouterBindingStatusToSqilte(*routerMac, QStringLiteral("-1"));
     NotificationCenter::shared().post(QString(NotificationNames::Notifi_BindingRouter));
-    if (!isShown())
+    if (!isOnStack())
         return;
-    ProgressHUD::showSuccessWithStatus(QStringLiteral("设置成功"));
+    showProgressSuccess(QStringLiteral("设置成功"));
     cancelEdit();
-    cloudRouteListByRequestNetwork();
+    cloudRouteListByRequestNetwork(write);
 }

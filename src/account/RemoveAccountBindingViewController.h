@@ -33,6 +33,8 @@ class QJsonValue;
 // clang-format on
 //
 // The store mark comes before the notification, so the home screen's observer reads the new value.
+// One unbind at a time, up to the reload that follows it: meanwhile the list and its buttons take no
+// taps, and another "确定" sends nothing.
 class RemoveAccountBindingViewController final : public BindingListViewController
 {
     Q_OBJECT
@@ -42,7 +44,8 @@ public:
 
     const QList<std::shared_ptr<RoutUserListModel>>& devcList() const { return m_devcList; }
 
-    void cloudRouteListByRequestNetwork();
+    // write: the unbind this reload follows, held until the list is in.
+    void cloudRouteListByRequestNetwork(const WriteToken& write = {});
     // The rows become these entries (none for nothing), the user's own first.
     void sortArrayData(const std::optional<QList<RoutUserListModel>>& list);
     // The chosen accounts joined by ",", without the own-account suffix.
@@ -62,8 +65,7 @@ protected:
 
 private:
     void listAnswered(const QJsonValue& reply);
-    void unbindAnswered(const QJsonValue& reply, bool ownAccountGone);
-    void showError(const QString& message);
+    void unbindAnswered(const QJsonValue& reply, bool ownAccountGone, const WriteToken& write);
 
     QList<std::shared_ptr<RoutUserListModel>> m_devcList;
 };

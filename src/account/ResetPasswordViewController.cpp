@@ -6,7 +6,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SystemFont.h"
 #include "platform/ui/TableView.h"
@@ -158,7 +157,7 @@ void ResetPasswordViewController::viewWillAppear(bool animated)
 void ResetPasswordViewController::viewDidDisappear(bool animated)
 {
     BaseViewController::viewDidDisappear(animated);
-    ProgressHUD::dismiss();
+    dismissProgress();
     m_flow->setHostShown(false);
 }
 
@@ -269,26 +268,29 @@ void ResetPasswordViewController::commitRegister()
     const QString confirm = m_phoneArray.at(ConfirmRow)->content;
     const QString message = verificationInputInfo(present(phone), present(code), present(pwd), present(confirm));
     if (!message.isEmpty()) {
-        ProgressHUD::showErrorWithStatus(message);
+        showProgressError(message);
         return;
     }
+    auto write = beginWrite();
+    if (!write)
+        return;
 
-    ProgressHUD::showWithStatus(QStringLiteral("提交中"));
+    showProgress(QStringLiteral("提交中"));
     UsageAnalyticsClient::event(QStringLiteral("CLOUDUSER_RESETPW"));
     QueryParams params;
     params.insert(QStringLiteral("phone"), phone);
     params.insert(QStringLiteral("newPsw"), StaticTool::encodeBase64String(pwd));
     params.insert(QStringLiteral("verificationCode"), code);
     NetWorkManage::sharedClient().WebResetPhonePswByPostHtppWithParams(
-        params, keepAlive([this](const QJsonValue& reply) { phoneResetAnswered(reply); }),
-        keepAlive([this](const std::optional<HttpTool::Error>&) { showError(kNoConnection); }));
+        params, keepAlive([this, write](const QJsonValue& reply) { phoneResetAnswered(reply); }),
+        keepAlive([this, write](const std::optional<HttpTool::Error>&) { showProgressError(kNoConnection); }));
 }
 
 void ResetPasswordViewController::phoneResetAnswered(const QJsonValue& reply)
 {
     const auto record = RouterReply::record<RegisterModel>(reply).value_or(RegisterModel {});
     if (record.retState.intValue() != 1) {
-        showError(kNoConnection);
+        showProgressError(kNoConnection);
         return;
     }
     const int code = record.activeCode.intValue();
@@ -300,17 +302,17 @@ void ResetPasswordViewController::phoneResetAnswered(const QJsonValue& reply)
         popSelfAnimated(true);
         break;
     case 1:
-        showError(QStringLiteral("该账号未注册"));
+        showProgressError(QStringLiteral("该账号未注册"));
         break;
     case 2:
-        showError(QStringLiteral("验证码不正确"));
+        showProgressError(QStringLiteral("验证码不正确"));
         break;
     case 3:
-        showError(QStringLiteral("验证码已失效，请重新获取"));
+        showProgressError(QStringLiteral("验证码已失效，请重新获取"));
         break;
     default:
         // A code we do not know: say so rather than leave "提交中" spinning.
-        showError(kNoConnection);
+        showProgressError(kNoConnection);
         break;
     }
 }
@@ -322,20 +324,26 @@ void ResetPasswordViewController::commitEmailRegister()
 
 void ResetPasswordViewController::requestForResetPwd(const QString& email)
 {
-    ProgressHUD::showWithStatus(QStringLiteral("提交中"));
+    // One reset at a time: the status below would otherwise stand for a request already out.
+    if (isWriteOut())
+        return;
+    showProgress(QStringLiteral("提交中"));
     if (email.isEmpty()) {
-        ProgressHUD::showErrorWithStatus(QStringLiteral("邮箱地址不能为空"));
+        showProgressError(QStringLiteral("邮箱地址不能为空"));
         return;
     }
     if (!StaticTool::validateEmail(email)) {
-        ProgressHUD::showErrorWithStatus(QStringLiteral("请输入正确的邮箱地址"));
+        showProgressError(QStringLiteral("请输入正确的邮箱地址"));
         return;
     }
+    auto write = beginWrite();
+    if (!write)
+        return;
     QueryParams params;
     params.insert(QStringLiteral("loginMail"), email);
     NetWorkManage::sharedClient().WebResetPwdByGetHttpWithParams(
-        params, keepAlive([this](const QJsonValue& reply) { emailResetAnswered(reply); }),
-        keepAlive([this](const std::optional<HttpTool::Error>&) { showError(kNoConnection); }));
+        params, keepAlive([this, write](const QJsonValue& reply) { emailResetAnswered(reply); }),
+        keepAlive([this, write](const std::optional<HttpTool::Error>&) { showProgressError(kNoConnection); }));
 }
 
 void ResetPasswordViewController::emailResetAnswered(const QJsonValue& reply)
@@ -345,32 +353,25 @@ void ResetPasswordViewController::emailResetAnswered(const QJsonValue& reply)
     switch (record.activeCode.intValue()) {
     case 0:
         if (record.activeSta.intValue() != 0) {
-            if (navigationController())
-                ProgressHUD::showSuccessWithStatus(QStringLiteral("邮件已发送，请查看邮件重置密码"));
+            showProgressSuccess(QStringLiteral("邮件已发送，请查看邮件重置密码"));
         } else {
-            showError(kResetFailed);
+            showProgressError(kResetFailed);
         }
         break;
     case 1:
-        showError(QStringLiteral("邮箱地址未注册"));
+        showProgressError(QStringLiteral("邮箱地址未注册"));
         break;
     case 2:
-        showError(QStringLiteral("该帐号未激活"));
+        showProgressError(QStringLiteral("该帐号未激活"));
         break;
     case 3:
-        showError(kResetFailed);
+        showProgressError(kResetFailed);
         break;
     default:
         // A code we do not know: say so rather than leave "提交中" spinning.
-        showError(kNoConnection);
+        showProgressError(kNoConnection);
         break;
     }
-}
-
-void ResetPasswordViewController::showError(const QString& text)
-{
-    if (navigationController())
-        ProgressHUD::showErrorWithStatus(text);
 }
 
 void ResetPasswordViewController::changeButtonStuatsOn()
@@ -401,6 +402,5 @@ void ResetPasswordViewController::applyButtonLook(QObject* button, const Verific
 
 void ResetPasswordViewController::showOverlay(VerificationCodeFlow::Overlay overlay, const QString& text)
 {
-    if (navigationController())
-        BaseTextFieldCell::showOverlay(overlay, text);
+    BaseTextFieldCell::showOverlay(this, overlay, text);
 }

@@ -50,8 +50,9 @@ class QJsonValue;
 //   0   activeSta not 0: success "邮件已发送，请查看邮件重置密码"; activeSta 0: "重置密码失败"
 //   1 "邮箱地址未注册", 2 "该帐号未激活", 3 "重置密码失败"
 //   any other (negative too), or a failed request: "无法连接，请检查网络"
-// The screen stays after any e-mail reply. A reply that comes after the screen has left its stack
-// still sends its events but shows nothing and moves no screen.
+// The screen stays after any e-mail reply. One reset at a time: while one is out, the form takes no
+// taps and another "提 交" or "发送邮件" sends nothing. A reply that comes after the screen has left its
+// stack still sends its events but shows nothing and moves no screen.
 class ResetPasswordViewController final : public BaseViewController,
                                           public TableViewDataSource,
                                           public TableViewDelegate,
@@ -127,8 +128,6 @@ private:
     void resetViewFrame();
     void phoneResetAnswered(const QJsonValue& reply);
     void emailResetAnswered(const QJsonValue& reply);
-    // Display steps run only while the screen is on its stack.
-    void showError(const QString& text);
 
     QList<Button*> m_btnArray;
     QPointer<ScrollView> m_scrollView;

@@ -4,7 +4,6 @@
 #include "platform/AdvertisingId.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 #include "service/NotificationNames.h"
 #include "service/loaders/RouterListTool.h"
@@ -38,12 +37,6 @@ TiedRouterViewController::TiedRouterViewController()
 
 TiedRouterViewController::~TiedRouterViewController() = default;
 
-void TiedRouterViewController::showError(const QString& message)
-{
-    if (isShown())
-        ProgressHUD::showErrorWithStatus(message);
-}
-
 TableViewCell* TiedRouterViewController::cellForEntry(TableView* tableView, int row)
 {
     auto* cell
@@ -56,18 +49,17 @@ TableViewCell* TiedRouterViewController::cellForEntry(TableView* tableView, int 
 
 // ---- the list --------------------------------------------------------------------------------------------
 
-void TiedRouterViewController::getNowcloudRouteListByRequestNetwork(bool afterUnbind)
+void TiedRouterViewController::getNowcloudRouteListByRequestNetwork(bool afterUnbind, const WriteToken& write)
 {
-    if (isShown())
-        ProgressHUD::showWithStatus(QStringLiteral("加载中..."));
+    showProgress(QStringLiteral("加载中..."));
     const QueryParams params {
         { QStringLiteral("ownMac"), AdvertisingId::uuidString() },
         { QStringLiteral("loginAccount"), AppState::shared().userInfo.userName.value_or(QString()) },
     };
     NetWorkManage::sharedClient().CloudRoutListByGetHttpWithParams(
-        params, keepAlive([this, afterUnbind](const QJsonValue& reply) { listAnswered(reply, afterUnbind); }),
-        keepAlive([this, afterUnbind](const std::optional<HttpTool::Error>&) {
-            showError(kNoConnection);
+        params, keepAlive([this, afterUnbind, write](const QJsonValue& reply) { listAnswered(reply, afterUnbind); }),
+        keepAlive([this, afterUnbind, write](const std::optional<HttpTool::Error>&) {
+            showProgressError(kNoConnection);
             if (afterUnbind)
                 afterUnbindSteps(false);
         }));
@@ -75,8 +67,8 @@ void TiedRouterViewController::getNowcloudRouteListByRequestNetwork(bool afterUn
 
 void TiedRouterViewController::listAnswered(const QJsonValue& reply, bool afterUnbind)
 {
-    if (isShown())
-        ProgressHUD::dismiss();
+    if (isOnStack())
+        dismissProgress();
     const QJsonObject deviceList
         = RouterReply::wrapper(reply, QLatin1String(RouterModList::wrapperKey)).value_or(QJsonObject());
     if (HttpTool::integerValue(deviceList.value(QLatin1String("retState"))) != 1) {
@@ -123,7 +115,7 @@ QString TiedRouterViewController::getMacList()
 void TiedRouterViewController::unbindTapped()
 {
     if (getMacList().isEmpty()) {
-        showError(QStringLiteral("请选择要解绑的路由器"));
+        showProgressError(QStringLiteral("请选择要解绑的路由器"));
         return;
     }
     auto* alert
@@ -141,30 +133,32 @@ void TiedRouterViewController::alertView(AlertView*, int buttonIndex)
 
 void TiedRouterViewController::cloudRouteListByRemoveNetwork()
 {
+    // Held through the reload that follows, whose steps read the marks this unbind sets.
+    auto write = beginWrite();
+    if (!write)
+        return;
     // The choice may have changed since the alert was asked for: the marks describe this one.
     const QueryParams params {
         { QStringLiteral("ownMac"), AdvertisingId::uuidString() },
         { QStringLiteral("devcMac"), getMacList() },
         { QStringLiteral("loginAccount"), AppState::shared().userInfo.userName.value_or(QString()) },
     };
-    if (isShown())
-        ProgressHUD::showWithStatus(QStringLiteral("提交中"));
+    showProgress(QStringLiteral("提交中"));
     NetWorkManage::sharedClient().CloudRoutListDeleteByPostHttpWithParams(
-        params, keepAlive([this](const QJsonValue& reply) { unbindAnswered(reply); }),
-        keepAlive([this](const std::optional<HttpTool::Error>&) { showError(kNoConnection); }));
+        params, keepAlive([this, write](const QJsonValue& reply) { unbindAnswered(reply, write); }),
+        keepAlive([this, write](const std::optional<HttpTool::Error>&) { showProgressError(kNoConnection); }));
 }
 
-void TiedRouterViewController::unbindAnswered(const QJsonValue& reply)
+void TiedRouterViewController::unbindAnswered(const QJsonValue& reply, const WriteToken& write)
 {
     cancelEdit();
     const std::optional<LoginModel> record = RouterReply::record<LoginModel>(reply);
     if (!record || record->retDel.intValue() != 1) {
-        showError(QStringLiteral("设置失败"));
+        showProgressError(QStringLiteral("设置失败"));
         return;
     }
-    if (isShown())
-        ProgressHUD::showSuccessWithStatus(QStringLiteral("设置成功"));
-    getNowcloudRouteListByRequestNetwork(true);
+    showProgressSuccess(QStringLiteral("设置成功"));
+    getNowcloudRouteListByRequestNetwork(true, write);
 }
 
 void TiedRouterViewController::afterUnbindSteps(bool listLoaded)
@@ -214,6 +208,6 @@ bool TiedRouterViewController::remotelinkRouterByIp(const RouterModList& entry)
     // Linked without an address: the next request fails without going anywhere.
     if (!RouterListTool::isListedNetType(entry.netType.text()))
         return true;
-    showError(kNoRemoteAccess);
+    showProgressError(kNoRemoteAccess);
     return false;
 }

@@ -37,7 +37,8 @@ class QJsonValue;
 // clang-format on
 //
 // MACs are compared as exact text. The store write and the re-link run to their end after the screen
-// was popped; only its messages are skipped then.
+// was popped; only its messages are skipped then. One unbind at a time, up to its after-unbind steps:
+// meanwhile the list and its buttons take no taps, and another "确定" sends nothing.
 class TiedRouterViewController final : public BindingListViewController
 {
     Q_OBJECT
@@ -49,7 +50,8 @@ public:
     bool isLinkRouter() const { return m_isLinkRouter; }
     bool isLocalRouter() const { return m_isLocalRouter; }
 
-    void getNowcloudRouteListByRequestNetwork(bool afterUnbind);
+    // write: the unbind this reload follows, held until its after-unbind steps have run.
+    void getNowcloudRouteListByRequestNetwork(bool afterUnbind, const WriteToken& write = {});
     // The rows become these entries, in this order.
     void sortArrayData(const QList<RouterModList>& list);
     // The chosen rows' MACs joined by ","; sets isLinkRouter and isLocalRouter afresh.
@@ -74,9 +76,8 @@ protected:
 
 private:
     void listAnswered(const QJsonValue& reply, bool afterUnbind);
-    void unbindAnswered(const QJsonValue& reply);
+    void unbindAnswered(const QJsonValue& reply, const WriteToken& write);
     void afterUnbindSteps(bool listLoaded);
-    void showError(const QString& message);
 
     QList<std::shared_ptr<RouterModList>> m_devcList;
     bool m_isLinkRouter = false;

@@ -3,7 +3,6 @@
 #include "AboutMyselfViewController.h"
 #include "CloudLoginViewController.h"
 #include "DeferredArchive.h"
-#include "StackPresence.h"
 #include "app/BaseNavigationController.h"
 #include "app/ScreenFactory.h"
 #include "platform/AdvertisingId.h"
@@ -17,7 +16,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SystemFont.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
@@ -108,7 +106,7 @@ void UserInfoViewController::viewWillAppear(bool animated)
 void UserInfoViewController::viewDidDisappear(bool animated)
 {
     BaseViewController::viewDidDisappear(animated);
-    ProgressHUD::dismiss();
+    dismissProgress();
 }
 
 // ---- table -----------------------------------------------------------------------------------------------
@@ -189,9 +187,7 @@ void UserInfoViewController::accountInfoAnswered(const QJsonValue& reply)
     m_model = record;
     if (record->retReason.intValue() != 0)
         return;
-    // The overlay is ours only while we are shown; a screen over us may have its own up.
-    if (isVisible())
-        ProgressHUD::dismiss();
+    dismissProgress();
     AppState::shared().userInfo.userNickName
         = record->username.isSet() ? std::optional(record->username.text()) : std::nullopt;
     if (m_tableView)
@@ -211,17 +207,17 @@ void UserInfoViewController::alertView(AlertView*, int buttonIndex)
 {
     if (buttonIndex == 0)
         return;
-    ProgressHUD::showWithStatus(QStringLiteral("退出中"));
+    auto write = beginWrite();
+    if (!write)
+        return;
+    showProgress(QStringLiteral("退出中"));
     NetWorkManage::sharedClient().CloudExitByPostHttpWithParams(
         QueryParams { { QStringLiteral("ownMac"), AdvertisingId::uuidString() } },
-        keepAlive([this](const QJsonValue& reply) {
+        keepAlive([this, write](const QJsonValue& reply) {
             parseResultData(reply);
             AppState::shared().routerStatus.routerRequsetType = RouterRequestLocal;
         }),
-        keepAlive([this](const std::optional<HttpTool::Error>&) {
-            if (account::isOnStack(this))
-                ProgressHUD::showErrorWithStatus(kNoConnection);
-        }));
+        keepAlive([this, write](const std::optional<HttpTool::Error>&) { showProgressError(kNoConnection); }));
 }
 
 void UserInfoViewController::parseResultData(const QJsonValue& reply)
@@ -250,10 +246,10 @@ void UserInfoViewController::parseResultData(const QJsonValue& reply)
             message = kNoConnection;
         }
     }
-    if (!account::isOnStack(this))
+    if (!isOnStack())
         return;
     if (!message.isEmpty())
-        ProgressHUD::showErrorWithStatus(message);
+        showProgressError(message);
     if (record && record->retLogout == 1)
         navigationController()->popToRootViewControllerAnimated(true);
 }
@@ -294,7 +290,7 @@ void UserInfoViewController::jumpToLeaveMessageVC()
 {
     const RouterStatusModel& status = AppState::shared().routerStatus;
     if (!status.isWifiEnvironment && !status.isMonetEnvironment) {
-        ProgressHUD::showErrorWithStatus(kNoNetwork);
+        showProgressError(kNoNetwork);
         return;
     }
     const QString account = AppState::shared().userInfo.userName.value_or(QString());
@@ -312,10 +308,10 @@ void UserInfoViewController::jumpToLeaveMessageVC()
     // The answer may come after the user centre went: then nobody is there to present it.
     QPointer<UserInfoViewController> self(this);
     m_feedbackKit->makeFeedbackViewController([self](std::shared_ptr<ViewController> feedback) {
-        if (!self)
+        if (!self || !self->isOnStack())
             return;
         if (!feedback) {
-            ProgressHUD::showErrorWithStatus(kNoNetwork);
+            self->showProgressError(kNoNetwork);
             return;
         }
         self->presentFeedback(std::move(feedback));
@@ -329,12 +325,10 @@ void UserInfoViewController::presentFeedback(std::shared_ptr<ViewController> fee
     back->setObjectName(QStringLiteral("navLeftButton"));
     back->resize(30, 30);
     back->setImageNamed(QStringLiteral("navbar_btn_back"));
-    connect(back, &Button::clicked, this, &UserInfoViewController::actionQuitFeedback);
     feedback->navigationItem()->setLeftBarButtonItem(std::make_unique<BarButtonItem>(back));
-    presentViewController(std::make_shared<BaseNavigationController>(std::move(feedback)), true);
-}
-
-void UserInfoViewController::actionQuitFeedback()
-{
-    dismissViewControllerAnimated(true);
+    const auto stack = std::make_shared<BaseNavigationController>(std::move(feedback));
+    // The presented stack dismisses itself: the user centre may be popped and freed while it is up
+    // (a logout answered meanwhile), and back must still work.
+    connect(back, &Button::clicked, stack.get(), [stack = stack.get()] { stack->dismissViewControllerAnimated(true); });
+    presentViewController(stack, true);
 }

@@ -35,10 +35,13 @@ class QJsonValue;
 //   any other retLogout       "无法连接，请检查网络" unless ifSuport 0 said otherwise; still signed in
 // After any reply routerRequsetType is local (0); a failed request shows "无法连接，请检查网络" and
 // changes nothing. The user record changes whenever a reply comes; the messages and the pop only while
-// the screen is still on its stack.
+// the screen is still on its stack. One logout at a time: while it is out, the screen takes no taps and
+// another "确定" sends nothing.
 //
 // Feedback ("一键吐槽") needs Wi-Fi or mobile data ("网络异常" otherwise) and a feedback screen from
-// a new FeedbackServiceClient, presented in a stack of its own with a back button that dismisses it.
+// a new FeedbackServiceClient, presented in a stack of its own with a back button that dismisses that
+// stack, whether or not the user centre is still there. A feedback screen that arrives after the user
+// centre left its stack is not shown.
 class UserInfoViewController final : public BaseViewController,
                                      public TableViewDataSource,
                                      public TableViewDelegate,
@@ -68,8 +71,6 @@ public:
     void jumpToLeaveMessageVC();
     void jumpToAboutVC();
     void jumpToLoginVC();
-    // The feedback screen's back button.
-    void actionQuitFeedback();
 
     // AlertViewDelegate: the logout confirmation.
     void alertView(AlertView* alertView, int buttonIndex) override;

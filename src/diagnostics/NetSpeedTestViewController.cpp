@@ -6,7 +6,6 @@
 #include "platform/SystemSettings.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SystemFont.h"
 #include "platform/ui/ViewFrame.h"
 #include "platform/ui/Window.h"
@@ -270,7 +269,7 @@ void NetSpeedTestViewController::phaseDidStart(SpeedTestRun::Phase phase)
         m_progressTitle->setText(QStringLiteral("正在测试下载速度"));
         return;
     }
-    ProgressHUD::dismiss();
+    dismissProgress();
     m_progressTitle->setText(QStringLiteral("正在测试上传速度"));
     m_speed->setText(kNoRate);
     m_speedView->setSpeed(0);
@@ -293,7 +292,7 @@ void NetSpeedTestViewController::progressDidTick(double progress)
 
 void NetSpeedTestViewController::testDidEnd()
 {
-    ProgressHUD::dismiss();
+    dismissProgress();
     m_speedView->setSpeed(0);
     const bool measured
         = m_delaySpeed->text() != kNoDelay && m_downSpeed->text() != kNoRate && m_uploadSpeed->text() != kNoRate;

@@ -10,7 +10,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SystemFont.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewAnimation.h"
@@ -114,7 +113,7 @@ void OneKeyCheckViewController::viewDidDisappear(bool animated)
     BaseViewController::viewDidDisappear(animated);
     if (NavigationController* nav = navigationController())
         nav->setNavigationBarHidden(false, animated);
-    ProgressHUD::dismiss();
+    dismissProgress();
 }
 
 void OneKeyCheckViewController::createTableHeadView()

@@ -1,7 +1,6 @@
 #include "MainViewController.h"
 
 #include "AppDelegate.h"
-#include "app/LoadingManager.h"
 #include "app/LoadingView.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ResourceOnce.h"
@@ -134,16 +133,12 @@ void MainViewController::viewDidDisappear(bool animated)
     BaseViewController::viewDidDisappear(animated);
     // Popped (the re-login prompt returns to the cloud login): nothing may reach this home any more,
     // even while a pending reply still holds it.
-    const NavigationController* nav = navigationController();
-    const auto stack = nav ? nav->viewControllers() : QList<std::shared_ptr<ViewController>>();
-    if (std::none_of(stack.cbegin(), stack.cend(), [this](const auto& screen) { return screen.get() == this; }))
+    if (!isOnStack())
         stopWatching();
 }
 
 void MainViewController::stopWatching()
 {
-    m_leftStack = true;
-    removeInfoOverlay();
     if (RouterInfoManage::sharedClient().delegate() == this)
         RouterInfoManage::sharedClient().setDelegate(nullptr);
     NotificationCenter::shared().removeObserver(this);
@@ -159,6 +154,7 @@ void MainViewController::stopWatching()
 
 void MainViewController::actionHomeStatus()
 {
+    dropMovedBinding();
     if (m_advView)
         m_advView->startTime();
     if (m_timer)
@@ -201,6 +197,7 @@ void MainViewController::checkWifiByFailure()
 
 void MainViewController::checkResultBySuccess()
 {
+    dropMovedBinding();
     checkRouterInfoByRequest();
     initModelData();
     createBindingRouterBtn();
@@ -214,7 +211,7 @@ void MainViewController::checkResultBySuccess()
 
 void MainViewController::checkRouterInfoByRequest()
 {
-    if (m_leftStack)
+    if (!isOnStack())
         return;
     RouterInfoManage& info = RouterInfoManage::sharedClient();
     info.requestForRouterInfoStatus();
@@ -223,28 +220,20 @@ void MainViewController::checkRouterInfoByRequest()
 
 void MainViewController::RouterInfoResultBySuccess()
 {
+    // Only the module tap's own overlay: another screen's stays.
     if (m_requestRouterInfoFailNum > 0)
-        removeInfoOverlay();
+        removeLoadingView();
     m_requestRouterInfoFailNum = 0;
 }
 
 void MainViewController::RouterInfoResultByFailure()
 {
     const qint64 failures = m_requestRouterInfoFailNum++;
-    if (failures < RouterInfoTries - 1 && !m_leftStack) {
+    if (failures < RouterInfoTries - 1 && isOnStack()) {
         checkRouterInfoByRequest();
         return;
     }
-    removeInfoOverlay();
-}
-
-void MainViewController::removeInfoOverlay()
-{
-    if (m_infoOverlayHost)
-        LoadingManager::removeLoadingView(m_infoOverlayHost);
-    m_infoOverlayHost = nullptr;
-    if (NavigationController* nav = navigationController())
-        LoadingManager::removeLoadingView(nav->view());
+    removeLoadingView();
 }
 
 // ---- reloads -----------------------------------------------------------------------------------------------
@@ -268,6 +257,7 @@ void MainViewController::refreshViewController()
 
 void MainViewController::changeWifiNetWork()
 {
+    dropMovedBinding();
     if (m_loaing)
         m_loaing->startLoaing();
     checkRouterNetWork();

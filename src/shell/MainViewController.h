@@ -26,6 +26,8 @@
 #include <QPointer>
 #include <QVariant>
 
+#include <optional>
+
 // The home screen: finds the router to manage and loads it, locally through the router's own pages
 // while no cloud account is signed in, or from the cloud's router list when one is; signs in to the
 // router with the credentials the phone keeps, binds it to the cloud account, and lets the user switch
@@ -43,6 +45,9 @@
 // feature screens (by name, through ScreenFactory) past two gates: the admin sign-in and the router's
 // information. Push messages arrive as alerts whose confirmation opens a page in the app or, for an
 // update, the download address outside it.
+//
+// A binding the user asks for (the binding button's "绑定") is one at a time: until it ends, the screen
+// takes no taps and another "绑定" sends nothing.
 class MainViewController : public BaseViewController,
                            public HomeScreen,
                            public ModuleViewItemClickDelegate,
@@ -222,12 +227,11 @@ private:
     // This screen as the chains' client; null when it is not shared-owned.
     template<class T> std::shared_ptr<T> asClient();
     void setBindingButtonHidden(bool hidden);
-    // The observers, the list timer and the information retries stop, and the overlay a module tap
-    // showed goes: the screen has left its stack for good.
+    // Ends the binding the user asked for when the managed router has moved since it began.
+    void dropMovedBinding();
+    // The observers and the list timer stop: the screen has left its stack for good (its overlay went
+    // with it, and the information retries stop as it leaves).
     void stopWatching();
-    // The overlay a module tap showed while the router information loads, taken off the view it was
-    // shown on (the stack's view, which outlives the screen's place on it).
-    void removeInfoOverlay();
 
     QPointer<LoadingView> m_loaing;
     QPointer<RouterDropdownMenuView> m_menuView;
@@ -252,7 +256,7 @@ private:
     QString m_pushUrl;
     QString m_pushdownUrl;
     QList<PushAlert> m_pushAlerts;
-    QPointer<QWidget> m_infoOverlayHost;
-    // Off its stack for good: no loader hears from this screen again.
-    bool m_leftStack = false;
+    // The binding the user asked for, out until bindingEnded(), and the router it is for.
+    WriteToken m_bindingWrite;
+    std::optional<QString> m_bindingMac;
 };

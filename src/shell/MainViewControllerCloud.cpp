@@ -9,7 +9,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Window.h"
 #include "platform/vendor/UsageAnalyticsClient.h"
 #include "service/loaders/RemoteRouterManage.h"
@@ -92,7 +91,7 @@ void MainViewController::bindingEnded(CloudBindingChain::End end)
     case End::Bound:
         bindingRouterSuccess();
         if (m_isBindingPrompt)
-            ProgressHUD::showSuccessWithStatus(QStringLiteral("绑定成功"));
+            showProgressSuccess(QStringLiteral("绑定成功"));
         break;
     case End::PortRefused:
     case End::PortFailed:
@@ -100,10 +99,21 @@ void MainViewController::bindingEnded(CloudBindingChain::End end)
     case End::AddFailed:
         // Every failed step the user asked for is answered, the port step too.
         if (m_isBindingPrompt)
-            ProgressHUD::showErrorWithStatus(QStringLiteral("绑定失败"));
+            showProgressError(QStringLiteral("绑定失败"));
         break;
     }
     m_isBindingPrompt = false;
+    m_bindingWrite.reset();
+}
+
+void MainViewController::dropMovedBinding()
+{
+    // The chain drops the answers about a router no longer managed, without telling: nothing is out
+    // for this screen any more.
+    if (m_bindingWrite && AppState::shared().routerStatus.routerMac != m_bindingMac) {
+        m_bindingWrite.reset();
+        m_isBindingPrompt = false;
+    }
 }
 
 void MainViewController::setBindingButtonHidden(bool hidden)
@@ -141,7 +151,7 @@ void MainViewController::createBindingRouterBtn()
 void MainViewController::onClickRightEvent()
 {
     if (!AppState::shared().userInfo.isLogin) {
-        ProgressHUD::showErrorWithStatus(QStringLiteral("请先登录云账号"));
+        showProgressError(QStringLiteral("请先登录云账号"));
         return;
     }
     auto* alert = new AlertView(QStringLiteral("提示"), QStringLiteral("该路由器未被绑定,是否继续绑定？"), this,
@@ -155,9 +165,17 @@ void MainViewController::alertView(AlertView* alertView, int buttonIndex)
     if (alertView->tag() == BindingAlertTag) {
         if (buttonIndex == 0)
             return;
+        const auto client = asClient<CloudBindingChain::Client>();
+        if (!client)
+            return;
+        auto write = beginWrite();
+        if (!write)
+            return;
+        // The chain answers through bindingEnded(), which ends the write.
+        m_bindingWrite = std::move(write);
+        m_bindingMac = AppState::shared().routerStatus.routerMac;
         m_isBindingPrompt = true;
-        if (const auto client = asClient<CloudBindingChain::Client>())
-            CloudBindingChain::bindRouter(client);
+        CloudBindingChain::bindRouter(client);
         return;
     }
     if (alertView->tag() == ReLoginAlertTag) {
@@ -285,6 +303,7 @@ void MainViewController::loginRemoteRouter(const QList<RouterModList>& list, int
     status.isRouterLogin = false;
     UsageAnalyticsClient::event(QStringLiteral("REMOTE_CLIENT_CONN"));
     status.routerMac = mac.isNull() ? std::nullopt : std::optional(mac);
+    dropMovedBinding();
     if (!remotelinkRouterByIp(entry))
         return;
     if (m_loaing)
@@ -302,6 +321,6 @@ bool MainViewController::remotelinkRouterByIp(const RouterModList& entry)
         // Any other netType: reloaded without an address, so the check fails at once, sending nothing.
         return true;
     }
-    ProgressHUD::showErrorWithStatus(kNoRemoteAccess);
+    showProgressError(kNoRemoteAccess);
     return false;
 }

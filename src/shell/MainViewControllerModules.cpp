@@ -3,7 +3,6 @@
 
 #include "MainViewController.h"
 #include "WebAdvViewController.h"
-#include "app/LoadingManager.h"
 #include "app/ScreenFactory.h"
 #include "platform/AppConfig.h"
 #include "platform/Defaults.h"
@@ -160,10 +159,7 @@ void MainViewController::pushRouterVc(qint64 tag)
     const RouterInfoManage& info = RouterInfoManage::sharedClient();
     if (!info.routerInfo() && !info.isLoadingRequestSuccess()) {
         // Not opened until the information is in and the module is tapped again.
-        if (NavigationController* nav = navigationController()) {
-            LoadingManager::showLoadingView(nav->view(), QStringLiteral("加载中"));
-            m_infoOverlayHost = nav->view();
-        }
+        showLoadingView(QStringLiteral("加载中"));
         ++m_requestRouterInfoFailNum;
         checkRouterInfoByRequest();
         return;

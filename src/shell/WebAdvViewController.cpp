@@ -1,7 +1,5 @@
 #include "WebAdvViewController.h"
 
-#include "platform/ui/ProgressHUD.h"
-
 #include <QVBoxLayout>
 
 namespace {
@@ -45,7 +43,7 @@ void WebAdvViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
     createNavLeftBtn();
-    ProgressHUD::showWithStatus(QStringLiteral("加载中"));
+    showProgress(QStringLiteral("加载中"));
 
     m_webView = new WebView(view());
     m_webView->setObjectName(QStringLiteral("webView"));
@@ -77,18 +75,18 @@ bool WebAdvViewController::shouldStartLoad(const QUrl& url, WebView::NavigationT
 
 void WebAdvViewController::webViewDidFinishLoad()
 {
-    ProgressHUD::dismiss();
+    dismissProgress();
     m_webView->runJavaScript(resizeImagesScript());
     m_webView->runJavaScript(QStringLiteral("ResizeImages();"));
 }
 
 void WebAdvViewController::didFailLoad()
 {
-    ProgressHUD::showErrorWithStatus(QStringLiteral("加载失败"));
+    showProgressError(QStringLiteral("加载失败"));
 }
 
 void WebAdvViewController::viewDidDisappear(bool animated)
 {
     BaseViewController::viewDidDisappear(animated);
-    ProgressHUD::dismiss();
+    dismissProgress();
 }

@@ -102,7 +102,7 @@ protected:
     {
         BaseViewController::viewWillDisappear(animated);
         flow->setHostShown(false);
-        ProgressHUD::dismiss();
+        dismissProgress();
     }
 
     int numberOfRowsInSection(TableView*, int) override { return int(rows.size()); }
@@ -138,7 +138,7 @@ protected:
     }
     void showOverlay(Flow::Overlay overlay, const QString& text) override
     {
-        BaseTextFieldCell::showOverlay(overlay, text);
+        BaseTextFieldCell::showOverlay(this, overlay, text);
     }
 
 private:

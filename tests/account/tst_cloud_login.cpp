@@ -1,4 +1,5 @@
 #include "AccountFormTest.h"
+#include "HeldReply.h"
 #include "LogCapture.h"
 #include "RequestOutcome.h"
 #include "TableGestures.h"
@@ -315,14 +316,27 @@ private Q_SLOTS:
         QVERIFY(UsageAnalyticsClient::events().isEmpty());
     }
 
-    void twoTapsAnsweredWithSuccessStackOneHome()
+    // The automatic sign-in answers after a tapped one has already gone home: one home all the same.
+    void aLateAutomaticSignInStacksNoSecondHome()
     {
+        UserModel& user = AppState::shared().userInfo;
+        user.userName = kPhone;
+        user.userPwd = kPassword;
+        user.isAutoLogin = true;
+        HeldReply held;
+        EmulatedCloud* cloud = m_cloud.get();
+        const EmulatorServer::Handler real = [cloud](const EmulatorServer::Request& r) { return cloud->reply(r); };
+        m_env->emulator().setHandler(kLoginPath, held.firstOf(real, real));
         show();
+        QTRY_VERIFY_WITH_TIMEOUT(held.holding(), 10000);
         m_screen->array().at(0)->content = kPhone;
         m_screen->array().at(1)->content = kPassword;
         clickFooter("登录");
-        clickFooter("登录");
-        QTRY_COMPARE_WITH_TIMEOUT(UsageAnalyticsClient::events().count("CLOUDUSER_LOGIN_SUCCESS"), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(g_made, QStringList { kHome }, 10000);
+        held.release();
+        QTRY_VERIFY_WITH_TIMEOUT(allRequestsAnswered(), 10000);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_env->emulator().requestsFor(kLoginPath).size(), 2);
         QCOMPARE(g_made, QStringList { kHome });
         QCOMPARE(m_nav->viewControllers().size(), 2);
     }

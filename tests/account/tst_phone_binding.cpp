@@ -178,7 +178,8 @@ private Q_SLOTS:
         const auto reason = [](int r) {
             return QStringLiteral(R"({"retLogin":{"retState":1,"ifSuport":1,"retReason":%1}})").arg(r).toUtf8();
         };
-        QTest::newRow("0") << reason(0) << "status:提交中" << true;
+        // The status leaves with the screen, which is off its stack as the pop begins.
+        QTest::newRow("0") << reason(0) << "none" << true;
         QTest::newRow("1") << reason(1) << "error:验证码不正确" << false;
         QTest::newRow("2") << reason(2) << "error:未先获取验证码" << false;
         QTest::newRow("3") << reason(3) << "error:服务器异常" << false;

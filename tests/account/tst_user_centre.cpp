@@ -190,8 +190,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("routerLoginAfter");
 
         const QByteArray out = R"({"retLogout":{"retState":1,"ifSuport":1,"retLogout":1,"loginSta":0}})";
-        QTest::newRow("1, local") << out << false << "status:退出中" << true << 0 << false << true;
-        QTest::newRow("1, remote") << out << true << "status:退出中" << true << 0 << false << false;
+        // "退出中" leaves with the user centre, which is off its stack as the pop to the root begins.
+        QTest::newRow("1, local") << out << false << "none" << true << 0 << false << true;
+        QTest::newRow("1, remote") << out << true << "none" << true << 0 << false << false;
         QTest::newRow("1, ifSuport 0") << QByteArray(R"({"retLogout":{"retState":0,"ifSuport":0,"retLogout":1}})")
                                        << false << "error:版本不兼容" << true << 0 << false << true;
         QTest::newRow("0") << QByteArray(R"({"retLogout":{"retState":1,"ifSuport":1,"retLogout":0}})") << true

@@ -166,8 +166,8 @@ private Q_SLOTS:
                 return router(request);
             });
         MainViewController* home = showHome();
-        // The overlay a module tap puts up while it waits for the information.
-        LoadingManager::showLoadingView(m_nav->view(), QStringLiteral("加载中"));
+        // The overlay a module tap puts up while it waits for the information: the home's own.
+        home->showLoadingView(QStringLiteral("加载中"));
         QTRY_COMPARE(loadingState(home->loaing()), QString("hidden"));
         settle();
         QCOMPARE(m_env->emulator().requestsFor("parameterlist.asp").size(), requests);
