@@ -135,7 +135,8 @@ void BaseViewController::goHome(bool refresh)
 {
     const auto keep = sharedFromThis();
     NavigationController* nav = navigationController();
-    if (!nav)
+    // A screen that has left its stack (still sliding out, or kept by a late reply) moves nobody.
+    if (!nav || !isOnStack())
         return;
     const auto stack = nav->viewControllers();
     for (const auto& controller : stack) {

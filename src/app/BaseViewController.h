@@ -63,7 +63,8 @@ public:
     // Pops this screen while it is the top of its navigation stack; otherwise (covered by another
     // screen, already popped, not on a stack) does nothing, so a late success never pops someone else.
     void popSelfAnimated(bool animated);
-    // Pop to the home screen; the refresh variant first has home restart its loading.
+    // Pop to the home screen; the refresh variant first has home restart its loading. Only from a screen
+    // on its stack.
     void goHomeVC();
     void goHomeRefreshVC();
 

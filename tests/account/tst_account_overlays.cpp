@@ -457,9 +457,8 @@ private:
                 for (EmulatedCloudState::Binding& b : s.bindings)
                     b.host = false;
             });
-            auto list = std::dynamic_pointer_cast<BindingListViewController>(
-                open<BaseViewController>(screen == "bound routers unbind" ? "TiedRouterViewController"
-                                                                          : "RemoveAccountBindingViewController"));
+            auto list = std::dynamic_pointer_cast<BindingListViewController>(open<BaseViewController>(
+                screen == "bound routers unbind" ? "TiedRouterViewController" : "RemoveAccountBindingViewController"));
             QVERIFY(m_fx->tapNavRightButton());
             // The first row: the demo router, or the user's own account on it.
             tapRow(list->tableView(), { 0, 0 });
@@ -568,8 +567,7 @@ private:
         } else {
             // An unbind leaves the list in edit mode, whose "取消" comes first.
             for (int tries = 0; tries < 2 && m_screen->isOnStack(); ++tries)
-                QTest::mouseClick(m_fx->nav()->navigationBar()->findChild<QWidget*>("navLeftButton"),
-                                  Qt::LeftButton);
+                QTest::mouseClick(m_fx->nav()->navigationBar()->findChild<QWidget*>("navLeftButton"), Qt::LeftButton);
         }
         QVERIFY(!m_screen->isOnStack());
     }

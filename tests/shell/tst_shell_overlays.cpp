@@ -157,7 +157,8 @@ private Q_SLOTS:
 
         m_held->release();
         settle();
-        QCOMPARE(qint64(m_env->emulator().requestsFor("parameterlist.asp").size()), MainViewController::RouterInfoTries);
+        QCOMPARE(qint64(m_env->emulator().requestsFor("parameterlist.asp").size()),
+                 MainViewController::RouterInfoTries);
         QCOMPARE(spinners(), QStringList { "重启中..." });
         other->removeLoadingView();
         QCOMPARE(spinners(), QStringList());

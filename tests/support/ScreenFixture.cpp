@@ -91,11 +91,15 @@ QStringList ScreenFixture::stack() const
 
 bool ScreenFixture::tapNavRightButton()
 {
-    auto* button = m_nav->navigationBar()->findChild<QAbstractButton*>(QStringLiteral("navRightButton"));
-    if (!button || !button->isVisible())
-        return false;
-    QTest::mouseClick(button, Qt::LeftButton);
-    return true;
+    // Each screen's item keeps its own button: the one the bar shows now.
+    for (QAbstractButton* button :
+         m_nav->navigationBar()->findChildren<QAbstractButton*>(QStringLiteral("navRightButton"))) {
+        if (button->isVisible()) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return true;
+        }
+    }
+    return false;
 }
 
 AlertView* ScreenFixture::topAlert()

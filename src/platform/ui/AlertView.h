@@ -4,6 +4,7 @@
 #include "platform/WeakDelegate.h"
 
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
 
 class QAbstractButton;
@@ -21,6 +22,11 @@ public:
 
     qint64 tag() const;
     void setTag(qint64 tag);
+    // What the alert asks about, as it stood when it was shown (the position a switch was turned to,
+    // the form being saved): its delegate acts on this, not on controls a reload may have rewritten
+    // while the alert was open.
+    QVariant context() const { return m_context; }
+    void setContext(const QVariant& context) { m_context = context; }
     QString title() const { return m_title; }
     QString message() const { return m_message; }
     void setDelegate(AlertViewDelegate* delegate) { m_delegate.reset(delegate); }
@@ -54,6 +60,7 @@ private:
     QStringList m_buttonTitles;
     bool m_hasCancel = false;
     bool m_closed = false;
+    QVariant m_context;
     WeakDelegate<AlertViewDelegate> m_delegate;
     QList<QAbstractButton*> m_buttons;
 };
