@@ -31,7 +31,8 @@ void AddParentControlListViewController::takeLists(const DeviceListLoader::Lists
 void AddParentControlListViewController::didSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath)
 {
     tableView->deselectRowAtIndexPath(indexPath, true);
-    const QList<ClientListModel>& list = shownList();
+    // The row's own table, whatever page the pager shows.
+    const QList<ClientListModel>& list = page(pageOf(tableView));
     if (indexPath.row < 0 || indexPath.row >= list.size())
         return;
     const QString mac = list.at(indexPath.row).MAC.text();

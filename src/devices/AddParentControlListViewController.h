@@ -14,8 +14,9 @@
 //
 // A load (at start, on a pull, on "Notifi_AvoidSteal") shows "加载中" and runs the DeviceListLoader at
 // once, which stores every device's name. Accepted: the pages are refilled, the tabs count them, the
-// empty view ("no_device", "暂无设备") follows the page shown. Otherwise "连接路由器失败，请重试。" and
-// the pages stay. Either way both pull controls stop.
+// empty view ("no_device", "暂无设备") follows the page shown. Otherwise "连接路由器失败，请重试。", the
+// pages stay and an empty page shows the empty view. Either way both pull controls stop. A tapped row
+// is a device of its own table, whatever page the pager shows.
 class AddParentControlListViewController final : public DevicePagesViewController
 {
     Q_OBJECT

@@ -183,6 +183,8 @@ void DevicePagesViewController::deviceListFailed()
 {
     UsageAnalyticsClient::event(m_setup.failedEvent);
     showProgressError(LoadFailed);
+    // A page the load could not fill shows the empty view under the message, never a blank table.
+    isShowNoRouterImg(m_pageIndex);
     endRefreshing();
 }
 
@@ -216,15 +218,42 @@ void DevicePagesViewController::BtnClick(Button* sender)
     m_scrollView->setContentOffset(QPoint(m_pageIndex * view()->width(), 0), m_setup.animatedTabSwitch);
 }
 
+// The pager comes to rest three ways: settling after a swipe (did end decelerating), let go exactly on
+// a page (did end dragging, nothing to settle), or moved by code (did scroll, onto a page, no finger
+// on it). Each way the page shown becomes the screen's page.
+void DevicePagesViewController::scrollViewDidScroll(ScrollView* scrollView)
+{
+    const int width = view()->width();
+    if (scrollView != m_scrollView || scrollView->isDragging() || scrollView->isDecelerating() || width <= 0
+        || scrollView->contentOffset().x() % width != 0)
+        return;
+    showPage(scrollView->contentOffset().x() / width);
+}
+
+void DevicePagesViewController::scrollViewDidEndDragging(ScrollView* scrollView, bool willDecelerate)
+{
+    if (!willDecelerate)
+        scrollViewDidEndDecelerating(scrollView);
+}
+
 void DevicePagesViewController::scrollViewDidEndDecelerating(ScrollView* scrollView)
 {
     const int width = view()->width();
     // Only a pager is wider than the view.
     if (width <= 0 || qAbs(scrollView->contentSize().width() - width) < 0.001)
         return;
-    m_pageIndex = scrollView->contentOffset().x() / width;
+    showPage(qRound(double(scrollView->contentOffset().x()) / width));
+}
+
+void DevicePagesViewController::showPage(int index)
+{
+    index = qBound(0, index, 1);
+    const bool moved = index != m_pageIndex;
+    m_pageIndex = index;
     isShowNoRouterImg(m_pageIndex);
-    ViewAccessories::setTabBarButtonSelect(view(), m_pageIndex + FirstTabTag, m_btnArray);
+    // A tab that led here has already moved its mark.
+    if (moved)
+        ViewAccessories::setTabBarButtonSelect(view(), m_pageIndex + FirstTabTag, m_btnArray);
 }
 
 // ---- tables ----------------------------------------------------------------------------------------

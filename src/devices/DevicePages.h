@@ -49,8 +49,10 @@ TableView* createTable(ScrollView* pager, int page, TableViewDataSource* dataSou
 // A load (at start, on a pull, on "Notifi_AvoidSteal") shows the screen's loading status and runs the
 // DeviceListLoader. Accepted: the screen takes the pages out of the lists, each tab shows its page's
 // count after its title, the empty view follows the page shown and both tables reload. Otherwise
-// "连接路由器失败，请重试。" and the pages stay. Either way both pull controls stop. A tab selects its
-// page; a swipe that comes to rest selects its tab.
+// "连接路由器失败，请重试。", the pages stay and the empty view shows over a page left empty. Either
+// way both pull controls stop. A tab selects its page; wherever the pager comes to rest on a page
+// (a swipe settling, a drag let go on a page, an offset set in code) that page is pageIndex and its
+// tab is selected. A tapped row is a row of the table tapped, whatever page is shown.
 class DevicePagesViewController : public BaseViewController,
                                   public ScrollViewDelegate,
                                   public TableViewDataSource,
@@ -86,6 +88,8 @@ public:
     void netWorkDelMacfliterType(const ClientListModel&) override { }
 
     // ScrollViewDelegate (the pager)
+    void scrollViewDidScroll(ScrollView* scrollView) override;
+    void scrollViewDidEndDragging(ScrollView* scrollView, bool willDecelerate) override;
     void scrollViewDidEndDecelerating(ScrollView* scrollView) override;
 
     // TableViewDataSource, TableViewDelegate
@@ -119,8 +123,8 @@ protected:
 
     const QList<ClientListModel>& page(int index) const { return m_pages[index == 1 ? 1 : 0]; }
     QList<ClientListModel>& page(int index) { return m_pages[index == 1 ? 1 : 0]; }
-    // The rows of the page shown.
-    const QList<ClientListModel>& shownList() const { return page(m_pageIndex); }
+    // The page of a table: 0 for tableView1, 1 for tableView2.
+    int pageOf(const TableView* tableView) const { return tableView == m_tableView2 ? 1 : 0; }
     // Off its stack the screen hears no more notifications.
     void didLeaveStack() override;
 
@@ -128,7 +132,8 @@ private:
     void startRefreshing(TableView* table);
     void isShowNoRouterImg(int page);
     void endRefreshing();
-    int pageOf(const TableView* tableView) const { return tableView == m_tableView2 ? 1 : 0; }
+    // pageIndex, its empty view and its tab.
+    void showPage(int index);
     std::weak_ptr<DeviceListLoader::Client> asClient();
 
     const Setup m_setup;

@@ -64,6 +64,7 @@ EditClientDeverViewController::EditClientDeverViewController(const ClientListMod
     : m_model(model)
     , m_firstName(firstNameOf(model))
     , m_name(m_firstName)
+    , m_givenName(m_firstName)
     , m_isHomeSelect(model.isHomeMember)
     , m_isNetWorkControl(model.DownMax.longLongValue() != 0)
     , m_isFitstHomeUser(model.isHomeMember)
@@ -251,6 +252,15 @@ void EditClientDeverViewController::viewWillDisappear(bool animated)
     dismissProgress();
 }
 
+void EditClientDeverViewController::didLeaveStack()
+{
+    BaseViewController::didLeaveStack();
+    if (m_ruleAlert)
+        m_ruleAlert->dismissWithClickedButtonIndex(m_ruleAlert->cancelButtonIndex(), false);
+    if (std::function<void(bool)> answer = std::exchange(m_ruleAnswer, nullptr))
+        answer(false);
+}
+
 void EditClientDeverViewController::viewDidDisappear(bool animated)
 {
     BaseViewController::viewDidDisappear(animated);
@@ -404,19 +414,9 @@ void EditClientDeverViewController::afterConfigurationFinished(QObject*)
     save.bandwidthAtOpening = m_isFirstNetWorControlIsOn;
     save.speed = speedRow ? speedRow->content : QString();
     save.newDeviceList = Defaults::shared().boolValue(DefaultsKeys::KNewDevicelist);
-    m_run = DeviceSaveChain::start(save, asClient());
-    // Only now: the start already shows an overlay, and the input filter below must see this run.
+    // The save is out until the run says it has ended (ended()).
     m_save = std::move(write);
-}
-
-bool EditClientDeverViewController::eventFilter(QObject* watched, QEvent* event)
-{
-    // While the save is out the kit holds input back, asking here first. The run says whether the save
-    // is still out: it ends some ways without a word to the screen (a rule list read without its list,
-    // a refused setting), so input after such an end reaches the screen again.
-    if (m_save && !(m_run && m_run->isRunning()))
-        m_save.reset();
-    return BaseViewController::eventFilter(watched, event);
+    m_run = DeviceSaveChain::start(save, asClient());
 }
 
 QString EditClientDeverViewController::checkSave(const QString& name) const
@@ -424,6 +424,10 @@ QString EditClientDeverViewController::checkSave(const QString& name) const
     const RouterStatusModel& status = AppState::shared().routerStatus;
     if (!status.isWifiEnvironment && !status.isRemote)
         return QStringLiteral("请连接路由器");
+    // Only a name the user typed is checked: the one the screen put there (the device's own, often a
+    // maker's name with a space in it) goes as it is, whatever the rules for new names say.
+    if (name == m_givenName)
+        return unchanged(name) ? QStringLiteral("设备信息未修改") : QString();
     if (name.isEmpty())
         return QStringLiteral("设备名称不能为空");
     if (StaticTool::getNSStringLength(name) > kNameBytes)
@@ -476,6 +480,7 @@ bool EditClientDeverViewController::askRuleCleanup(std::function<void(bool)> ans
                                 QStringLiteral("将该设备添加到黑名单后,将会删除设备相关的家长控制规则,是否继续？"),
                                 this, QStringLiteral("取消"), { QStringLiteral("确定") });
     alert->show();
+    m_ruleAlert = alert;
     return true;
 }
 
@@ -490,6 +495,7 @@ void EditClientDeverViewController::alertView(AlertView* alertView, int buttonIn
 void EditClientDeverViewController::nameSent(const QString& name)
 {
     m_name = name;
+    m_givenName = name;
     if (const auto nameRow = row(NameTitle))
         nameRow->content = name;
     if (m_tableView)
@@ -536,4 +542,9 @@ void EditClientDeverViewController::stopped(DeviceSaveChain::Stop stop)
 void EditClientDeverViewController::finished()
 {
     popSelfAnimated(true);
+}
+
+void EditClientDeverViewController::ended()
+{
+    m_save.reset();
 }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class AlertView;
 class EditClientDeverTableViewCell;
 class Switch;
 class TableView;
@@ -30,13 +31,15 @@ class TableView;
 // rebuilds the rows (initCellData) after copying the typed name into `name`.
 //
 // "保存" runs the checks below in order, the first failure a progress-overlay error, then hands the
-// save to a DeviceSaveChain run and shows what it reports. The save is the screen's write while the run
-// goes on: a second "保存" sends nothing.
+// save to a DeviceSaveChain run and shows what it reports. The save is the screen's write until the
+// run has ended: a second "保存" sends nothing.
 //   not on the router's Wi-Fi and not remote   "请连接路由器"
-//   empty name                                 "设备名称不能为空"
-//   more than 32 UTF-8 bytes                   "设备名称英文不能超过32位，中文不能超过10位"
-//   a character outside the allowed set         "设备名称中含有非法字符"
+//   empty typed name                           "设备名称不能为空"
+//   typed name over 32 UTF-8 bytes             "设备名称英文不能超过32位，中文不能超过10位"
+//   a typed character outside the allowed set  "设备名称中含有非法字符"
 //   nothing changed                            "设备信息未修改"
+// A name the user did not type (the device's own as the screen opened, or as a save sent it) is never
+// checked: it goes to the router as it stands.
 //
 // Editing shrinks the table (0.3 s) to the screen height less the keyboard's and scrolls the edited
 // row up; the keyboard hiding, or a tap anywhere, ends editing and restores the table. The speed field
@@ -118,13 +121,15 @@ public:
     void speedClamped(const QString& speed) override;
     void stopped(DeviceSaveChain::Stop stop) override;
     void finished() override;
+    void ended() override;
 
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The rule question leaves with the screen, as "取消".
+    void didLeaveStack() override;
 
 private:
     std::shared_ptr<EditClientModel> row(const QString& title) const;
@@ -143,6 +148,7 @@ private:
     ClientListModel m_model;
     QString m_firstName;
     QString m_name;
+    QString m_givenName; // what the screen itself put in the name field: firstName, or the name sent
     bool m_isHomeSelect = false;
     bool m_isLinkBtnSelect = false;
     bool m_isNetWorkControl = false;
@@ -153,6 +159,7 @@ private:
     QList<QList<std::shared_ptr<EditClientModel>>> m_dataArray;
     QPointer<TableView> m_tableView;
     std::shared_ptr<DeviceSaveChain> m_run;
-    WriteToken m_save; // while m_run goes on
+    WriteToken m_save; // from "保存" to the run's end
     std::function<void(bool)> m_ruleAnswer;
+    QPointer<AlertView> m_ruleAlert;
 };

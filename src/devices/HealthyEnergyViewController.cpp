@@ -4,6 +4,7 @@
 #include "HealthyEnergyTableViewCell.h"
 #include "SwitchTableViewCell.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
@@ -167,6 +168,12 @@ void HealthyEnergyViewController::didLeaveStack()
 {
     BaseViewController::didLeaveStack();
     NotificationCenter::shared().removeObserver(this);
+    // The switch row's question leaves with the screen, unanswered: nothing is switched.
+    for (AlertView* alert : AlertView::visibleAlerts()) {
+        auto* asker = dynamic_cast<QWidget*>(alert->delegate());
+        if (asker && isViewLoaded() && view()->isAncestorOf(asker))
+            alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+    }
 }
 
 void HealthyEnergyViewController::initSwitchModel()

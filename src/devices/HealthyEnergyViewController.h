@@ -32,7 +32,8 @@ using PowerSaveList = QList<std::shared_ptr<PowerSaveListModel>>;
 //
 // Routers whose firmware cannot switch (isSupportSixItems NO) get no switch and always show the rules.
 // The switch's toast waits for the header's result: "节能模式已开启" once the router accepted; on a
-// refusal the screen follows the router's mode again (the header says "设置失败").
+// refusal the screen follows the router's mode again (the header says "设置失败"). The switch row's
+// question goes with the screen when it leaves its stack, unanswered.
 class HealthyEnergyViewController final : public BaseViewController,
                                           public TableViewDataSource,
                                           public TableViewDelegate,

@@ -55,20 +55,12 @@ HealthyTimeView::HealthyTimeView(QWidget* parent)
     colours.setColor(QPalette::Window, Qt::white);
     setPalette(colours);
 
-    const QSize screen = Window::screenSize();
-    const int w = screen.width();
-    const int h = ScheduleCheckButton::itemHeight();
-    const int labelY = int(screen.height() * 0.1056);
-    const int pickerHeight = int(screen.height() * 0.375);
-
     m_wholeDay = new ScheduleCheckButton(QStringLiteral("全天"), this);
     m_wholeDay->setObjectName(QStringLiteral("wholeDayButton"));
-    m_wholeDay->setGeometry(0, 0, w / 4, h);
     connect(m_wholeDay, &QAbstractButton::clicked, this, [this] { wholeDayTapped(); });
 
-    QWidget* separator = filledView(QColor(224, 224, 224), this);
-    separator->setObjectName(QStringLiteral("separator"));
-    separator->setGeometry(10, h, w - 20, 1);
+    m_separator = filledView(QColor(224, 224, 224), this);
+    m_separator->setObjectName(QStringLiteral("separator"));
 
     auto label = [this](const QString& text, const QString& name) {
         auto* view = new QLabel(text, this);
@@ -78,9 +70,7 @@ HealthyTimeView::HealthyTimeView(QWidget* parent)
         return view;
     };
     m_startLabel = label(QStringLiteral("开始时间"), QStringLiteral("startLabel"));
-    m_startLabel->setGeometry(0, labelY, w / 2, LabelHeight);
     m_endLabel = label(QStringLiteral("结束时间"), QStringLiteral("endLabel"));
-    m_endLabel->setGeometry(w / 2, labelY, w - w / 2, LabelHeight);
 
     auto picker = [this](const QString& name) {
         auto* view = new PickerView(this);
@@ -90,15 +80,44 @@ HealthyTimeView::HealthyTimeView(QWidget* parent)
         return view;
     };
     m_startPicker = picker(QStringLiteral("startPicker"));
-    m_startPicker->setGeometry(0, labelY + LabelHeight, w / 2, pickerHeight);
     m_endPicker = picker(QStringLiteral("endPicker"));
-    m_endPicker->setGeometry(w / 2, labelY + LabelHeight, w - w / 2, pickerHeight);
 
     m_cover = filledView(QColor(245, 245, 245, qRound(0.7 * 255)), this);
     m_cover->setObjectName(QStringLiteral("cover"));
-    m_cover->setGeometry(0, h + 1, w, pickerHeight + h);
     m_cover->raise();
     m_cover->hide();
+    layoutViews();
+}
+
+void HealthyTimeView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutViews();
+}
+
+void HealthyTimeView::layoutViews()
+{
+    const QSize screen = Window::screenSize();
+    const int w = screen.width();
+    const int h = ScheduleCheckButton::itemHeight();
+    int labelY = int(screen.height() * 0.1056);
+    int pickerHeight = int(screen.height() * 0.375);
+    // Lower than the full layout: first the room above the labels goes, then the wheels' bottom.
+    const int room = height();
+    if (labelY + LabelHeight + pickerHeight > room) {
+        labelY = qMin(labelY, h + 1 + LabelGap);
+        pickerHeight = qBound(0, room - labelY - LabelHeight, pickerHeight);
+    }
+    const int pickerY = labelY + LabelHeight;
+
+    m_wholeDay->setGeometry(0, 0, w / 4, h);
+    m_separator->setGeometry(10, h, w - 20, 1);
+    m_startLabel->setGeometry(0, labelY, w / 2, LabelHeight);
+    m_endLabel->setGeometry(w / 2, labelY, w - w / 2, LabelHeight);
+    m_startPicker->setGeometry(0, pickerY, w / 2, pickerHeight);
+    m_endPicker->setGeometry(w / 2, pickerY, w - w / 2, pickerHeight);
+    // Down to the wheels' bottom: no row stays uncovered while the whole day holds.
+    m_cover->setGeometry(0, h + 1, w, pickerY + pickerHeight - (h + 1));
 }
 
 void HealthyTimeView::loadTimeList()

@@ -23,7 +23,11 @@ class ScheduleCheckButton;
 //   "结束时间"      (W / 2, L, W / 2, 21)          "endLabel"
 //   start picker    (0, L + 21, W / 2, P)          "startPicker"   hours and minutes, 60 pt each
 //   end picker      (W / 2, L + 21, W / 2, P)      "endPicker"
-//   cover           (0, h + 1, W, P + h)           "cover"         over both pickers while whole day
+//   cover           (0, h + 1, W, to the pickers' bottom)   "cover"   over both pickers while whole day
+//
+// That is the layout of a view at least L + 21 + P high. A lower view (the row the editor has room
+// for) keeps the wheels inside it: the labels move up to LabelGap under the separator, then the
+// pickers lose height at their bottom.
 //
 // The wheels' rows are the hour and minute texts of the bundled time list, read when the view is made.
 // A turn by the user writes the chosen texts into the model; a whole day covers and disables both
@@ -34,6 +38,7 @@ class HealthyTimeView final : public QWidget, public PickerViewDataSource, publi
 public:
     static constexpr int ComponentWidth = 60;
     static constexpr int LabelHeight = 21;
+    static constexpr int LabelGap = 8;
     enum Component { Hour = 0, Minute = 1 };
 
     explicit HealthyTimeView(QWidget* parent = nullptr);
@@ -57,7 +62,11 @@ public:
     int widthForComponent(PickerView* picker, int component) override;
     void didSelectRow(PickerView* picker, int row, int component) override;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void layoutViews();
     void loadTimeList();
     void wholeDayTapped();
     const QStringList& rows(int component) const;
@@ -66,6 +75,7 @@ private:
     QStringList m_minutes;
     std::shared_ptr<TimeModel> m_model;
     ScheduleCheckButton* m_wholeDay = nullptr;
+    QWidget* m_separator = nullptr;
     QLabel* m_startLabel = nullptr;
     QLabel* m_endLabel = nullptr;
     PickerView* m_startPicker = nullptr;

@@ -25,6 +25,14 @@ int HealthyTimeViewCell::height()
     return int(Window::screenSize().height() * 0.75);
 }
 
+void HealthyTimeViewCell::layoutSubviews()
+{
+    TableViewCell::layoutSubviews();
+    // Called by the base class before the view exists.
+    if (m_timeView)
+        m_timeView->setGeometry(0, 0, Window::screenSize().width(), contentView()->height());
+}
+
 void HealthyTimeViewCell::setModel(std::shared_ptr<TimeModel> model)
 {
     m_model = std::move(model);

@@ -46,10 +46,12 @@ void NetWorkManageViewController::takeLists(const DeviceListLoader::Lists& lists
 void NetWorkManageViewController::didSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath)
 {
     tableView->deselectRowAtIndexPath(indexPath, true);
-    const QList<ClientListModel>& list = shownList();
+    // The row's own table, whatever page the pager shows.
+    const int tapped = pageOf(tableView);
+    const QList<ClientListModel>& list = page(tapped);
     if (indexPath.row < 0 || indexPath.row >= list.size())
         return;
-    const bool family = pageIndex() == 1;
+    const bool family = tapped == 1;
     UsageAnalyticsClient::event(family ? QStringLiteral("CLIENTM_LIST_FAMILY_SHOW")
                                        : QStringLiteral("CLIENTM_LIST_STRANGER_SHOW"));
     UsageAnalyticsClient::event(QStringLiteral("CLIENTM_DEVICE_DETAILPAGE"));

@@ -14,11 +14,13 @@
 // A load (at start, on a pull, on "Notifi_AvoidSteal") shows "加载中..." and runs the DeviceListLoader,
 // delayed for a remote router whose firmware lacks "KNewDevicelist". Accepted: the three lists are
 // refilled (the blacklist in place), the tabs count their pages, the empty view ("no_device",
-// "暂无设备") follows the page shown. Refused or failed: "连接路由器失败，请重试。" and the lists stay.
-// Either way both pull controls stop. A list older than the one shown is never put over it.
+// "暂无设备") follows the page shown. Refused or failed: "连接路由器失败，请重试。", the lists stay and an
+// empty page shows the empty view. Either way both pull controls stop. A list older than the one shown
+// is never put over it.
 //
 // The pager is the only scroll view the screen hears as a ScrollViewDelegate; a tab jumps to its page
-// without animation, a swipe that comes to rest selects its tab.
+// without animation, and wherever the pager comes to rest on a page that page's tab is selected. A
+// tapped row opens the device of its own table.
 class NetWorkManageViewController final : public DevicePagesViewController
 {
     Q_OBJECT

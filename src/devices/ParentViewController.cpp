@@ -134,12 +134,12 @@ void ParentViewController::parentLockListByNetWork()
 void ParentViewController::listReplied(const ReplyOutcome<QJsonObject>& outcome)
 {
     removeLoadingView();
-    if (outcome.kind == ReplyKind::TransportFailure) {
+    // Whatever the failure, the user hears of it; the screen keeps what it showed (before any list, the
+    // empty view).
+    if (outcome.kind == ReplyKind::TransportFailure || !outcome.record) {
         showProgressError(QStringLiteral("网络异常"));
         return;
     }
-    if (!outcome.record)
-        return;
     const QJsonObject& info = *outcome.record;
     // Neither rules nor switch state (a router whose sign-in has lapsed answers so): showing that as
     // "off, no rules" would be wrong, so it counts as a failed read.

@@ -27,8 +27,9 @@ class TableView;
 // the marked devices in one request.
 //
 // The list ("加载中...") loads at start, on Notifi_ParenetList and after a delete; each success also
-// hands every open rules screen of a device its current rules. A switch that the router refuses, or
-// that never arrives, goes back to where it was, so the screen always shows the router's state. The
+// hands every open rules screen of a device its current rules. A load that fails (no answer, an answer
+// without the list) says "网络异常" and leaves the screen as it was: the empty view before any list. A switch that the
+// router refuses, or that never arrives, goes back to where it was, so the screen always shows the router's state. The
 // switch and the delete are the screen's writes: while one is out (a delete until the screen has left
 // edit mode after it), the switch and the bar's right button send nothing more.
 class ParentViewController final : public BaseViewController,

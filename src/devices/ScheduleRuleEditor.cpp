@@ -6,9 +6,11 @@
 #include "platform/NotificationCenter.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SystemFont.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
 #include "service/NotificationNames.h"
 
 #include <QLabel>
@@ -148,7 +150,25 @@ TableViewCell* ScheduleRuleEditor::cellForRowAtIndexPath(TableView* tableView, c
 
 std::optional<int> ScheduleRuleEditor::heightForRowAtIndexPath(TableView*, const IndexPath& indexPath)
 {
-    return indexPath.section == 0 ? HealthyDataViewCell::height() : HealthyTimeViewCell::height();
+    return indexPath.section == 0 ? HealthyDataViewCell::height() : periodRowHeight();
+}
+
+int ScheduleRuleEditor::periodRowHeight()
+{
+    // The table does not scroll: the period row, the last, gets what the view leaves under the rows and
+    // headers above it (a subclass's included), so its wheels stay inside the window.
+    TableView* table = m_tableView;
+    const int sections = numberOfSections(table);
+    int above = 0;
+    for (int section = 0; section < sections; ++section) {
+        above += heightForHeaderInSection(table, section).value_or(0);
+        if (section == sections - 1)
+            break;
+        for (int row = 0; row < numberOfRowsInSection(table, section); ++row)
+            above += heightForRowAtIndexPath(table, { section, row }).value_or(0);
+    }
+    const int viewHeight = Window::screenSize().height() - NavigationBar::TotalHeight;
+    return qBound(0, viewHeight - above, HealthyTimeViewCell::height());
 }
 
 std::optional<int> ScheduleRuleEditor::heightForHeaderInSection(TableView*, int)

@@ -15,8 +15,9 @@
 #include <memory>
 
 // The common part of the schedule rule editors: the weekday row ("cell1", a quarter of the screen
-// high, under "   日期设置") and the period row ("cell2", three quarters, under "   时间设置") in a
-// table that does not scroll, the orange back button and the right button "保存" (orange and enabled
+// high, under "   日期设置") and the period row ("cell2", under "   时间设置"; three quarters of the
+// screen, or what the view leaves under the rows above it where that is less) in a table that does
+// not scroll, the orange back button and the right button "保存" (orange and enabled
 // while at least one day is on, grey and disabled otherwise, following the grid's Notifi_Change_Save
 // from viewDidLoad until the screen is about to go).
 //
@@ -65,6 +66,9 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
+    // The last row's height: what the view under the bar leaves it, at most three quarters of the screen.
+    int periodRowHeight();
+
     QList<std::shared_ptr<WeekModel>> m_dateArray;
     std::shared_ptr<TimeModel> m_timeModel;
     QString m_day;

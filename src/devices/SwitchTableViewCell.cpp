@@ -98,11 +98,13 @@ void SwitchTableViewCell::switchChanged(bool on)
         return;
     }
     if (!on) {
-        changeHealthSwitch();
+        changeHealthSwitch(false);
         return;
     }
     auto* alert = new AlertView(QStringLiteral("提示"), QStringLiteral("开启健康节能后穿墙模式功能将关闭,是否确认开启"),
                                 this, QStringLiteral("取消"), { QStringLiteral("确定") });
+    // The position asked for: a reload while the alert is open sets the switch back to the model's.
+    alert->setContext(true);
     alert->show();
 }
 
@@ -112,14 +114,14 @@ void SwitchTableViewCell::alertView(AlertView* alertView, int buttonIndex)
         m_swithBtn->setOn(false);
         return;
     }
-    changeHealthSwitch();
+    changeHealthSwitch(alertView->context().toBool());
 }
 
-void SwitchTableViewCell::changeHealthSwitch()
+void SwitchTableViewCell::changeHealthSwitch(bool energySaving)
 {
     if (!m_model)
         return;
-    const bool energySaving = m_swithBtn->isOn();
+    m_swithBtn->setOn(energySaving);
     m_model->isOpen = energySaving;
     if (SwitchTableViewDelegate* delegate = m_delegate.get())
         delegate->changeSwitchBtn();

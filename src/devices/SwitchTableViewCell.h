@@ -26,7 +26,8 @@ class TableView;
 // A flip stores the position in the model and tells the delegate. The "健康节能" row is the router's
 // energy saving, the opposite of its signal enhancement: it needs a router that supports the latter,
 // asks before switching on, and then writes the wanted mode into routerCrossOpen and posts
-// "changeCross" for the home screen to send.
+// "changeCross" for the home screen to send. The question carries the position asked for: "确定"
+// applies it, whatever a reload of the table did to the switch meanwhile.
 class SwitchTableViewCell final : public TableViewCell, public AlertViewDelegate
 {
     Q_OBJECT
@@ -49,9 +50,9 @@ public:
     QLabel* content() const { return m_content; }
     Switch* swithBtn() const { return m_swithBtn; }
 
-    // Applies the energy switch's position: model, delegate, routerCrossOpen ("OFF" while energy saving
-    // is on), then "changeCross".
-    void changeHealthSwitch();
+    // Applies an energy switch position (the one the user turned it to, or confirmed in the alert):
+    // switch, model, delegate, routerCrossOpen ("OFF" while energy saving is on), then "changeCross".
+    void changeHealthSwitch(bool energySaving);
 
     void alertView(AlertView* alertView, int buttonIndex) override;
     void layoutSubviews() override;

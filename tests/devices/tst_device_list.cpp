@@ -5,7 +5,9 @@
 #include "TableGestures.h"
 #include "app/BaseNavigationController.h"
 #include "app/widgets/ViewAccessories.h"
+#include "devices/AddParentControlListViewController.h"
 #include "devices/EditClientDeverViewController.h"
+#include "devices/EditParentControlListViewController.h"
 #include "devices/NetWorkManageBlackUserViewController.h"
 #include "devices/NetWorkManageTableViewCell.h"
 #include "devices/NetWorkManageViewController.h"
@@ -116,6 +118,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        m_picker.reset();
         m_screen.reset();
         m_fixture.reset();
     }
@@ -414,6 +417,131 @@ private Q_SLOTS:
         QCOMPARE(listEvents(), QStringList({ "CLIENTM_LIST_FAMILY_SHOW", "CLIENTM_DEVICE_DETAILPAGE" }));
     }
 
+    // Both device screens share the pager: wherever it comes to rest on a page, that page is the
+    // screen's (its tab, its empty view), and a tapped row opens the device of the table tapped.
+    void pagerRests_data()
+    {
+        QTest::addColumn<bool>("picker"); // the parental device picker, else the device list
+        QTest::addColumn<QString>("way");
+        for (const bool picker : { false, true }) {
+            const char* screen = picker ? "picker" : "list";
+            for (const char* way : { "swipe that settles", "drag let go exactly on the page", "offset set in code",
+                                     "offset animated in code" })
+                QTest::addRow("%s, %s", screen, way) << picker << QString(way);
+        }
+    }
+    void pagerRests()
+    {
+        QFETCH(bool, picker);
+        QFETCH(QString, way);
+        // Strangers on one page, family devices on the other, and neither page empty.
+        markFamily({ "tablet", "camera" });
+        DevicePagesViewController* screen = openPages(picker);
+        const int W = screen->view()->width();
+        ScrollView* pager = screen->scrollView();
+        QCOMPARE(screen->pageIndex(), 0);
+
+        if (way == "swipe that settles") {
+            swipe(m_fixture->window(), -1);
+        } else if (way == "drag let go exactly on the page") {
+            // Further than the page: the pager, which does not bounce, stops on the page and has
+            // nothing left to settle.
+            dragFinger(pager, QPoint(W - 10, 100), QPoint(-(W + 40), 0));
+            QCOMPARE(pager->contentOffset().x(), W);
+            QVERIFY(!pager->isDecelerating());
+        } else if (way == "offset set in code") {
+            pager->setContentOffset(QPoint(W, 0));
+        } else {
+            pager->setContentOffset(QPoint(W, 0), true);
+            m_fixture->advance(ScrollView::ScrollAnimationMs);
+        }
+        m_fixture->advance(ViewAccessories::TabSelectMs);
+        QCOMPARE(pager->contentOffset().x(), W);
+        QCOMPARE(screen->pageIndex(), 1);
+        QCOMPARE(orangeTab(screen), 1);
+        QVERIFY(!emptyViewShown(screen));
+
+        // Page 1 is the family page of the list and the strangers page of the picker.
+        const QString second = picker ? kDevices.value("tv").mac : kDevices.value("camera").mac;
+        tapRow(screen->tableView2(), { 0, 1 });
+        m_fixture->advance(1000);
+        QCOMPARE(openedMac(), second);
+    }
+
+    // A touch that stops the picker's animated tab switch halfway leaves both tables in view; the row
+    // under the finger is a row of the table it lies on, whichever tab was tapped.
+    void aTapTakesTheDeviceOfTheTableTapped()
+    {
+        markFamily({ "tablet", "camera" });
+        DevicePagesViewController* screen = openPages(true);
+        const int W = screen->view()->width();
+        QTest::mouseClick(screen->btnArray().at(1), Qt::LeftButton);
+        QCOMPARE(screen->pageIndex(), 1);
+        m_fixture->advance(ScrollView::ScrollAnimationMs / 2);
+        const int offset = screen->scrollView()->contentOffset().x();
+        QVERIFY2(offset > W / 4 && offset < W / 2 + W / 4, qPrintable(QString::number(offset)));
+
+        // The finger lands on the family table's second row, in the left part of the screen.
+        TableView* family = screen->tableView1();
+        const QRect row = family->rectForRowAtIndexPath({ 0, 1 });
+        const QPoint inTable(offset + (W - offset) / 2, row.center().y());
+        QVERIFY(inTable.x() < W);
+        QWindow* window = m_fixture->window()->windowHandle();
+        const QPoint at = family->viewport()->mapTo(m_fixture->window(), inTable);
+        QVERIFY(at.x() < W - offset);
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+        m_fixture->advance(1000);
+        QCOMPARE(openedMac(), kDevices.value("camera").mac);
+    }
+
+    // A load that fails before any list came (a router that restarted has dropped the sign-in, or
+    // does not answer) says so, then shows the empty view, never a blank page.
+    void aFailedLoadShowsTheEmptyView_data()
+    {
+        QTest::addColumn<bool>("picker");
+        QTest::addColumn<QString>("failure");
+        for (const bool picker : { false, true }) {
+            const char* screen = picker ? "picker" : "list";
+            for (const char* failure : { "sign-in dropped", "connection dropped" })
+                QTest::addRow("%s, %s", screen, failure) << picker << QString(failure);
+        }
+    }
+    void aFailedLoadShowsTheEmptyView()
+    {
+        QFETCH(bool, picker);
+        QFETCH(QString, failure);
+        markFamily({ "tablet" });
+        if (failure == "sign-in dropped") {
+            m_fixture->router().signOutAll();
+        } else {
+            EmulatorServer::Fault drop;
+            drop.closeConnection = true;
+            m_fixture->server().setFault("devicelist.asp", drop);
+        }
+        DevicePagesViewController* screen = openPages(picker);
+        QCOMPARE(ScreenFixture::hudStatus(), QString("连接路由器失败，请重试。"));
+        QVERIFY(emptyViewShown(screen));
+        QCOMPARE(screen->tableView1()->numberOfRowsInSection(0), 0);
+        // The other page is empty too.
+        QTest::mouseClick(screen->btnArray().at(1), Qt::LeftButton);
+        m_fixture->advance(ScrollView::ScrollAnimationMs);
+        QVERIFY(emptyViewShown(screen));
+        m_fixture->advance(10000);
+        QCOMPARE(ScreenFixture::hudStatus(), QString());
+        QVERIFY(emptyViewShown(screen));
+        if (!picker && failure == "sign-in dropped")
+            QVERIFY(m_fixture->saveScreen("NetWorkManage", "loadFailed").endsWith(".png"));
+
+        // Answering again, a pull fills the pages.
+        m_fixture->server().clearFaults();
+        m_fixture->signInRouter();
+        pull(screen->tableView2())->beginRefreshing();
+        m_fixture->settle();
+        QVERIFY(!emptyViewShown(screen));
+        QVERIFY(screen->tableView2()->numberOfRowsInSection(0) > 0);
+    }
+
     void blacklistButtonHandsOverTheListItself()
     {
         setRouterDevices({ "tv", "laptop" }, { "laptop" });
@@ -449,11 +577,44 @@ private:
         m_fixture->settle();
     }
 
-    QStringList tabTitles() const { return { m_screen->btnArray().at(0)->text(), m_screen->btnArray().at(1)->text() }; }
-    bool emptyViewShown() const
+    // The device list, or the parental device picker over a stand-in of its opener.
+    DevicePagesViewController* openPages(bool picker)
     {
-        auto* image = m_screen->view()->findChild<ImageView*>("noRouterImg");
-        auto* text = m_screen->view()->findChild<QLabel*>("noRouterText");
+        if (!picker) {
+            open();
+            return m_screen.get();
+        }
+        m_picker = std::make_shared<AddParentControlListViewController>();
+        m_picker->setSavaArray(std::make_shared<QList<ParentLockListModel>>());
+        m_fixture->show(m_picker);
+        m_fixture->settle();
+        return m_picker.get();
+    }
+    // The device of the screen a row tap opened: the detail's record or the rule editor's MAC.
+    QString openedMac() const
+    {
+        ViewController* top = m_fixture->top();
+        if (auto* detail = qobject_cast<EditClientDeverViewController*>(top))
+            return detail->model().MAC.text();
+        if (auto* editor = qobject_cast<EditParentControlListViewController*>(top))
+            return editor->phoneMac();
+        return QString();
+    }
+    static int orangeTab(DevicePagesViewController* screen)
+    {
+        for (int i = 0; i < screen->btnArray().size(); ++i) {
+            if (screen->btnArray().at(i)->titleColor() == BaseViewController::themeOrange())
+                return i;
+        }
+        return -1;
+    }
+
+    QStringList tabTitles() const { return { m_screen->btnArray().at(0)->text(), m_screen->btnArray().at(1)->text() }; }
+    bool emptyViewShown() const { return emptyViewShown(m_screen.get()); }
+    static bool emptyViewShown(DevicePagesViewController* screen)
+    {
+        auto* image = screen->view()->findChild<ImageView*>("noRouterImg");
+        auto* text = screen->view()->findChild<QLabel*>("noRouterText");
         return image->isVisible() && text->isVisible() && text->text() == "暂无设备";
     }
     // One event per answered load: the two loads of the pulls answer in either order, and a reply older
@@ -471,6 +632,7 @@ private:
 
     std::unique_ptr<ScreenFixture> m_fixture;
     std::shared_ptr<NetWorkManageViewController> m_screen;
+    std::shared_ptr<AddParentControlListViewController> m_picker;
 };
 
 QTEST_MAIN(TestDeviceList)

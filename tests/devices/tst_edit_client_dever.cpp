@@ -1,4 +1,5 @@
 #include "CannedReplies.h"
+#include "HeldReply.h"
 #include "ScreenFixture.h"
 #include "app/BaseNavigationController.h"
 #include "app/LoadingManager.h"
@@ -37,9 +38,11 @@ const QString kPhone = "0A:1B:2C:3D:4E:01";
 const QString kTablet = "0A:1B:2C:3D:4E:04";
 const QString kTv = "0A:1B:2C:3D:4E:03";
 const QString kDashed = "0A:1B:2C:3D:4E:07";
+const QString kConsole = "0A:1B:2C:3D:4E:08";
 
 // The router's devices in these tests: the phone running the app, a named tablet limited to 512 KB/s,
-// an unnamed television limited to 2048 KB/s, and an unnamed device whose host name holds a "-".
+// an unnamed television limited to 2048 KB/s, an unnamed device whose host name holds a "-", and an
+// unnamed console whose maker's name holds a space (its default name is longer than the field).
 QList<Device> devices()
 {
     return {
@@ -47,6 +50,7 @@ QList<Device> devices()
         { kTablet, "192.168.2.103", "tablet-mei", "Kestrel", "小美的平板", 3320, 512 },
         { kTv, "192.168.2.102", "tv", "Lumen", "", 91233, 2048 },
         { kDashed, "192.168.2.106", "a-b", "", "", 60, 0 },
+        { kConsole, "192.168.2.108", "Play-7F3A-living-room", "Orbit Entertainment", "", 600, 0 },
     };
 }
 
@@ -561,11 +565,11 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("requests");
         QTest::addColumn<QList<int>>("rulesLeft");
         QTest::newRow("取消 sends nothing") << 0 << QStringList {} << QList<int> { 3, 5, 12 };
-        QTest::newRow("确定 deletes the device's rules, highest first")
+        QTest::newRow("确定 blacklists, then deletes the device's rules, highest first")
             << 1
-            << QStringList { "accesspolicy.asp Num=12|3",
-                             "MACConfig.asp MAC=" + kTv
-                                 + " DownMax=2048 IP=192.168.2.102 BlockUser=1 DeviceRename=Lumen-tv" }
+            << QStringList { "MACConfig.asp MAC=" + kTv
+                                 + " DownMax=2048 IP=192.168.2.102 BlockUser=1 DeviceRename=Lumen-tv",
+                             "accesspolicy.asp Num=12|3" }
             << QList<int> { 5 };
     }
     void ruleCleanup()
@@ -606,6 +610,268 @@ private Q_SLOTS:
         QCOMPARE(m_fixture->server().requestsFor("/MacConfigNum.asp").size(), answer == 1 ? 1 : 0);
         m_fixture->advance(1000);
         QCOMPARE(m_avoidSteal, answer);
+    }
+
+    // Blacklisting a device with rules, "确定" answered: the rules go only once the router has taken the
+    // blacklist; a stop or a refusal on the way leaves them all, and a refused blacklist says so.
+    void blacklistWithRules_data()
+    {
+        QTest::addColumn<bool>("newDeviceList");
+        QTest::addColumn<QString>("page"); // answered with reply; "" none
+        QTest::addColumn<QByteArray>("reply"); // empty: the connection drops
+        QTest::addColumn<int>("blockedAlready");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("requests");
+        QTest::addColumn<bool>("blocked");
+        const QString set = "MACConfig.asp MAC=" + kTv
+            + " DownMax=2048 IP=192.168.2.102 BlockUser=1 "
+              "DeviceRename=Lumen-tv";
+        const QString add = "macfilter.asp MACADDR=" + kTv;
+        const QString del = "accesspolicy.asp Num=12|3";
+        QTest::newRow("taken") << true << "" << QByteArray() << 0 << "" << QStringList { set, del } << true;
+        QTest::newRow("taken, older router")
+            << false << "" << QByteArray() << 0 << "" << QStringList { add, del } << true;
+        QTest::newRow("ten blocked already")
+            << true << "" << QByteArray() << 10 << "最多可为10个禁用设备" << QStringList {} << false;
+        QTest::newRow("refused") << true << "/MACConfig.asp"
+                                 << QByteArray(R"({"retMACConfigresult":{"ALREADYLOGIN":1,"MACConfigresult":0}})") << 0
+                                 << "设置失败" << QStringList { set } << false;
+        QTest::newRow("not answered") << true << "/MACConfig.asp" << QByteArray() << 0 << "连接路由器失败，请重试。"
+                                      << QStringList { set } << false;
+        QTest::newRow("refused, older router")
+            << false << "/macfilter.asp" << QByteArray(R"({"retBlockaddresult":{"ALREADYLOGIN":1,"Blockaddresult":0}})")
+            << 0 << "设置失败" << QStringList { add } << false;
+        QTest::newRow("already blocked, older router")
+            << false << "/macfilter.asp" << QByteArray(R"({"retBlockaddresult":{"ALREADYLOGIN":1,"Blockaddresult":2}})")
+            << 0 << "已经存在黑名单中" << QStringList { add } << false;
+    }
+    void blacklistWithRules()
+    {
+        QFETCH(bool, newDeviceList);
+        QFETCH(QString, page);
+        QFETCH(QByteArray, reply);
+        QFETCH(int, blockedAlready);
+        QFETCH(QString, message);
+        QFETCH(QStringList, requests);
+        QFETCH(bool, blocked);
+        setNewDeviceList(newDeviceList);
+        const QList<Rule> rules { Rule { 3, kTv, "1111100", "2100", "2359" },
+                                  Rule { 5, kTablet, "1111111", "0000", "0700" },
+                                  Rule { 12, kTv, "0000011", "0800", "1200" } };
+        m_fixture->router().update([&](EmulatedRouterState& s) {
+            s.accessRules = rules;
+            for (int i = 0; i < blockedAlready; ++i)
+                s.blacklist << QString("0A:1B:2C:3D:5F:%1").arg(i, 2, 10, QLatin1Char('0'));
+        });
+        if (!page.isEmpty()) {
+            if (reply.isEmpty()) {
+                EmulatorServer::Fault drop;
+                drop.closeConnection = true;
+                m_fixture->server().setFault(page, drop);
+            } else {
+                m_fixture->server().setHandler(page, fixedReply(reply));
+            }
+        }
+        open(record(kTv));
+        QTest::mouseClick(cellTitled("加入黑名单")->wifiSwitch(), Qt::LeftButton);
+        QVERIFY(m_fixture->tapNavRightButton());
+        QTRY_VERIFY_WITH_TIMEOUT(ScreenFixture::topAlert(), 10000);
+        QVERIFY(ScreenFixture::answerAlert(1));
+        m_fixture->settle();
+
+        QCOMPARE(changes(m_fixture->server()), requests);
+        const EmulatedRouterState state = m_fixture->router().state();
+        QCOMPARE(state.blacklist.contains(kTv), blocked);
+        QList<int> left;
+        for (const Rule& rule : state.accessRules)
+            left << rule.num;
+        QCOMPARE(left, blocked ? QList<int>({ 5 }) : QList<int>({ 3, 5, 12 }));
+        QCOMPARE(ScreenFixture::hudStatus(), message);
+        QCOMPARE(loadingText(), QString());
+        m_fixture->advance(1000);
+        QCOMPARE(m_fixture->stack().last(), QString(blocked ? "ListStandIn" : "EditClientDeverViewController"));
+        QCOMPARE(m_avoidSteal, blocked ? 1 : 0);
+    }
+
+    // The screen finishes its save with the overlay up until the rule delete has answered too.
+    void theRuleDeleteIsWaitedFor()
+    {
+        m_fixture->router().update([](EmulatedRouterState& s) {
+            s.accessRules = { Rule { 3, kTv, "1111100", "2100", "2359" } };
+        });
+        open(record(kTv));
+        QTest::mouseClick(cellTitled("加入黑名单")->wifiSwitch(), Qt::LeftButton);
+        QVERIFY(m_fixture->tapNavRightButton());
+        QTRY_VERIFY_WITH_TIMEOUT(ScreenFixture::topAlert(), 10000);
+        // The rule list has answered: the next request of the page is the delete.
+        HeldReply held;
+        const EmulatorServer::Handler real = m_fixture->router().handler();
+        m_fixture->server().setHandler("/accesspolicy.asp", held.firstOf(real, real));
+        QVERIFY(ScreenFixture::answerAlert(1));
+        QTRY_VERIFY_WITH_TIMEOUT(held.holding(), 10000);
+        QVERIFY(m_fixture->router().state().blacklist.contains(kTv));
+        QCOMPARE(loadingText(), QString("正在提交..."));
+        QCOMPARE(m_fixture->stack().last(), QString("EditClientDeverViewController"));
+        QVERIFY(m_screen->saveRun()->isRunning());
+        held.release();
+        m_fixture->settle();
+        QVERIFY(m_fixture->router().state().accessRules.isEmpty());
+        QCOMPARE(loadingText(), QString());
+        QVERIFY(!m_screen->saveRun()->isRunning());
+        m_fixture->advance(1000);
+        QCOMPARE(m_fixture->stack(), QStringList({ "HomeStandIn", "ListStandIn" }));
+    }
+
+    // Taken off its stack while the rule question is open (the app going home, say), the screen takes
+    // its question along: nothing is blacklisted and no rule goes.
+    void theQuestionLeavesWithTheScreen()
+    {
+        m_fixture->router().update([](EmulatedRouterState& s) {
+            s.accessRules = { Rule { 3, kTv, "1111100", "2100", "2359" } };
+        });
+        open(record(kTv));
+        QTest::mouseClick(cellTitled("加入黑名单")->wifiSwitch(), Qt::LeftButton);
+        QVERIFY(m_fixture->tapNavRightButton());
+        QTRY_VERIFY_WITH_TIMEOUT(ScreenFixture::topAlert(), 10000);
+        m_fixture->nav()->popViewControllerAnimated(false);
+        QVERIFY(!ScreenFixture::topAlert());
+        QVERIFY(!m_screen->saveRun()->isRunning());
+        m_fixture->settle();
+        QVERIFY(changes(m_fixture->server()).isEmpty());
+        QCOMPARE(m_fixture->server().requestsFor("/MacConfigNum.asp").size(), 0);
+        QCOMPARE(m_fixture->router().state().accessRules.size(), 1);
+    }
+
+    // Every way a save ends gives the screen back: the next "保存" sends again, also after an end that
+    // says nothing.
+    void aSaveThatEndsTakesTheNextTap_data()
+    {
+        QTest::addColumn<bool>("newDeviceList");
+        QTest::addColumn<QString>("name"); // typed; null: left
+        QTest::addColumn<QStringList>("taps");
+        QTest::addColumn<QString>("page"); // answered with reply
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("question"); // the rule question answered so; -1: none asked
+        QTest::addColumn<QString>("sent"); // the page each save reaches last
+        QTest::newRow("a rule list without its list")
+            << true << QString() << QStringList { "加入黑名单" } << "/accesspolicy.asp" << QByteArray(R"({"other":{}})")
+            << -1 << "/accesspolicy.asp";
+        QTest::newRow("the rule question answered 取消")
+            << true << QString() << QStringList { "加入黑名单" } << "" << QByteArray() << 0 << "/accesspolicy.asp";
+        QTest::newRow("a refused rename")
+            << true << "电视" << QStringList {} << "/MACConfig.asp"
+            << QByteArray(R"({"retMACConfigresult":{"ALREADYLOGIN":1,"MACConfigresult":0}})") << -1 << "/MACConfig.asp";
+        QTest::newRow("a speed alone, older router")
+            << false << QString() << QStringList { "speed=100" } << "" << QByteArray() << -1 << "/MacConfigNum.asp";
+    }
+    void aSaveThatEndsTakesTheNextTap()
+    {
+        QFETCH(bool, newDeviceList);
+        QFETCH(QString, name);
+        QFETCH(QStringList, taps);
+        QFETCH(QString, page);
+        QFETCH(QByteArray, reply);
+        QFETCH(int, question);
+        QFETCH(QString, sent);
+        setNewDeviceList(newDeviceList);
+        if (question >= 0)
+            m_fixture->router().update([](EmulatedRouterState& s) {
+                s.accessRules = { Rule { 3, kTv, "1111100", "2100", "2359" } };
+            });
+        if (!page.isEmpty())
+            m_fixture->server().setHandler(page, fixedReply(reply));
+        open(record(kTv));
+        edit(name, taps);
+        for (int save = 1; save <= 2; ++save) {
+            QVERIFY(m_fixture->tapNavRightButton());
+            if (question >= 0) {
+                QTRY_VERIFY_WITH_TIMEOUT(ScreenFixture::topAlert(), 10000);
+                QVERIFY(ScreenFixture::answerAlert(question));
+            }
+            m_fixture->settle();
+            QCOMPARE(m_fixture->server().requestsFor(sent).size(), save);
+            QVERIFY(!m_screen->saveRun()->isRunning());
+            QCOMPARE(loadingText(), QString());
+        }
+        QCOMPARE(m_fixture->stack().last(), QString("EditClientDeverViewController"));
+        QVERIFY(m_fixture->router().state().blacklist.isEmpty());
+    }
+
+    // A default name holding a space (a maker's name before the host name) is the device's own: it never
+    // stops a save. Only a typed name is checked.
+    void defaultNameWithASpace_data()
+    {
+        QTest::addColumn<bool>("newDeviceList");
+        QTest::addColumn<QString>("name"); // typed; null: left
+        QTest::addColumn<QStringList>("taps");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("requests");
+        const QString given = "Orbit Entertainment-Play-7F3A-living-room";
+        const QString set = "MACConfig.asp MAC=" + kConsole + " DownMax=0 IP=192.168.2.108 ";
+        QTest::newRow("blacklisted, name untouched") << true << QString() << QStringList { "加入黑名单" } << ""
+                                                     << QStringList { set + "BlockUser=1 DeviceRename=" + given };
+        QTest::newRow("a limit, name untouched") << true << QString() << QStringList { "带宽控制", "speed=300" } << ""
+                                                 << QStringList { "MACConfig.asp MAC=" + kConsole
+                                                                  + " DownMax=300 IP=192.168.2.108 BlockUser=0 "
+                                                                    "DeviceRename="
+                                                                  + given };
+        QTest::newRow("family, name untouched: sent with _ for -")
+            << true << QString() << QStringList { "加入家庭成员" } << ""
+            << QStringList { set + "BlockUser=0 DeviceRename=Orbit Entertainment_Play_7F3A_living_room" };
+        QTest::newRow("blacklisted, name untouched, older router")
+            << false << QString() << QStringList { "加入黑名单" } << ""
+            << QStringList { "macfilter.asp MACADDR=" + kConsole };
+        QTest::newRow("nothing else changed")
+            << true << QString() << QStringList {} << "设备信息未修改" << QStringList {};
+        QTest::newRow("a typed name with a space")
+            << true << "my console" << QStringList {} << "设备名称中含有非法字符" << QStringList {};
+        QTest::newRow("the same name typed again") << true << given << QStringList { "加入黑名单" } << ""
+                                                   << QStringList { set + "BlockUser=1 DeviceRename=" + given };
+    }
+    void defaultNameWithASpace()
+    {
+        QFETCH(bool, newDeviceList);
+        QFETCH(QString, name);
+        QFETCH(QStringList, taps);
+        QFETCH(QString, message);
+        QFETCH(QStringList, requests);
+        setNewDeviceList(newDeviceList);
+        open(record(kConsole));
+        TextField* field = cell(0, 0)->textField();
+        // The field starts with the start of its name.
+        QCOMPARE(field->text(), QString("Orbit Entertainment-Play-7F3A-living-room"));
+        QCOMPARE(field->cursorPosition(), 0);
+        if (QByteArray(QTest::currentDataTag()) == "nothing else changed")
+            QVERIFY(m_fixture->saveScreen("EditClientDever", "defaultName").endsWith(".png"));
+        edit(name, taps);
+        QVERIFY(m_fixture->tapNavRightButton());
+        m_fixture->settle();
+        QCOMPARE(changes(m_fixture->server()), requests);
+        QCOMPARE(ScreenFixture::hudStatus(), message);
+        m_fixture->advance(1000);
+        QCOMPARE(m_fixture->stack().last(),
+                 QString(requests.isEmpty() ? "EditClientDeverViewController" : "ListStandIn"));
+    }
+
+    // A family save the router refused leaves "_" for "-" in the field, the screen's doing, not the
+    // user's: the retry goes out unchecked.
+    void aRetryAfterTheNameWasRewritten()
+    {
+        m_fixture->server().setHandler("/MACConfig.asp",
+                                       fixedReply(R"({"retMACConfigresult":{"ALREADYLOGIN":1,"MACConfigresult":0}})"));
+        open(record(kConsole));
+        QTest::mouseClick(cellTitled("加入家庭成员")->wifiSwitch(), Qt::LeftButton);
+        QVERIFY(m_fixture->tapNavRightButton());
+        m_fixture->settle();
+        QCOMPARE(cell(0, 0)->textField()->text(), QString("Orbit Entertainment_Play_7F3A_living_room"));
+        QCOMPARE(cell(0, 0)->textField()->cursorPosition(), 0);
+        m_fixture->server().setHandler("/MACConfig.asp", m_fixture->router().handler());
+        QVERIFY(m_fixture->tapNavRightButton());
+        m_fixture->settle();
+        QCOMPARE(ScreenFixture::hudStatus(), QString());
+        QCOMPARE(deviceIn(m_fixture->router().state(), kConsole)->rename,
+                 QString("Orbit Entertainment_Play_7F3A_living_room"));
+        QVERIFY(SQliteManage::sharedInstance().isFamilyByMemberDB(kConsole));
     }
 
     void limits_data()

@@ -6,6 +6,8 @@
 #include "devices/HealthyDateViewController.h"
 #include "devices/HealthyEnergyTableViewCell.h"
 #include "devices/HealthyEnergyViewController.h"
+#include "devices/HealthyTimeView.h"
+#include "devices/ScheduleCheckButton.h"
 #include "devices/SwitchTableViewCell.h"
 #include "emulator/EmulatedRouter.h"
 #include "platform/NotificationCenter.h"
@@ -13,10 +15,13 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/PickerViewDelegate.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/ViewTag.h"
+#include "platform/ui/Window.h"
 #include "platform/vendor/UsageAnalyticsClient.h"
 #include "service/NotificationNames.h"
 #include "service/records/AppState.h"
@@ -335,24 +340,43 @@ private Q_SLOTS:
     void energySwitch_data()
     {
         QTest::addColumn<bool>("accepted");
+        QTest::addColumn<bool>("listMeanwhile"); // the rule list arrives while the question is open
         QTest::addColumn<QString>("toast");
         QTest::addColumn<bool>("on");
-        QTest::newRow("accepted") << true << "节能模式已开启" << true;
-        QTest::newRow("refused") << false << "" << false;
+        QTest::newRow("accepted") << true << false << "节能模式已开启" << true;
+        QTest::newRow("refused") << false << false << "" << false;
+        QTest::newRow("accepted, the list reloads the switch under the question")
+            << true << true << "节能模式已开启" << true;
     }
     void energySwitch()
     {
         QFETCH(bool, accepted);
+        QFETCH(bool, listMeanwhile);
         QFETCH(QString, toast);
         QFETCH(bool, on);
         AppState::shared().routerStatus.routerCrossOpen = QStringLiteral("ON");
         m_fixture->router().update(
             [](EmulatedRouterState& s) { s.powerSaveRules = powerRules({ "1 1000000 0100 0200 75" }); });
-        openScreen(true);
+        HeldReply held;
+        const EmulatorServer::Handler real = m_fixture->router().handler();
+        if (listMeanwhile)
+            m_fixture->server().setHandler("powersave.asp", held.firstOf(real, real));
+        openScreen(!listMeanwhile);
         QCOMPARE(m_screen->tableView()->numberOfSections(), 1);
         m_headerAccepts = accepted;
         auto* row = qobject_cast<SwitchTableViewCell*>(m_screen->tableView()->cellForRowAtIndexPath({ 0, 0 }));
         QTest::mouseClick(row->swithBtn(), Qt::LeftButton);
+        QVERIFY(ScreenFixture::topAlert());
+        if (listMeanwhile) {
+            QTRY_VERIFY(held.holding());
+            held.release();
+            m_fixture->settle();
+            // The reload shows the switch as the router has it: off.
+            row = qobject_cast<SwitchTableViewCell*>(m_screen->tableView()->cellForRowAtIndexPath({ 0, 0 }));
+            QVERIFY(!row->swithBtn()->isOn());
+            QVERIFY(ScreenFixture::topAlert());
+        }
+        // "确定" applies what the user turned the switch to, whatever the switch shows by now.
         QVERIFY(ScreenFixture::answerAlert(1));
         m_fixture->advance(Switch::SlideMs);
         // Nothing is said before the router answered.
@@ -367,7 +391,66 @@ private Q_SLOTS:
         QCOMPARE(row->swithBtn()->isOn(), on);
     }
 
+    // Taken off its stack while the switch's question is open, the screen takes the question along:
+    // nothing is switched.
+    void theSwitchQuestionLeavesWithTheScreen()
+    {
+        m_pendingResult.clear();
+        AppState::shared().routerStatus.routerCrossOpen = QStringLiteral("ON");
+        openScreen(true);
+        auto* row = qobject_cast<SwitchTableViewCell*>(m_screen->tableView()->cellForRowAtIndexPath({ 0, 0 }));
+        QTest::mouseClick(row->swithBtn(), Qt::LeftButton);
+        QVERIFY(ScreenFixture::topAlert());
+        m_fixture->nav()->popViewControllerAnimated(false);
+        QVERIFY(!ScreenFixture::topAlert());
+        m_screen.reset();
+        m_fixture->settle();
+        QCOMPARE(AppState::shared().routerStatus.routerCrossOpen, std::optional<QString>("ON"));
+        QVERIFY(m_pendingResult.isEmpty());
+    }
+
     // ---- the editor ----------------------------------------------------------------------------------
+
+    // The editor does not scroll: on both phone sizes its wheels lie inside the window with rows to
+    // spare, and the whole day's cover covers them to their bottom.
+    void editorFitsTheWindow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("375x667") << QSize(375, 667);
+        QTest::newRow("320x568") << QSize(320, 568);
+    }
+    void editorFitsTheWindow()
+    {
+        QFETCH(QSize, size);
+        m_fixture->window()->setFixedSize(size);
+        QCOMPARE(Window::screenSize(), size);
+        openEditor(false);
+        m_fixture->advance(1000);
+        QWidget* window = m_fixture->window();
+        auto* time = m_editor->view()->findChild<HealthyTimeView*>();
+        QVERIFY(time && time->isVisible());
+        const auto inWindow
+            = [window](QWidget* widget) { return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()); };
+        for (PickerView* picker : { time->startPicker(), time->endPicker() }) {
+            QVERIFY2(window->rect().contains(inWindow(picker)),
+                     qPrintable(QString("%1 %2").arg(picker->objectName()).arg(inWindow(picker).bottom())));
+            // Five rows and more in view.
+            QVERIFY(picker->height() >= 5 * PickerViewDelegate::DefaultRowHeight);
+        }
+        QVERIFY(window->rect().contains(inWindow(time->findChild<QLabel*>("startLabel"))));
+        const QString name = QString("%1x%2").arg(size.width()).arg(size.height());
+        QVERIFY(m_fixture->saveScreen("HealthyDate", name).endsWith(".png"));
+
+        QTest::mouseClick(time->wholeDayButton(), Qt::LeftButton);
+        m_fixture->advance(PickerView::SnapMs);
+        QVERIFY(time->cover()->isVisible());
+        for (PickerView* picker : { time->startPicker(), time->endPicker() }) {
+            QVERIFY(time->cover()->geometry().contains(picker->geometry()));
+            QVERIFY(!picker->isEnabled());
+        }
+        QVERIFY(time->cover()->geometry().top() > time->wholeDayButton()->geometry().bottom());
+        QVERIFY(m_fixture->saveScreen("HealthyDate", name + "-wholeDay").endsWith(".png"));
+    }
 
     void editorPower_data()
     {

@@ -120,7 +120,7 @@ private Q_SLOTS:
         QTest::newRow("on without rules") << "on" << false << 1 << true << false << true;
         QTest::newRow("off with rules") << "off" << true << 1 << false << false << true;
         QTest::newRow("off without rules") << "off" << false << 1 << false << false << true;
-        // Nothing changes: the switch shows on, as before any reply.
+        // A failed load: said, and nothing changes (the switch shows on, as before any reply).
         QTest::newRow("no wrapper") << "no wrapper" << true << 1 << true << false << true;
     }
     void states()
@@ -147,7 +147,7 @@ private Q_SLOTS:
         QCOMPARE(m_screen->hasView()->isVisible(), emptyShown);
         QCOMPARE(m_screen->hasView()->findChild<QLabel*>("noDeviceText")->text(), QString("暂无设备"));
         QCOMPARE(switchCell()->swithBtn()->isOn(), reply != "off");
-        QCOMPARE(ScreenFixture::hudStatus(), QString());
+        QCOMPARE(ScreenFixture::hudStatus(), reply == "no wrapper" ? QString("网络异常") : QString());
         QCOMPARE(loadingText(), QString());
     }
 
@@ -521,6 +521,32 @@ private Q_SLOTS:
         QCOMPARE(ScreenFixture::hudStatus(), QString("网络异常"));
         QCOMPARE(m_screen->tableView()->numberOfRowsInSection(1), 2);
         QCOMPARE(rowTitles(), QStringList({ "tablet", "Dad's phone" }));
+    }
+
+    // A first load that fails (a router that restarted has dropped the sign-in, or does not answer)
+    // says so and shows the empty view; an answer without the list is in states().
+    void aFailedFirstLoadShowsTheEmptyView_data()
+    {
+        QTest::addColumn<bool>("signInDropped"); // else the connection drops
+        QTest::newRow("sign-in dropped") << true;
+        QTest::newRow("connection dropped") << false;
+    }
+    void aFailedFirstLoadShowsTheEmptyView()
+    {
+        QFETCH(bool, signInDropped);
+        setRules({ rule(1, kTablet) });
+        if (signInDropped) {
+            m_fixture->router().signOutAll();
+        } else {
+            EmulatorServer::Fault fault;
+            fault.closeConnection = true;
+            m_fixture->server().setFault("accesspolicy.asp", fault);
+        }
+        open();
+        QCOMPARE(ScreenFixture::hudStatus(), QString("网络异常"));
+        QCOMPARE(loadingText(), QString());
+        QVERIFY(m_screen->hasView()->isVisible());
+        QCOMPARE(m_screen->tableView()->numberOfSections(), 1);
     }
 
 private:

@@ -269,7 +269,8 @@ private Q_SLOTS:
         QCOMPARE(time->findChild<QLabel*>("startLabel")->y(), L);
         QCOMPARE(time->startPicker()->geometry(), QRect(0, L + 21, W / 2, P));
         QCOMPARE(time->endPicker()->geometry(), QRect(W / 2, L + 21, W - W / 2, P));
-        QCOMPARE(time->cover()->geometry(), QRect(0, h + 1, W, P + h));
+        // The cover reaches the pickers' bottom: no wheel row stays uncovered while the whole day holds.
+        QCOMPARE(time->cover()->geometry(), QRect(0, h + 1, W, L + 21 + P - (h + 1)));
         QCOMPARE(time->cover()->palette().color(QPalette::Window), QColor(245, 245, 245, 179));
         // The wheels of the time list: 24 hours and 60 minutes, 60 pt wide.
         for (PickerView* picker : { time->startPicker(), time->endPicker() }) {

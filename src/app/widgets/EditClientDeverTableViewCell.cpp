@@ -86,6 +86,8 @@ void EditClientDeverTableViewCell::setModel(std::shared_ptr<EditClientModel> mod
     setLabelColor(m_title, row.title == SpeedTitle ? BaseViewController::themeOrange() : kTextColor);
     m_textField->setPlaceholderText(row.placeholder);
     m_textField->setText(row.content);
+    // A text longer than the field shows its start, as a field not being edited does on the phone.
+    m_textField->setCursorPosition(0);
 
     // Every control is set for every row: a pooled cell may come from a row of any other kind.
     const bool editable = !row.isBtnType && row.isEdit;

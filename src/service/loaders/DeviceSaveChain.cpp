@@ -97,6 +97,15 @@ void DeviceSaveChain::answered()
         end();
 }
 
+void DeviceSaveChain::end()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    if (const auto client = this->client())
+        client->ended();
+}
+
 // ---- rule cleanup ----------------------------------------------------------------------------------
 
 void DeviceSaveChain::parentLockListByNetWork()
@@ -149,14 +158,40 @@ void DeviceSaveChain::ruleCleanupAnswered(bool confirmed)
                      [](const ParentLockListModel& a, const ParentLockListModel& b) {
                          return RuleNumbers::compare(a.Num.text(), b.Num.text()) > 0;
                      });
+    // Deleted only once the router has taken the blacklist: a stop or a refusal on the way keeps them.
+    netWorkByMacConfigNum();
+}
+
+void DeviceSaveChain::deleteRules()
+{
+    if (m_deleArray.isEmpty())
+        return;
+    m_rulesDone = false;
+    ++m_pending;
+    if (const auto client = this->client())
+        client->showSubmitting();
     QList<ReplyValue> numbers;
     for (const ParentLockListModel& rule : std::as_const(m_deleArray))
         numbers.append(rule.Num);
-    // Not waited for: the save goes on whatever the router says to the delete.
+    const auto self = shared_from_this();
+    // Its answer is not read: the device is blocked either way, and a rule the router kept stays
+    // visible on the parental screens.
+    const auto answer = [self] {
+        if (const auto client = self->client())
+            client->hideSubmitting();
+        self->m_rulesDone = true;
+        self->finishWhenDone();
+        self->answered();
+    };
     NetWorkManage::sharedClient().parentLockDel(
-        QueryParams { { QStringLiteral("Num"), RuleNumbers::list(numbers) } }, [](const QJsonValue&) {},
-        [](const std::optional<HttpTool::Error>&) {});
-    netWorkByMacConfigNum();
+        QueryParams { { QStringLiteral("Num"), RuleNumbers::list(numbers) } },
+        [answer](const QJsonValue&) { answer(); }, [answer](const std::optional<HttpTool::Error>&) { answer(); });
+}
+
+void DeviceSaveChain::finishWhenDone()
+{
+    if (m_isFinishReName && m_isFinishAdd && m_rulesDone)
+        dispatchNotification();
 }
 
 // ---- limits ----------------------------------------------------------------------------------------
@@ -272,21 +307,31 @@ void DeviceSaveChain::newMacConfig(const QString& downMax)
     events(sentEvents);
 
     const auto self = shared_from_this();
-    auto answer = [self, sentEvents](bool done) {
+    m_pending = 1;
+    auto answer = [self, sentEvents](ReplyKind kind) {
         if (const auto client = self->client())
             client->hideSubmitting();
+        const bool done = kind == ReplyKind::Accepted;
         endEvents(sentEvents, done ? kSuccess : kFail);
-        if (done)
-            self->dispatchNotification();
-        self->end();
+        if (done) {
+            // One request carried all: the rename and the add are done with it.
+            self->m_isFinishReName = true;
+            self->m_isFinishAdd = true;
+            if (self->m_save.blacklist)
+                self->deleteRules();
+            self->finishWhenDone();
+        } else if (self->m_save.blacklist) {
+            // A refused blacklist is said; a refused rename or limit is not (the screen keeps its entries).
+            self->stop(kind == ReplyKind::TransportFailure ? Stop::AddFailed : Stop::AddRefused);
+        }
+        self->answered();
     };
     NetWorkManage::sharedClient().SettingBandwidthGetHtppWithParams(
         params,
         [answer](const QJsonValue& reply) {
-            answer(
-                RouterReply::outcome<MacConfigDownMaxModel>(reply, &MacConfigDownMaxModel::MACConfigresult).accepted());
+            answer(RouterReply::outcome<MacConfigDownMaxModel>(reply, &MacConfigDownMaxModel::MACConfigresult).kind);
         },
-        [answer](const std::optional<HttpTool::Error>&) { answer(false); });
+        [answer](const std::optional<HttpTool::Error>&) { answer(ReplyKind::TransportFailure); });
 }
 
 void DeviceSaveChain::netWorkByDeviceRename()
@@ -309,8 +354,7 @@ void DeviceSaveChain::netWorkByDeviceRename()
             if (outcome.accepted()) {
                 UsageAnalyticsClient::event(kName + kSuccess);
                 self->m_isFinishReName = true;
-                if (self->m_isFinishAdd)
-                    self->dispatchNotification();
+                self->finishWhenDone();
             } else {
                 UsageAnalyticsClient::event(kName + kFail);
                 self->stop(Stop::RenameRefused);
@@ -342,8 +386,8 @@ void DeviceSaveChain::netWorkAddMacfliter()
             if (result == 1) {
                 UsageAnalyticsClient::event(ended(kDeny, kSuccess));
                 self->m_isFinishAdd = true;
-                if (self->m_isFinishReName)
-                    self->dispatchNotification();
+                self->deleteRules();
+                self->finishWhenDone();
             } else {
                 UsageAnalyticsClient::event(ended(kDeny, kFail));
                 self->stop(result == 2 ? Stop::AlreadyBlocked : Stop::AddRefused);
@@ -366,7 +410,6 @@ void DeviceSaveChain::dispatchNotification()
     if (m_finished)
         return;
     m_finished = true;
-    end();
     const ClientListModel& device = m_save.device;
     const bool familyChanged = m_save.family != device.isHomeMember;
     const QString familyEvent = m_save.family ? kJoinFamily : kOutFamily;
@@ -380,4 +423,6 @@ void DeviceSaveChain::dispatchNotification()
         client->finished();
     Scheduler::shared().after(NotifyDelayMs, nullptr,
                               [] { NotificationCenter::shared().post(NotificationNames::Notifi_AvoidSteal); });
+    // Nothing is out once the finish runs: the rename, the add and the delete have all answered.
+    end();
 }

@@ -9,22 +9,23 @@
 #include <functional>
 #include <memory>
 
-// One save of the device detail, once the screen's own checks have passed: the device's parental
-// rules go when it is blacklisted, the router's limits are asked, then the change is sent (one request
-// to "MACConfig.asp?" on routers of the newer device list, else a rename and a blacklist add side by
-// side), and a success stores the family mark. The screen shows what the run reports.
+// One save of the device detail, once the screen's own checks have passed: the router's limits are
+// asked, then the change is sent (one request to "MACConfig.asp?" on routers of the newer device list,
+// else a rename and a blacklist add side by side), and a success stores the family mark. Blacklisting
+// a device that has parental rules asks first, and deletes those rules only once the router has taken
+// the blacklist: a save that stops or is refused leaves the device's rules as they were. The screen
+// shows what the run reports.
 // clang-format off
 //
 // | step                    | what happens                                                           |
 // |-------------------------|------------------------------------------------------------------------|
-// | start                   | blacklisting a device other than the phone: rule cleanup; else count  |
+// | start                   | blacklisting a device other than the phone: rule list; else count      |
 // | parentLockListByNetWork | "accesspolicy.asp?" get, no overlay                                    |
-// |   its failure           | count                                                                  |
+// |   its failure           | count (no rules known, none deleted)                                   |
 // |   its reply             | no "retAccessPolicyinfo": the run ends, nothing said. parentArray =    |
 // |                         | "AccessPolicylist"; no rule whose mac is the device's MAC: count.      |
 // |                         | Otherwise the client asks; "取消" (or no client to ask) ends the run;  |
-// |                         | "确定": deleArray = those rules, highest Num first, "accesspolicy.asp?"|
-// |                         | del with their "Num" list (reply not read, not waited for), and count  |
+// |                         | "确定": deleArray = those rules, highest Num first, and count          |
 // | netWorkByMacConfigNum   | overlay; "MacConfigNum.asp?" get; overlay off on reply or failure.     |
 // |                         | ALREADYLOGIN 1 and BlockUserNum exactly 10: TooManyBlocked; else       |
 // |                         | ALREADYLOGIN 1 and DeviceRenameNum exactly 15: TooManyNamed; otherwise |
@@ -32,19 +33,23 @@
 // | requestForNetwork, flag | bandwidth on: speed (its leading digits, empty 0) above 4096 or below  |
 // |                         | 1: speedClamped("4096" / "1") and SpeedOutOfRange; else newMacConfig   |
 // | newMacConfig            | overlay; "MACConfig.asp?" set with MAC, DownMax, IP, BlockUser,        |
-// |                         | DeviceRename; events; MACConfigresult 1: the events + "_SUCCESS",      |
-// |                         | finish; otherwise (a failure too) + "_FAIL", the run ends, nothing said|
+// |                         | DeviceRename; events; MACConfigresult 1: the events + "_SUCCESS", rule |
+// |                         | delete, finish; otherwise + "_FAIL", and when it blocked AddRefused    |
+// |                         | (a failure: AddFailed), else nothing said                              |
 // | requestForNetwork, none | isFinishReName/isFinishAdd cleared; rename when the name changed or    |
 // |                         | the family switch is on, else isFinishReName; add when blacklisting,   |
 // |                         | else isFinishAdd; both set with the family switch changed: finish      |
 // | netWorkByDeviceRename   | overlay; "DeviceRename.asp?" set "MAC", "DeviceRename";                |
 // |                         | "CLIENTM_DEVICE_NAME"; DeviceRenameresult 1: _SUCCESS, isFinishReName, |
-// |                         | finish once isFinishAdd; otherwise _FAIL, RenameRefused; failure:      |
+// |                         | finish once the add is done; otherwise _FAIL, RenameRefused; failure:  |
 // |                         | _FAIL, RenameFailed                                                    |
 // | netWorkAddMacfliter     | overlay; "macfilter.asp?" ADD "MACADDR"; "CLIENTM_DEVICE_DENY_CONFIRM";|
-// |                         | Blockaddresult 1: _SUCCESS, isFinishAdd, finish once isFinishReName;   |
-// |                         | 2: _FAIL, AlreadyBlocked; otherwise _FAIL, AddRefused; failure: _FAIL, |
-// |                         | AddFailed                                                              |
+// |                         | Blockaddresult 1: _SUCCESS, rule delete, isFinishAdd once it answered, |
+// |                         | finish once isFinishReName; 2: _FAIL, AlreadyBlocked; otherwise _FAIL, |
+// |                         | AddRefused; failure: _FAIL, AddFailed                                  |
+// | parentLockDel           | only after the blacklist was taken, when deleArray holds rules:        |
+// |                         | overlay; "accesspolicy.asp?" del with their "Num" list; waited for,    |
+// |                         | its answer not read (the device is blocked either way)                 |
 // | dispatchNotification    | family events; the family mark stored with the record's archive;      |
 // |                         | finished(); 1 s later "Notifi_AvoidSteal"                              |
 //
@@ -60,10 +65,11 @@
 // While the family switch is on, every "-" of the name is sent as "_" (nameSent() tells the screen).
 //
 // A run is one save. Its flags start cleared and it finishes at most once, however its replies
-// interleave; it is running until every request it waits for has answered or the finish has run. The
-// run keeps itself alive through its requests and holds its client weakly: a client that is gone is
-// told nothing, asked nothing (a question counts as "取消"), and the run still stores the mark, sends
-// its events and posts the notification.
+// interleave; it is running until every request it waits for has answered or the finish has run, and
+// its client hears ended() once then, whichever way it ended (after stopped() or finished() where
+// those come). The run keeps itself alive through its requests and holds its client weakly: a client
+// that is gone is told nothing, asked nothing (a question counts as "取消"), and the run still stores
+// the mark, sends its events and posts the notification.
 class DeviceSaveChain final : public std::enable_shared_from_this<DeviceSaveChain>
 {
 public:
@@ -93,8 +99,8 @@ public:
         RenameRefused, // "名称修改失败"
         RenameFailed, // "连接路由器失败，请重试。"
         AlreadyBlocked, // "已经存在黑名单中"
-        AddRefused, // the standard refusal of a save
-        AddFailed, // "连接路由器失败，请重试。"
+        AddRefused, // the blacklist refused (the add, or a settings request that blocks): "设置失败"
+        AddFailed, // the blacklist's request failed: "连接路由器失败，请重试。"
     };
 
     class Client
@@ -114,6 +120,8 @@ public:
         virtual void stopped(Stop stop) = 0;
         // The router took the change and the mark is stored: leave the screen.
         virtual void finished() = 0;
+        // The run is over, whichever way: nothing more comes from it.
+        virtual void ended() = 0;
     };
 
     // Starts a run; keep the pointer to ask whether it still runs.
@@ -145,9 +153,13 @@ private:
     // The client, when it is still there.
     std::shared_ptr<Client> client() const { return m_client.lock(); }
     void stop(Stop stop);
-    // One of the rename and the add came back; the run ends when neither is out.
+    // The blacklist was taken: the device's rules go now, when it has any.
+    void deleteRules();
+    // The finish, once the rename, the add and the rule delete are all done.
+    void finishWhenDone();
+    // One of the rename, the add and the rule delete came back; the run ends when none is out.
     void answered();
-    void end() { m_ended = true; }
+    void end();
     QString mac() const;
 
     Save m_save;
@@ -156,7 +168,8 @@ private:
     QList<ParentLockListModel> m_deleArray;
     bool m_isFinishReName = false;
     bool m_isFinishAdd = false;
+    bool m_rulesDone = true; // no rule delete is due or out
     bool m_finished = false;
     bool m_ended = false;
-    int m_pending = 0; // of the rename and the add
+    int m_pending = 0; // of the rename, the add and the rule delete
 };
