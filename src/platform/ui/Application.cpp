@@ -11,6 +11,7 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QRandomGenerator>
+#include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -215,6 +216,12 @@ void Application::terminate(int status)
     }
     Defaults::shared().synchronize();
     std::fflush(nullptr);
+    // Out of the event loop rather than std::exit() from inside it: exit handlers would tear Qt down
+    // while its network threads still connect for requests on their way.
+    if (QThread::currentThread()->loopLevel() > 0) {
+        QCoreApplication::exit(status);
+        return;
+    }
     std::exit(status);
 }
 

@@ -56,7 +56,8 @@ public:
     // Opens url outside the app. Refused (false) when loopback-only forbids its host or nothing could
     // open it.
     bool openURL(const QUrl& url);
-    // Ends the process at once with status.
+    // Ends the process with status: the event loop returns at once and main() returns status; outside
+    // an event loop, the process exits.
     void terminate(int status);
 
     // Tests: record the two instead of doing them. terminate() then returns after the hook.
