@@ -91,6 +91,8 @@ void FirstSettingNetworkViewController::netWorkTypeChanged()
 
 void FirstSettingNetworkViewController::unAtuoSetNetWorkType()
 {
+    if (!formLoaded())
+        return;
     const QString code = netWorkTypeUrl();
     if (code != WanFormCheck::Valid) {
         showProgressError(formCheck().message(code));

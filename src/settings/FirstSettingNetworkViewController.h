@@ -9,8 +9,9 @@ class QLabel;
 // by the home screen: the Internet connection form (InternetFormViewController) in the wizard's frame.
 //
 //   what          how
-//   "下一步"       the form check (wizard messages, no "IP equals DNS" test); a valid form pushes the
-//                 Wi-Fi step with a copy of the check's pairs; nothing is sent to the router here
+//   "下一步"       once the load has filled the form: the form check (wizard messages, no "IP equals
+//                 DNS" test); a valid form pushes the Wi-Fi step with a copy of the check's pairs;
+//                 nothing is sent to the router here
 //   "跳过向导"     leaves the wizard: the first-login state is cleared, home shows unrefreshed
 //   header        the guide pictures and a hint for the form's type
 //   record        the router's values are shown as they arrived (not trimmed)

@@ -8,6 +8,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapRecognizer.h"
 #include "platform/ui/TextField.h"
@@ -39,6 +40,12 @@ constexpr int kPasswordMax = 63;
 constexpr int kBarAllowance = 60;
 // Added to the keyboard's height, in 1/568 of the screen height.
 constexpr int kKeyboardAllowance = 44;
+
+// The screen's page below the bar: a taller table would leave "完  成" beyond the window, out of reach.
+int pageHeight()
+{
+    return Window::screenSize().height() - NavigationBar::TotalHeight;
+}
 
 FirstSettingWiFiViewController::Row makeRow(const QString& title, qint64 type, const QString& placeholder)
 {
@@ -112,9 +119,15 @@ bool FirstSettingWiFiViewController::has5G() const
     return m_wirelessData.has5g.intValue() == 1;
 }
 
+bool FirstSettingWiFiViewController::shows5G() const
+{
+    return m_wirelessData.ssid_5g.isSet() && !newDevicelist();
+}
+
 bool FirstSettingWiFiViewController::sends5G() const
 {
-    return has5G() && !newDevicelist();
+    // A radio the router does not name has no rows to fill: it is left as it is.
+    return has5G() && shows5G();
 }
 
 void FirstSettingWiFiViewController::viewDidLoad()
@@ -146,7 +159,7 @@ void FirstSettingWiFiViewController::viewDidLoad()
     const QSize screen = Window::screenSize();
     auto* table = new TableView(TableView::Style::Grouped, page);
     table->setObjectName(QStringLiteral("tableView"));
-    table->setGeometry(0, 0, screen.width(), screen.height());
+    table->setGeometry(0, 0, screen.width(), pageHeight());
     table->setBackgroundColor(kBackground);
     // Each row draws its own line.
     table->setSeparatorStyle(TableView::SeparatorStyle::None);
@@ -180,7 +193,7 @@ void FirstSettingWiFiViewController::viewWillAppear(bool animated)
     });
     center.addObserver(Keyboard::WillHideNotification, this, [this](const QVariant&) {
         if (m_tableView)
-            m_tableView->setGeometry(QRect(QPoint(0, 0), Window::screenSize()));
+            m_tableView->setGeometry(0, 0, Window::screenSize().width(), pageHeight());
     });
 }
 
@@ -201,14 +214,19 @@ void FirstSettingWiFiViewController::viewDidDisappear(bool animated)
 
 void FirstSettingWiFiViewController::initRequestWiFiData()
 {
+    m_loading = true;
     showProgress(QStringLiteral("加载中"));
     NetWorkManage::sharedClient().RoutergCheckWirelessParameter(
         std::nullopt, keepAlive([this](const QJsonValue& reply) { loadReplied(reply); }),
-        keepAlive([this](const std::optional<HttpTool::Error>&) { showProgressError(QStringLiteral("网络异常")); }));
+        keepAlive([this](const std::optional<HttpTool::Error>&) {
+            m_loading = false;
+            showProgressError(QStringLiteral("网络异常"));
+        }));
 }
 
 void FirstSettingWiFiViewController::loadReplied(const QJsonValue& reply)
 {
+    m_loading = false;
     // A reply without its record reads as one without a valid sign-in.
     m_wirelessData = RouterReply::record<WirelessParamModel>(reply).value_or(WirelessParamModel {});
     if (m_wirelessData.loginState != 1) {
@@ -232,7 +250,7 @@ void FirstSettingWiFiViewController::loadReplied(const QJsonValue& reply)
 
 int FirstSettingWiFiViewController::numberOfSections(TableView*)
 {
-    return m_wirelessData.ssid_5g.isSet() && !newDevicelist() ? 2 : 1;
+    return shows5G() ? 2 : 1;
 }
 
 int FirstSettingWiFiViewController::numberOfRowsInSection(TableView*, int section)
@@ -280,7 +298,7 @@ void FirstSettingWiFiViewController::comeTextFieldDidBeginEditing(QTextField* te
 void FirstSettingWiFiViewController::endEdit()
 {
     TextField::endEditing(view());
-    setTableHeight(Window::screenSize().height() - wizardframe::scaledY(kBarAllowance));
+    setTableHeight(std::min(Window::screenSize().height() - wizardframe::scaledY(kBarAllowance), pageHeight()));
 }
 
 void FirstSettingWiFiViewController::setTableHeight(int height)
@@ -300,7 +318,7 @@ QString FirstSettingWiFiViewController::checkMessage() const
     if (QString message = passwordMessage(password); !message.isEmpty())
         return message;
     // Whatever is sent is checked: the 5 GHz pair goes to the router (and turns the band on) whenever
-    // the router has 5 GHz, not only while its broadcast is on.
+    // its rows are shown for a router with 5 GHz, not only while its broadcast is on.
     if (sends5G()) {
         if (QString message = nameMessage(contentOf(m_name5G)); !message.isEmpty())
             return message;
@@ -309,10 +327,10 @@ QString FirstSettingWiFiViewController::checkMessage() const
     }
     if (newDevicelist() || m_wirelessData.hidde5G.intValue() != 1)
         return {};
-    if (has5G() && contentOf(m_name5G) == name)
+    if (sends5G() && contentOf(m_name5G) == name)
         return QStringLiteral("WiFi和5G WiFi名称不可相同");
     bool unchanged = name == textOf(m_wirelessData.ssid_24g) && password == decodedOf(m_wirelessData.passwordBy24G);
-    if (has5G()) {
+    if (sends5G()) {
         unchanged = unchanged && contentOf(m_name5G) == textOf(m_wirelessData.ssid_5g)
             && contentOf(m_password5G) == decodedOf(m_wirelessData.passwordBy5G);
     }
@@ -321,6 +339,11 @@ QString FirstSettingWiFiViewController::checkMessage() const
 
 void FirstSettingWiFiViewController::sureBtnPressed()
 {
+    // The load is about to fill the rows (and tell whether the router has 5 GHz): its spinner says so.
+    if (m_loading) {
+        showProgress(QStringLiteral("加载中"));
+        return;
+    }
     if (const QString message = checkMessage(); !message.isEmpty()) {
         showProgressError(message);
         return;
@@ -328,13 +351,17 @@ void FirstSettingWiFiViewController::sureBtnPressed()
     auto* alert = new AlertView(QStringLiteral("提示"),
                                 QStringLiteral("该操作将重启Wi-Fi并导致Wi-Fi下连接的设备失去连接，是否修改"), this,
                                 QStringLiteral("取消"), { QStringLiteral("确定") });
+    // "确定" sends the Wi-Fi keys the user confirmed.
+    QueryParams wifi;
+    saveSubmitParam(wifi);
+    alert->setContext(QVariant::fromValue(wifi));
     alert->show();
 }
 
-void FirstSettingWiFiViewController::alertView(AlertView*, int buttonIndex)
+void FirstSettingWiFiViewController::alertView(AlertView* alertView, int buttonIndex)
 {
     if (buttonIndex == 1)
-        saveWifiData();
+        saveWifiData(alertView->context().value<QueryParams>());
 }
 
 void FirstSettingWiFiViewController::netState2G(QueryParams& params) const
@@ -359,18 +386,21 @@ void FirstSettingWiFiViewController::saveSubmitParam(QueryParams& params) const
         params.insert(QStringLiteral("SSID5G"), contentOf(m_name2G));
         params.insert(QStringLiteral("Password5G"), contentOf(m_password2G));
         params.insert(QStringLiteral("BroadcatsSSID_5G"), kOn);
-    } else if (has5G()) {
+    } else if (sends5G()) {
         netState5G(params);
     }
 }
 
-void FirstSettingWiFiViewController::saveWifiData()
+void FirstSettingWiFiViewController::saveWifiData(const QueryParams& wifi)
 {
+    if (wifi.isEmpty())
+        return;
     auto write = beginWrite();
     if (!write)
         return;
     showLoadingView(QStringLiteral("加载中..."));
-    saveSubmitParam(m_firstParm);
+    for (const auto& [key, value] : wifi.pairs())
+        m_firstParm.insert(key, value);
     NetWorkManage::sharedClient().RouterQuickStartByPostHttpWithParams(
         m_firstParm, keepAlive([this, write](const QJsonValue& reply) { saveReplied(reply, write); }),
         keepAlive([this, write](const std::optional<HttpTool::Error>&) { saveFailed(); }));

@@ -22,16 +22,19 @@ struct WiFiSettingModel;
 //
 //   step                 what
 //   opening              the rows; the router's Wi-Fi ("wirelesssetup.asp?" get, "加载中") fills them
-//   checks, "完  成"      2.4 GHz name and password; the 5 GHz pair whenever it is sent; with the router's
-//                        5 GHz broadcast on, different names and something changed; then confirmation
+//   checks, "完  成"      once the load has answered: 2.4 GHz name and password; the 5 GHz pair whenever
+//                        it is sent; with the router's 5 GHz broadcast on, different names and something
+//                        changed; then confirmation, which sends the keys it was asked about
 //   request              "加载中..." over the stack; the first step's pairs plus the Wi-Fi keys
 //   applied              sign-in (isRouterLogin) cleared, "重启中...", RouterRestartWait of 60 s (the
 //                        overlay goes when the wait ends), then home, refreshed, sign-in cleared
 //   refused / failed     "设置失败" / "设置超时"; the step stays and may send again
 //   "跳过向导"            leaves the wizard: the first-login state is cleared, home shows unrefreshed
 //
-// The 5 GHz keys carry the 2.4 GHz pair while "KNewDevicelist" is set, the 5 GHz pair for a router
-// with 5 GHz otherwise, and are left out for a router without it.
+// The 5 GHz keys carry the 2.4 GHz pair while "KNewDevicelist" is set; otherwise the 5 GHz pair of the
+// 5 GHz section, which shows for a router that names its 5 GHz network ("SSID_5G"); they are left out
+// for a router without 5 GHz ("HAS5G" not 1) and for one that has it but does not name it, whose 5 GHz
+// keeps its settings. The checks cover what is sent.
 class FirstSettingWiFiViewController final : public BaseViewController,
                                              public TableViewDataSource,
                                              public TableViewDelegate,
@@ -59,9 +62,10 @@ public:
     Button* doneButton() const { return m_doneButton; }
 
     void initRequestWiFiData();
-    // "完  成".
+    // "完  成": nothing while the load is out, then the checks and the confirmation.
     void sureBtnPressed();
-    void saveWifiData();
+    // Sends the first step's pairs with these Wi-Fi keys.
+    void saveWifiData(const QueryParams& wifi);
     // Adds the Wi-Fi keys to params.
     void saveSubmitParam(QueryParams& params) const;
     void netState2G(QueryParams& params) const;
@@ -90,7 +94,9 @@ protected:
 private:
     static bool newDevicelist();
     bool has5G() const;
-    // The 5 GHz keys go with the request (and so are checked).
+    // The 5 GHz section is shown.
+    bool shows5G() const;
+    // The 5 GHz rows go with the request (and so are checked).
     bool sends5G() const;
     QString checkMessage() const;
     void loadReplied(const QJsonValue& reply);
@@ -109,4 +115,5 @@ private:
     // Inside the screen's view, which the screen owns.
     TableView* m_tableView = nullptr;
     Button* m_doneButton = nullptr;
+    bool m_loading = false;
 };

@@ -1,5 +1,6 @@
 #include "InternetFormViewController.h"
 
+#include "KeyboardReveal.h"
 #include "ManageLoginTableViewCell.h"
 #include "app/ReplyTexts.h"
 #include "platform/NotificationCenter.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/AttachedProgressHUD.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapRecognizer.h"
 #include "platform/ui/TextField.h"
@@ -30,6 +32,13 @@ constexpr int kDetectIndex = 3;
 int scaledY(double reference)
 {
     return int(reference * Window::screenSize().height() / kRefHeight);
+}
+
+// The screen's page below the bar: a taller table would hide its end (the wizard's "下一步") out of
+// reach, beyond the window.
+int pageHeight()
+{
+    return Window::screenSize().height() - NavigationBar::TotalHeight;
 }
 
 bool isAddressCharacter(QChar c)
@@ -56,7 +65,7 @@ void InternetFormViewController::viewDidLoad()
     const QSize screen = Window::screenSize();
     auto* table = new TableView(TableView::Style::Grouped, view());
     table->setObjectName(QStringLiteral("tableView"));
-    table->setGeometry(0, 0, screen.width(), screen.height());
+    table->setGeometry(0, 0, screen.width(), pageHeight());
     table->setDataSource(this);
     table->setDelegate(this);
     m_tableView = table;
@@ -97,10 +106,12 @@ void InternetFormViewController::reloadForm()
 
 void InternetFormViewController::routerGetNetWorkType()
 {
+    m_load = Load::Running;
     showProgress(m_style.progressText);
     NetWorkManage::sharedClient().RouterNetWorkTypeGetStatusHtppWithParams(
         std::nullopt, keepAlive([this](const QJsonValue& reply) { loadReplied(reply); }),
         keepAlive([this](const std::optional<HttpTool::Error>&) {
+            m_load = Load::Failed;
             showProgressError(ReplyTexts::text(ReplyKind::TransportFailure, ReplyTexts::Context::Load));
         }));
 }
@@ -113,9 +124,11 @@ void InternetFormViewController::loadReplied(const QJsonValue& reply)
         m_form.saveModel = outcome.record;
     if (!outcome.accepted()) {
         // A reply without the settings says no more than one whose sign-in lapsed.
+        m_load = Load::NotSignedIn;
         showProgressError(ReplyTexts::text(ReplyKind::NotSignedIn, ReplyTexts::Context::Load));
         return;
     }
+    m_load = Load::Done;
     dismissProgress();
     selectNetWorkType(InternetForm::typeIndex(outcome.record->NetworkType.text()));
     selectNetWorkModel(*outcome.record);
@@ -202,8 +215,30 @@ void InternetFormViewController::detectionReplied(const QJsonValue& reply)
         }
         return;
     }
-    selectNetWorkType(InternetForm::typeIndex(outcome.record->NetworkType.text()));
+    // The type only: the form's own type keeps what the user or the load put in it.
+    const int detected = InternetForm::typeIndex(outcome.record->NetworkType.text());
+    if (detected == m_form.netWorkType)
+        return;
+    selectNetWorkType(detected);
     reloadForm();
+}
+
+bool InternetFormViewController::formLoaded()
+{
+    switch (m_load) {
+    case Load::Done:
+        return true;
+    case Load::Running:
+        showProgress(m_style.progressText);
+        return false;
+    case Load::NotSignedIn:
+        showProgressError(ReplyTexts::text(ReplyKind::NotSignedIn, ReplyTexts::Context::Load));
+        return false;
+    case Load::Failed:
+        showProgressError(ReplyTexts::text(ReplyKind::TransportFailure, ReplyTexts::Context::Load));
+        return false;
+    }
+    return false;
 }
 
 // ---- the form check -----------------------------------------------------------------------------------
@@ -279,14 +314,32 @@ void InternetFormViewController::didBeginEditing(TextField* field)
     const QSize screen = Window::screenSize();
     const int keyboard = m_keyboardHeight == 0 ? AssumedKeyboardHeight : m_keyboardHeight;
     const int height = screen.height() - keyboard - scaledY(m_style.editingReserve);
+    const int row = formRowOf(field);
+    std::optional<int> offset;
+    if (m_form.netWorkType == WanFormCheck::Static && row >= 1 && row <= int(std::size(StaticRowOffsets)))
+        offset = StaticRowOffsets[row - 1];
+    // The offsets above suit a form without a header: a row they leave under the keyboard (the
+    // wizard's, below its pictures) goes up to just above it, before the table shrinks, so that its
+    // field stays shown and keeps editing.
+    const int reveal = revealingOffset(field, height);
+    if (reveal > offset.value_or(m_tableView->contentOffset().y()))
+        m_tableView->setContentOffset(QPoint(0, reveal), false);
+    else if (offset)
+        m_tableView->setContentOffset(QPoint(0, *offset), true);
     const QRect frame = m_tableView->geometry();
     ViewAnimation::animateFrame(m_tableView, QRectF(frame.x(), frame.y(), frame.width(), height),
                                 { ResizeMs, 0, ViewAnimation::Curve::EaseInOut });
-    if (m_form.netWorkType != WanFormCheck::Static)
-        return;
-    const int row = formRowOf(field);
-    if (row >= 1 && row <= int(std::size(StaticRowOffsets)))
-        m_tableView->setContentOffset(QPoint(0, StaticRowOffsets[row - 1]), true);
+}
+
+int InternetFormViewController::revealingOffset(TextField* field, int tableHeight) const
+{
+    const ManageLoginTableViewCell* cell = nullptr;
+    for (QWidget* widget = field; widget && !cell; widget = widget->parentWidget())
+        cell = qobject_cast<const ManageLoginTableViewCell*>(widget);
+    const std::optional<IndexPath> path = cell ? m_tableView->indexPathForCell(cell) : std::nullopt;
+    if (!path)
+        return m_tableView->contentOffset().y();
+    return keyboardreveal::offsetFor(m_tableView, m_tableView->rectForRowAtIndexPath(*path), field, tableHeight);
 }
 
 bool InternetFormViewController::shouldChangeCharacters(TextField*, int, int, const QString& replacement)
@@ -300,7 +353,7 @@ void InternetFormViewController::endEdit()
 {
     TextField::endEditing(view());
     const int height = Window::screenSize().height();
-    setTableHeight(height - scaledY(kBarAllowance));
+    setTableHeight(std::min(height - scaledY(kBarAllowance), pageHeight()));
 }
 
 void InternetFormViewController::setTableHeight(int height)

@@ -24,14 +24,19 @@ class TableView;
 //                      progress text); with the sign-in holding, the router's type and values
 //   picker row         action sheet "上网方式": the three types, "自动检测", "取消"; a type the loaded
 //                      record has is refilled with the router's values, another starts empty
-//   "自动检测"          an overlay over the navigation view while "WanDetection.asp?" runs; the detected
-//                      type's form (no values but the static start ones); "WAN口未连接网线" without a cable
+//   "自动检测"          an overlay over the navigation view while "WanDetection.asp?" runs; it changes the
+//                      type only: the form's own type keeps what the form holds, another type's form
+//                      starts empty (but for the static start values); "WAN口未连接网线" without a cable
 //   static fields      numbers-and-punctuation keyboard; only digits, "." and line breaks may be typed
 //   editing            the table shrinks above the keyboard (220 until it has told its height); a tap
 //                      anywhere ends editing
 //
 // A load or detection whose sign-in lapsed shows "登录失败" and changes nothing on screen; the load's
 // record is still kept (the static start values and the picker's refill read it).
+//
+// The form goes on (a save, "下一步") only once the load has filled it with the router's settings: before
+// that it shows a stand-in DHCP form that the load is about to replace, so going on sends nothing
+// (formLoaded()).
 class InternetFormViewController : public BaseViewController,
                                    public TableViewDataSource,
                                    public TableViewDelegate,
@@ -100,16 +105,25 @@ protected:
 
     // Called after each rebuild of the form, before the table reloads.
     virtual void netWorkTypeChanged() { }
+    // The load has filled the form with the router's settings. Otherwise the user is told why not (the
+    // load's message; nothing while it is still out, its spinner says so) and the form may not go on.
+    bool formLoaded();
     void reloadForm();
     void setTableHeight(int height);
 
 private:
+    enum class Load { Running, Done, NotSignedIn, Failed };
+
     void loadReplied(const QJsonValue& reply);
     void detectionReplied(const QJsonValue& reply);
     void hideDetection();
     int formRowOf(const TextField* field) const;
+    // The least offset at which the field's row shows above the keyboard once the table is that high
+    // (the current offset when it already does).
+    int revealingOffset(TextField* field, int tableHeight) const;
 
     Style m_style;
+    Load m_load = Load::Running;
     WanFormCheck m_check;
     InternetForm m_form;
     qint32 m_keyboardHeight = 0;

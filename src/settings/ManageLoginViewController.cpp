@@ -311,16 +311,20 @@ void ManageLoginViewController::routerLonginRequest(const std::shared_ptr<Manage
     UsageAnalyticsClient::event(QStringLiteral("ADMLOGIN_LOGIN"));
     const QueryParams params { { QStringLiteral("username"), userName },
                                { QStringLiteral("password"), StaticTool::encodeBase64String(pwd) } };
+    // The router the password is for: the app may manage another one by the time it is answered.
+    const std::optional<QString> mac = AppState::shared().routerStatus.routerMac;
     NetWorkManage::sharedClient().RouterLoginByGetHttpWithParams(
-        params,
-        keepAlive([this, userName, pwd, write](const QJsonValue& reply) { loginReplied(reply, userName, pwd); }),
+        params, keepAlive([this, mac, userName, pwd, write](const QJsonValue& reply) {
+            loginReplied(reply, mac, userName, pwd);
+        }),
         keepAlive([this, write](const std::optional<HttpTool::Error>&) {
             UsageAnalyticsClient::event(QStringLiteral("ADMLOGIN_LOGIN_FAIL_NOCALLBACK"));
             showProgressError(ReplyTexts::text(ReplyKind::TransportFailure, ReplyTexts::Context::Load));
         }));
 }
 
-void ManageLoginViewController::loginReplied(const QJsonValue& reply, const QString& userName, const QString& pwd)
+void ManageLoginViewController::loginReplied(const QJsonValue& reply, const std::optional<QString>& routerMac,
+                                             const QString& userName, const QString& pwd)
 {
     const auto record = RouterReply::record<RouterLoginResultModel>(reply);
     if (!record || record->RESULT.text() != QLatin1String("OK")) {
@@ -331,9 +335,17 @@ void ManageLoginViewController::loginReplied(const QJsonValue& reply, const QStr
     UsageAnalyticsClient::event(QStringLiteral("ADMLOGIN_LOGIN_SUCCESS"));
     dismissProgress();
     RouterStatusModel& status = AppState::shared().routerStatus;
+    if (status.routerMac != routerMac) {
+        // Another router is managed now: the password is kept for the router it opened, and the
+        // sign-in state, the wizard and the binding of the one managed now are left alone.
+        if (routerMac)
+            insertRouterInfoToDB(*routerMac, userName);
+        return;
+    }
     status.routerUserName = userName;
     status.routerPwd = pwd;
-    insertRouterInfoToDB();
+    if (status.routerMac)
+        insertRouterInfoToDB(*status.routerMac, userName);
     status.routerLastLinkMac = status.routerMac;
     status.isRouterLogin = true;
 
@@ -344,17 +356,13 @@ void ManageLoginViewController::loginReplied(const QJsonValue& reply, const QStr
     ManageLoginBinding::start();
 }
 
-void ManageLoginViewController::insertRouterInfoToDB()
+void ManageLoginViewController::insertRouterInfoToDB(const QString& routerMac, const QString& userName)
 {
-    const RouterStatusModel& status = AppState::shared().routerStatus;
-    if (!status.routerMac)
-        return;
     const auto nameRow = m_dataArray.value(kNameRow);
     const auto pwdRow = m_dataArray.value(kPasswordRow);
     // Missing values are stored as the empty text; the store seals the password.
     SQliteManage::sharedInstance().inserRouterInfoToSqilte(
-        *status.routerMac, nameRow && !nameRow->content.isNull() ? nameRow->content : QStringLiteral(""),
-        status.routerUserName.value_or(QStringLiteral("")),
+        routerMac, nameRow && !nameRow->content.isNull() ? nameRow->content : QStringLiteral(""), userName,
         pwdRow && !pwdRow->content.isNull() ? pwdRow->content : QStringLiteral(""));
 }
 

@@ -12,6 +12,7 @@
 #include <QList>
 
 #include <memory>
+#include <optional>
 
 class Button;
 class QLabel;
@@ -34,7 +35,8 @@ class TextField;
 // | restore failed                                | "备份恢复失败", 1 s later the wizard            |
 //
 // With a cloud user signed in, the router is also bound to the account without a word
-// (ManageLoginBinding); that runs on after the screen is gone.
+// (ManageLoginBinding); that runs on after the screen is gone. A sign-in answered once the app manages
+// another router only stores the password for the router it opened.
 class ManageLoginViewController final : public BaseViewController,
                                         public TableViewDataSource,
                                         public TableViewDelegate,
@@ -57,7 +59,8 @@ public:
     void routerLonginRequest(const std::shared_ptr<ManageLoginModel>& pwdRow);
     // The password's message, empty when it may be sent. The user name takes no part.
     static QString verificationInputInfo(const QString& userName, const QString& pwd);
-    void insertRouterInfoToDB();
+    // Keeps the typed name and password as the router's row in the store.
+    void insertRouterInfoToDB(const QString& routerMac, const QString& userName);
     void showFirstSettingView();
     void recoveyBackUpData();
     void jumpToSettingNetWorkVC();
@@ -94,7 +97,8 @@ protected:
 private:
     void buildHeader();
     void buildFooter();
-    void loginReplied(const QJsonValue& reply, const QString& userName, const QString& pwd);
+    void loginReplied(const QJsonValue& reply, const std::optional<QString>& routerMac, const QString& userName,
+                      const QString& pwd);
     void setTableHeight(int height);
 
     QList<std::shared_ptr<ManageLoginModel>> m_dataArray;

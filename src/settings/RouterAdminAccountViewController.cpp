@@ -143,28 +143,33 @@ void RouterAdminAccountViewController::afterConfigurationFinished(QObject*)
         { QStringLiteral("RouterPasswordTime"), QString::number(QDateTime::currentMSecsSinceEpoch()) },
     };
     event(QStringLiteral("ADMM_MODIFY_START"), QStringLiteral("PHY_ADMIN_MODIFY_START"));
+    // The router whose password changes: the app may manage another one by the time it is answered.
+    const Changed changed { status.routerMac.value_or(QString()), status.routerUserName, newPwd };
     NetWorkManage::sharedClient().setAdminAccount(
-        params, keepAlive([this, newPwd, write](const QJsonValue& reply) {
+        params, keepAlive([this, changed, write](const QJsonValue& reply) {
             replied(RouterReply::outcome<AccountResultModel>(reply, &AccountResultModel::routeAdminSetupresult),
-                    newPwd);
+                    changed);
         }),
-        keepAlive([this, newPwd, write](const std::optional<HttpTool::Error>& error) {
-            replied(ReplyOutcome<AccountResultModel>::transportFailure(error), newPwd);
+        keepAlive([this, changed, write](const std::optional<HttpTool::Error>& error) {
+            replied(ReplyOutcome<AccountResultModel>::transportFailure(error), changed);
         }));
 }
 
-void RouterAdminAccountViewController::replied(const ReplyOutcome<AccountResultModel>& outcome,
-                                               const QString& newPassword)
+void RouterAdminAccountViewController::replied(const ReplyOutcome<AccountResultModel>& outcome, const Changed& changed)
 {
     // A screen that was left shows nothing; what the change stores is stored all the same.
     switch (outcome.kind) {
-    case ReplyKind::Accepted:
+    case ReplyKind::Accepted: {
         event(QStringLiteral("ADMM_MODIFY_SUCCESS"), QStringLiteral("PHY_ADMIN_MODIFY_SUCCESS"));
-        AppState::shared().routerStatus.routerPwd = StaticTool::encodeBase64String(newPassword);
-        storeNewPassword(newPassword);
+        // The signed-in password is the managed router's: another router's change leaves it be.
+        RouterStatusModel& status = AppState::shared().routerStatus;
+        if (status.routerMac.value_or(QString()) == changed.routerMac)
+            status.routerPwd = StaticTool::encodeBase64String(changed.newPassword);
+        storeNewPassword(changed);
         // Leaving the screen dismisses the overlay.
         popSelfAnimated(true);
         return;
+    }
     case ReplyKind::TransportFailure:
         event(QStringLiteral("ADMM_MODIFY_FAIL_NOCALLBACK"), QStringLiteral("PHY_ADMIN_MODIFY_FAIL"));
         showProgressError(ReplyTexts::text(outcome, ReplyTexts::Context::Save));
@@ -183,16 +188,15 @@ void RouterAdminAccountViewController::replied(const ReplyOutcome<AccountResultM
         showProgressError(ReplyTexts::text(ReplyKind::Refused, ReplyTexts::Context::Save));
 }
 
-void RouterAdminAccountViewController::storeNewPassword(const QString& newPassword) const
+void RouterAdminAccountViewController::storeNewPassword(const Changed& changed) const
 {
     // The next automatic sign-in reads the stored password: keep it the router's own. The row keeps
     // its nickname (an absent one stays NULL).
-    const RouterStatusModel& status = AppState::shared().routerStatus;
-    const QString mac = status.routerMac.value_or(QString());
+    const QString& mac = changed.routerMac;
     SQliteManage& store = SQliteManage::sharedInstance();
     const std::optional<QVariantMap> row = mac.isEmpty() ? std::nullopt : store.selectRouterMac(mac);
     const QVariant nick = row ? row->value(QStringLiteral("routerNickName")) : QVariant();
     const std::optional<QString> nickName = nick.isNull() ? std::nullopt : std::optional(nick.toString());
-    if (!store.inserRouterInfoToSqilte(mac, nickName, status.routerUserName, newPassword))
+    if (!store.inserRouterInfoToSqilte(mac, nickName, changed.userName, changed.newPassword))
         qWarning("RouterAdminAccountViewController: the new admin password was not stored");
 }

@@ -10,6 +10,7 @@
 #include <QList>
 
 #include <memory>
+#include <optional>
 
 class AccountResultModel;
 class TableView;
@@ -31,7 +32,9 @@ class TableView;
 // The twins are sent only with isOneKeyCheckLogin. After a change routerPwd holds the new password in
 // Base64 and the local store's row the new password (sealed) beside its own nickname, so the next
 // automatic sign-in uses it; the phone stays signed in. A change answered after the screen was left
-// still stores its result; only the screen's messages and moves are skipped.
+// still stores its result; only the screen's messages and moves are skipped. The result is the router's
+// it was sent to: answered once the app manages another router, it goes to that router's row in the
+// store only.
 class RouterAdminAccountViewController final : public BaseViewController,
                                                public TableViewDataSource,
                                                public TableViewDelegate
@@ -70,8 +73,15 @@ private:
     QString content(int row) const;
     // The event, and its twin when opened by the one-key check.
     void event(const QString& own, const QString& twin) const;
-    void replied(const ReplyOutcome<AccountResultModel>& outcome, const QString& newPassword);
-    void storeNewPassword(const QString& newPassword) const;
+    // A change as sent: the router's MAC and admin name then, and the new password.
+    struct Changed
+    {
+        QString routerMac;
+        std::optional<QString> userName;
+        QString newPassword;
+    };
+    void replied(const ReplyOutcome<AccountResultModel>& outcome, const Changed& changed);
+    void storeNewPassword(const Changed& changed) const;
 
     QList<std::shared_ptr<ManagePasswordModel>> m_dataArray;
     bool m_isOneKeyCheckLogin = false;

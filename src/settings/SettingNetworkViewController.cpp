@@ -35,6 +35,8 @@ void SettingNetworkViewController::viewWillDisappear(bool animated)
 
 void SettingNetworkViewController::afterConfigurationFinished(QObject*)
 {
+    if (!formLoaded())
+        return;
     const QString code = netWorkTypeUrl();
     if (code != WanFormCheck::Valid) {
         showProgressError(formCheck().message(code));
@@ -43,24 +45,28 @@ void SettingNetworkViewController::afterConfigurationFinished(QObject*)
     auto* alert
         = new AlertView(QStringLiteral("提示"), QStringLiteral("无线网络将重启，并导致设备暂时失去此连接，是否修改？"),
                         this, QStringLiteral("取消"), { QStringLiteral("确定") });
+    // "确定" sends the form the user looked at, whatever happens to the form meanwhile.
+    alert->setContext(QVariant::fromValue(param()));
     alert->show();
 }
 
-void SettingNetworkViewController::alertView(AlertView*, int buttonIndex)
+void SettingNetworkViewController::alertView(AlertView* alertView, int buttonIndex)
 {
     if (buttonIndex == 1)
-        SetNetWorkType();
+        SetNetWorkType(alertView->context().value<QueryParams>());
 }
 
-void SettingNetworkViewController::SetNetWorkType()
+void SettingNetworkViewController::SetNetWorkType(const QueryParams& params)
 {
+    if (params.isEmpty())
+        return;
     auto write = beginWrite();
     if (!write)
         return;
     showLoadingView(QStringLiteral("正在保存..."));
     UsageAnalyticsClient::event(QStringLiteral("WAN_MODIFY_START"));
     NetWorkManage::sharedClient().RouterNetWorkTypeGetHttpWithParams(
-        param(), keepAlive([this, write](const QJsonValue& reply) {
+        params, keepAlive([this, write](const QJsonValue& reply) {
             saveReplied(RouterReply::outcome<RetNetworkTypModel>(reply, &RetNetworkTypModel::NetworkTyperesult), write);
         }),
         keepAlive([this, write](const std::optional<HttpTool::Error>& error) {

@@ -9,8 +9,9 @@
 // form, its load, picker and detection are InternetFormViewController's. A save, "保存":
 //
 //   step                 what
+//   loaded               nothing before the load has filled the form with the router's settings
 //   check                WanFormCheck (this screen's variant): the first failed test's message
-//   confirmation         "确定" sends, "取消" keeps the form
+//   confirmation         "确定" sends the pairs checked when it was asked, "取消" keeps the form
 //   request              "正在保存..." over the stack; "networktype.asp?" set with the check's pairs
 //   saved                "重启中...", RouterRestartWait of 30 s (the overlay goes when the wait ends),
 //                        then home, refreshed, and the router sign-in (isRouterLogin) cleared
@@ -29,7 +30,8 @@ public:
 
     // "保存".
     void afterConfigurationFinished(QObject* sender) override;
-    void SetNetWorkType();
+    // Sends the pairs of a checked form.
+    void SetNetWorkType(const QueryParams& params);
     // AlertViewDelegate: the save confirmation.
     void alertView(AlertView* alertView, int buttonIndex) override;
 

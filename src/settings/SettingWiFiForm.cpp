@@ -182,7 +182,7 @@ void SettingWiFiForm::updateWifiInfo(bool newDevicelist)
     }
     dataArray.append(band24);
     // The section follows the name the router reports, whatever "HAS5G" says.
-    if (!wirelessData.ssid_5g.isSet())
+    if (!shows5G())
         return;
     Section band5 { switchRow(QStringLiteral("5G Wi-Fi"), isSwitch5GOn, false) };
     if (isSwitch5GOn) {
@@ -279,7 +279,7 @@ QString SettingWiFiForm::saveCheck(bool newDevicelist) const
         if (!StaticTool::validateWIFIMsg(v.h))
             return QStringLiteral("密码包含非法字符");
     }
-    if (has5G() && isSwitch5GOn && !isTwoInOne) {
+    if (sends5G() && isSwitch5GOn && !isTwoInOne) {
         if (QString message = nameMessage(v.m); !message.isEmpty())
             return message;
         if (v.o.isEmpty())
@@ -291,7 +291,7 @@ QString SettingWiFiForm::saveCheck(bool newDevicelist) const
         if (v.m == v.l && !newDevicelist)
             return QStringLiteral("2.4G与5G无线名称不能相同");
     }
-    if (v.m == v.l && v.o != v.h && newDevicelist)
+    if (sends5G() && v.m == v.l && v.o != v.h && newDevicelist)
         return QStringLiteral("2.4G和5G无线名称相同时,密码必须相同");
     if (isUnchanged())
         return QStringLiteral("未修改设置，不能保存");
@@ -303,7 +303,7 @@ bool SettingWiFiForm::isUnchanged() const
     const Values v = valuesOf(*this);
     const WirelessParamModel& loaded = originalWirelessData;
     const bool first = v.l == textOf(loaded.ssid_24g) && v.h == decodedOf(loaded.passwordBy24G);
-    if (!has5G())
+    if (!sends5G())
         return first && isSwitch2GOn == initSwitch2GOn;
     if (!isTwoInOne) {
         return first && v.m == textOf(loaded.ssid_5g) && v.o == decodedOf(loaded.passwordBy5G)
@@ -327,7 +327,7 @@ QueryParams SettingWiFiForm::saveSubmitParam() const
     params.insert(QStringLiteral("STATUS"), on1 ? kOn : QStringLiteral("OFF"));
     params.insert(QStringLiteral("SSID"), on1 ? contentOf(firstName) : textOf(loaded.ssid_24g));
     params.insert(QStringLiteral("PASSWORD"), on1 ? contentOf(firstPassword) : decodedOf(loaded.passwordBy24G));
-    if (!has5G())
+    if (!sends5G())
         return params;
     const bool on2 = secondBandOn();
     QString name;
@@ -348,6 +348,16 @@ QueryParams SettingWiFiForm::saveSubmitParam() const
 bool SettingWiFiForm::has5G() const
 {
     return originalWirelessData.has5g.intValue() == 1;
+}
+
+bool SettingWiFiForm::shows5G() const
+{
+    return originalWirelessData.ssid_5g.isSet();
+}
+
+bool SettingWiFiForm::sends5G() const
+{
+    return has5G() && (isTwoInOne || shows5G());
 }
 
 bool SettingWiFiForm::firstBandOn() const

@@ -28,6 +28,11 @@
 //                                                         and password while 5 GHz is on
 //   merged    switch "Wi-Fi"; name, password              merged; name and password while its radio is on
 //
+// The 5 GHz keys go with a save for a router with a 5 GHz radio ("HAS5G" 1) whose band the form shows:
+// merged, or with the 5 GHz section. A radio the router does not name ("HAS5G" 1 without "SSID_5G")
+// has no rows, so it is neither checked nor sent and keeps its settings; the form then saves as for a
+// router with 2.4 GHz alone. A 5 GHz name without the radio is shown but neither checked nor sent.
+//
 // The 5 GHz name shows "<name>_5G" while it equals the 2.4 GHz name, and that suffix is then saved like
 // an edit. The first-band rows are the name and password rows of the merged section while merged, else
 // of the 2.4 GHz section (is2GInfo); the 5 GHz rows the others.
@@ -86,18 +91,22 @@ struct SettingWiFiForm final
     // Writes the shown rows back into their records, clears the change markers and rebuilds.
     void refreshWifiInfo(bool newDevicelist);
 
-    // The message of the first check a save fails, in order: first band, 5 GHz band (a router with a
-    // 5 GHz radio, not merged, 5 GHz on), equal names with different passwords, nothing changed.
-    // Empty when the form may be sent.
+    // The message of the first check a save fails, in order: first band, 5 GHz band (its rows sent,
+    // not merged, 5 GHz on), equal names with different passwords (while 5 GHz is sent), nothing
+    // changed. Empty when the form may be sent.
     QString saveCheck(bool newDevicelist) const;
     // The form would send what the router already has.
     bool isUnchanged() const;
-    // "STATUS", "SSID", "PASSWORD" and, for a router with a 5 GHz radio, "STATUS_5G", "SSID_5G",
-    // "PASSWORD_5G"; passwords in plain text.
+    // "STATUS", "SSID", "PASSWORD" and, while sends5G(), "STATUS_5G", "SSID_5G", "PASSWORD_5G";
+    // passwords in plain text.
     QueryParams saveSubmitParam() const;
 
     // The router reports a 5 GHz radio ("HAS5G" reads 1).
     bool has5G() const;
+    // The router reports a 5 GHz name: the form has a 5 GHz section while not merged.
+    bool shows5G() const;
+    // The save carries the 5 GHz keys: a 5 GHz radio whose band the form shows (merged or separate).
+    bool sends5G() const;
     // The first band is on: the merged radio while merged, else the 2.4 GHz band.
     bool firstBandOn() const;
     bool secondBandOn() const;

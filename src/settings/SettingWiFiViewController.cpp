@@ -1,5 +1,6 @@
 #include "SettingWiFiViewController.h"
 
+#include "KeyboardReveal.h"
 #include "SettingWiFiCell.h"
 #include "app/ReplyTexts.h"
 #include "platform/Defaults.h"
@@ -215,7 +216,15 @@ void SettingWiFiViewController::comeTextFieldDidBeginEditing(QTextField* textFie
         offset = screen.height() / 3;
     if (offset)
         m_tableView->setContentOffset(QPoint(0, *offset), false);
-    setTableSize(screen.width(), screen.height() - m_keyboardHeight);
+    // On a small phone those offsets can leave the field under the keyboard: then it goes further.
+    const int height = screen.height() - m_keyboardHeight;
+    if (path) {
+        const int reveal
+            = keyboardreveal::offsetFor(m_tableView, m_tableView->rectForRowAtIndexPath(*path), textField, height);
+        if (reveal > m_tableView->contentOffset().y())
+            m_tableView->setContentOffset(QPoint(0, reveal), false);
+    }
+    setTableSize(screen.width(), height);
 }
 
 void SettingWiFiViewController::endEdit()

@@ -103,10 +103,17 @@ void VisitorNetWorkSwitchOnViewController::reloadTable()
 
 void VisitorNetWorkSwitchOnViewController::getVisitorInfo()
 {
+    ++m_loadsOut;
     showProgress(QStringLiteral("加载中"));
     NetWorkManage::sharedClient().RouterVisitorNetworkInfoGetHttpWithParams(
-        std::nullopt, keepAlive([this](const QJsonValue& reply) { loadReplied(reply); }),
-        keepAlive([this](const std::optional<HttpTool::Error>&) { showProgressError(kNoConnection); }));
+        std::nullopt, keepAlive([this](const QJsonValue& reply) {
+            --m_loadsOut;
+            loadReplied(reply);
+        }),
+        keepAlive([this](const std::optional<HttpTool::Error>&) {
+            --m_loadsOut;
+            showProgressError(kNoConnection);
+        }));
 }
 
 void VisitorNetWorkSwitchOnViewController::loadReplied(const QJsonValue& reply)
@@ -160,6 +167,8 @@ void VisitorNetWorkSwitchOnViewController::visitorNetworkSelectBtn()
                                     QStringLiteral("开关访客网络需要重启无线网络，时长约一分钟，是否继续？"), this,
                                     QStringLiteral("取消"), { QStringLiteral("确定") });
         alert->setTag(SwitchOffAlertTag);
+        // "确定" sends it off as asked, whatever a reload does to the form meanwhile.
+        alert->setContext(QVariant::fromValue(m_form.saveParams()));
         alert->show();
         return;
     }
@@ -179,6 +188,11 @@ void VisitorNetWorkSwitchOnViewController::refreshTabelView()
 
 void VisitorNetWorkSwitchOnViewController::afterConfigurationFinished(QObject*)
 {
+    // The load is about to rebuild the form: its spinner says so.
+    if (m_loadsOut > 0) {
+        showProgress(QStringLiteral("加载中"));
+        return;
+    }
     const QString message = m_form.saveCheck();
     if (!message.isEmpty()) {
         showProgressError(message);
@@ -187,28 +201,32 @@ void VisitorNetWorkSwitchOnViewController::afterConfigurationFinished(QObject*)
     auto* alert
         = new AlertView(QStringLiteral("提示"), QStringLiteral("该操作将导致路由器重启，时长约一分钟，是否确定修改？"),
                         this, QStringLiteral("取消"), { QStringLiteral("确定") });
+    alert->setContext(QVariant::fromValue(m_form.saveParams()));
     alert->show();
 }
 
 void VisitorNetWorkSwitchOnViewController::alertView(AlertView* alertView, int buttonIndex)
 {
     if (buttonIndex != 0) {
-        setVisitorNetworkInfo();
+        setVisitorNetworkInfo(alertView->context().value<QueryParams>());
         return;
     }
     if (alertView->tag() == SwitchOffAlertTag) {
-        m_form.isVisitorSwitchOn = !m_form.isVisitorSwitchOn;
+        // Back to the router's state as last loaded: the switch was on before the tap, unless a reload
+        // has shown it otherwise meanwhile.
+        m_form.isVisitorSwitchOn = m_form.isInitVisitorSwitchOn;
         refreshTabelView();
     }
 }
 
-void VisitorNetWorkSwitchOnViewController::setVisitorNetworkInfo()
+void VisitorNetWorkSwitchOnViewController::setVisitorNetworkInfo(const QueryParams& params)
 {
+    if (params.isEmpty())
+        return;
     auto write = beginWrite();
     if (!write)
         return;
-    const QueryParams params = m_form.saveParams();
-    const QString onOff = m_form.isVisitorSwitchOn ? QStringLiteral("ON") : QStringLiteral("OFF");
+    const QString onOff = params.value(QStringLiteral("STATUS")).value_or(QStringLiteral("OFF"));
     UsageAnalyticsClient::event(QStringLiteral("VISITOR_TURN_%1_CONFIRM").arg(onOff));
     showLoadingView(QStringLiteral("加载中..."));
     NetWorkManage::sharedClient().SettingVisitorNetworkInfoGetHttpWithParams(

@@ -22,7 +22,9 @@ class TableView;
 //   turns it off while the router has it on   "开关访客网络需要重启无线网络…": "确定" sends it off at
 //                                             once, "取消" shows it on again
 //   "保存"                                     the form's checks, then "该操作将导致路由器重启…":
-//                                             "确定" sends
+//                                             "确定" sends; nothing while a load is out
+//
+// Each "确定" sends the pairs its alert asked about; a reload while it is open changes the form only.
 //
 // A send: "VISITOR_TURN_<ON|OFF>_CONFIRM" (the switch at sending), "加载中..." over the stack,
 // "GuestNetwork.asp?" set; saved → "_SEND_SUCCESS", "重启中...", RouterRestartWait of 25 s, then home,
@@ -51,7 +53,8 @@ public:
     void getVisitorInfo();
     // "保存".
     void afterConfigurationFinished(QObject* sender) override;
-    void setVisitorNetworkInfo();
+    // Sends the pairs the user confirmed.
+    void setVisitorNetworkInfo(const QueryParams& params);
 
     // TableViewDataSource
     int numberOfSections(TableView* tableView) override;
@@ -76,6 +79,8 @@ private:
     void reloadTable();
 
     VisitorNetworkForm m_form;
+    // Loads sent and not yet answered.
+    int m_loadsOut = 0;
     // In the navigation bar, which owns it through its holder.
     QPointer<Button> m_rightBtn;
     // Inside the screen's view, which the screen owns.

@@ -354,18 +354,20 @@ void WirelessExtensionViewController::afterConfigurationFinished(QObject*)
         }
     }
     auto* alert = new AlertView(QString(), ConfirmMessage, this, QStringLiteral("取消"), { QStringLiteral("确定") });
+    // "确定" sends the settings as they stood here, whatever the router's settings arriving meanwhile do
+    // to the form. Turning on needs a network record; without one nothing is sent.
+    if (!m_isNetWorkControl || m_wifiInfo)
+        alert->setContext(QVariant::fromValue(saveParams()));
     alert->show();
 }
 
-void WirelessExtensionViewController::alertView(AlertView*, int buttonIndex)
+void WirelessExtensionViewController::alertView(AlertView* alertView, int buttonIndex)
 {
     if (buttonIndex != 1)
         return;
     endEdit();
-    // Turning off needs no network record.
-    if (m_isNetWorkControl && !m_wifiInfo)
-        return;
-    sendSettings();
+    if (alertView->context().canConvert<QueryParams>())
+        sendSettings(alertView->context().value<QueryParams>());
 }
 
 QueryParams WirelessExtensionViewController::saveParams() const
@@ -386,7 +388,7 @@ QueryParams WirelessExtensionViewController::saveParams() const
     return params;
 }
 
-void WirelessExtensionViewController::sendSettings()
+void WirelessExtensionViewController::sendSettings(const QueryParams& params)
 {
     // One set per confirmation: a second "确定" while this one runs (or waits) sends nothing.
     auto write = beginWrite();
@@ -394,7 +396,7 @@ void WirelessExtensionViewController::sendSettings()
         return;
     showProgress(QStringLiteral("保存中..."));
     NetWorkManage::sharedClient().WirelessWandhcpSetHttpWithParams(
-        saveParams(), keepAlive([this, write](const QJsonValue& reply) { saveReplied(reply, write); }),
+        params, keepAlive([this, write](const QJsonValue& reply) { saveReplied(reply, write); }),
         keepAlive([this, write](const std::optional<HttpTool::Error>&) { showProgressError(kNetworkError); }));
 }
 

@@ -90,7 +90,8 @@ private:
     void buildRows();
     void reloadTable();
     void settingsReplied(const QJsonValue& reply);
-    void sendSettings();
+    // Sends the settings the user confirmed.
+    void sendSettings(const QueryParams& params);
     void saveReplied(const QJsonValue& reply, const WriteToken& write);
     void endEdit();
     QString passwordText() const;

@@ -12,6 +12,8 @@
 
 #include <QPalette>
 
+#include <algorithm>
+
 // The guide pictures live in this static library's own resource file.
 static void initWizardImages()
 {
@@ -76,10 +78,12 @@ QWidget* footer(const QString& title, Button** button)
     const int width = Window::screenSize().width();
     auto* footer = new QWidget;
     footer->setObjectName(QStringLiteral("footer"));
-    footer->resize(width, scaledY(70));
+    const QRect frame(0, scaledY(20), width, scaledX(51));
+    // Never shorter than its button: the table scrolls no further than the footer's end.
+    footer->resize(width, std::max(scaledY(70), frame.bottom() + 1));
     auto* next = new Button(footer);
     next->setObjectName(QStringLiteral("footerButton"));
-    next->setGeometry(0, scaledY(20), width, scaledX(51));
+    next->setGeometry(frame);
     next->setBackgroundColor(Qt::white);
     next->setText(title);
     next->setTitleColor(BaseViewController::themeOrange());

@@ -1,3 +1,4 @@
+#include "HeldReply.h"
 #include "InternetFormDriver.h"
 #include "ScreenFixture.h"
 #include "WiFiScreenDriver.h"
@@ -20,6 +21,8 @@
 #include "settings/SettingWiFiCell.h"
 #include "settings/SettingsScreens.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QtTest>
 
@@ -33,6 +36,7 @@ const QString kConfirm = QStringLiteral("该操作将重启Wi-Fi并导致Wi-Fi�
 const QString kDhcpWan = QStringLiteral("DHCP 192.168.1.20 255.255.255.0 192.168.1.1 8.8.8.8 8.8.4.4");
 const QString kBand24 = QStringLiteral("on Home24 home24pass");
 const QString kBand5 = QStringLiteral("on Home5 home5pass");
+const QString kPppoeWan = QStringLiteral("PPPOE 10.1.2.3 255.255.255.255 10.1.2.1 9.9.9.9 -");
 
 int setRequests(const EmulatorServer& server)
 {
@@ -194,6 +198,157 @@ private Q_SLOTS:
         QCOMPARE(pairsOf(step2->firstParm()), QStringList { "NetworkType=DHCP" });
         QCOMPARE(setRequests(m_fixture->server()), 0);
         QCOMPARE(m_fixture->router().state().wan.type, QString("DHCP"));
+    }
+
+    // "下一步" before the load has filled the form hands nothing on: the stand-in DHCP form is not the
+    // router's nor the user's. A late load fills it and it goes on as shown; a load that never fills it
+    // keeps the step, with its reason.
+    void nextWaitsForTheLoad_data()
+    {
+        QTest::addColumn<QString>("load"); // "late", "signed out", "no answer"
+        QTest::addColumn<QString>("message"); // at "下一步" once the load is over; "" goes on
+        QTest::newRow("late: the router's PPPoE account goes on") << "late"
+                                                                  << "";
+        QTest::newRow("signed out") << "signed out"
+                                    << "登录失败";
+        QTest::newRow("no answer") << "no answer"
+                                   << "连接路由器失败，请重试。";
+    }
+    void nextWaitsForTheLoad()
+    {
+        QFETCH(QString, load);
+        QFETCH(QString, message);
+        EmulatorServer& server = m_fixture->server();
+        setWan(m_fixture->router(), kPppoeWan);
+        if (load == "signed out")
+            m_fixture->router().signOutAll();
+        HeldReply held;
+        if (load == "no answer") {
+            server.setFault("networktype.asp", { 0, 0, std::nullopt, true });
+        } else {
+            const EmulatorServer::Handler real = m_fixture->router().handler();
+            server.setHandler("networktype.asp", held.firstOf(real, real));
+        }
+        m_step1 = std::make_shared<FirstSettingNetworkViewController>();
+        m_fixture->show(m_step1);
+        const QStringList alone { "HomeStandIn", "FirstSettingNetworkViewController" };
+        if (load != "no answer") {
+            QTRY_VERIFY(held.holding());
+            TableView* table = m_step1->tableView();
+            table->scrollToRowAtIndexPath({ table->numberOfSections() - 1, 0 }, TableView::ScrollPosition::Top, false);
+            m_step1->nextButton()->click();
+            m_fixture->advance(SlideTransition::DurationMs);
+            QCOMPARE(m_fixture->stack(), alone);
+            QCOMPARE(ScreenFixture::hudStatus(), QString("检测网络中"));
+            held.release();
+        }
+        m_fixture->settle();
+        server.clearFaults();
+        m_fixture->signInRouter();
+
+        next(m_step1.get());
+        QCOMPARE(ScreenFixture::hudStatus(), message);
+        if (!message.isEmpty()) {
+            QCOMPARE(m_fixture->stack(), alone);
+            return;
+        }
+        auto* step2 = qobject_cast<FirstSettingWiFiViewController*>(m_fixture->top());
+        QVERIFY(step2);
+        QCOMPARE(pairsOf(step2->firstParm()),
+                 (QStringList { "NetworkType=PPPOE", "SpecialPPPOE=0", "PPPOEUsername=home0451",
+                                "PPPOEPassword=dial8842" }));
+    }
+
+    // "完  成" before the Wi-Fi load has answered asks nothing and sends nothing; the load then fills the
+    // rows, and the checks run on what it filled.
+    void theWiFiStepWaitsForItsLoad()
+    {
+        FirstSettingNetworkViewController* step1 = open(kDhcpWan);
+        HeldReply held;
+        const EmulatorServer::Handler real = m_fixture->router().handler();
+        m_fixture->server().setHandler("wirelesssetup.asp", held.firstOf(real, real));
+        step1->tableView()->scrollToRowAtIndexPath({ step1->tableView()->numberOfSections() - 1, 0 },
+                                                   TableView::ScrollPosition::Top, false);
+        step1->nextButton()->click();
+        m_fixture->advance(SlideTransition::DurationMs);
+        auto* step2 = qobject_cast<FirstSettingWiFiViewController*>(m_fixture->top());
+        QVERIFY(step2);
+        QTRY_VERIFY(held.holding());
+        type(step2, { "n2 Fresh24", "p2 fresh2400" });
+        step2->doneButton()->click();
+        QVERIFY(!ScreenFixture::topAlert());
+        QCOMPARE(ScreenFixture::hudStatus(), QString("加载中"));
+
+        held.release();
+        m_fixture->settle();
+        QCOMPARE(shownWiFi(step2), QString("[2.4G Wi-Fi] Home24 home24pass | [5G Wi-Fi] Home5 home5pass"));
+        step2->doneButton()->click();
+        QVERIFY(!ScreenFixture::topAlert());
+        QCOMPARE(ScreenFixture::hudStatus(), QString("WiFi参数未修改"));
+        type(step2, { "n2 Fresh24", "p2 fresh2400" });
+        send(step2);
+        QCOMPARE(wifidriver::bands(m_fixture->router()), QString("on Fresh24 fresh2400 | on Home5 home5pass"));
+    }
+
+    // A router with 5 GHz that does not name it ("HAS5G" 1 without "SSID_5G") shows no 5 GHz rows:
+    // only what is shown is checked, and its 5 GHz keeps its settings unless "KNewDevicelist" gives
+    // both bands the one pair.
+    void aFiveGigahertzRadioWithoutAName_data()
+    {
+        QTest::addColumn<bool>("newDevicelist");
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QString>("message"); // "" for the confirmation, then sent
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QString>("bandsAfter");
+        const QStringList wifi24 { "NetworkType=DHCP", "SSID2.4G=Fresh24", "Password2.4G=fresh2400",
+                                   "BroadcatsSSID_24G=ON" };
+        QTest::newRow("unchanged") << false << QStringList() << "WiFi参数未修改" << QStringList()
+                                   << kBand24 + " | " + kBand5;
+        QTest::newRow("a bad name is the shown one's")
+            << false << QStringList { "n2 my home" } << "WiFi 名称包含非法字符" << QStringList()
+            << kBand24 + " | " + kBand5;
+        QTest::newRow("the 2.4 GHz pair alone") << false << QStringList { "n2 Fresh24", "p2 fresh2400" } << "" << wifi24
+                                                << "on Fresh24 fresh2400 | " + kBand5;
+        QTest::newRow("KNewDevicelist: one pair on both")
+            << true << QStringList { "n2 Fresh24", "p2 fresh2400" } << ""
+            << wifi24 + QStringList { "SSID5G=Fresh24", "Password5G=fresh2400", "BroadcatsSSID_5G=ON" }
+            << "on Fresh24 fresh2400 | on Fresh24 fresh2400";
+    }
+    void aFiveGigahertzRadioWithoutAName()
+    {
+        QFETCH(bool, newDevicelist);
+        QFETCH(QStringList, typed);
+        QFETCH(QString, message);
+        QFETCH(QStringList, sent);
+        QFETCH(QString, bandsAfter);
+        Defaults::shared().setValue(DefaultsKeys::KNewDevicelist, newDevicelist);
+        FirstSettingNetworkViewController* step1 = open(kDhcpWan);
+        EmulatorServer& server = m_fixture->server();
+        const QJsonObject record { { "ALREADYLOGIN", 1 },
+                                   { "SSID", "Home24" },
+                                   { "24GPassword", QString(QByteArray("home24pass").toBase64()) },
+                                   { "STATUS_5G", "ON" },
+                                   { "HAS5G", "1" },
+                                   { "BroadcatsSSID_5G", "1" },
+                                   { "5GPassword", QString(QByteArray("home5pass").toBase64()) } };
+        server.setFault("wirelesssetup.asp",
+                        { 0, 0, QJsonDocument(QJsonObject { { "retWlanInfo", record } }).toJson(), false });
+        FirstSettingWiFiViewController* step2 = toWiFi(step1);
+        QVERIFY(step2);
+        server.clearFaults();
+        QCOMPARE(shownWiFi(step2),
+                 newDevicelist ? QString("Home24 home24pass") : QString("[2.4G Wi-Fi] Home24 home24pass"));
+        type(step2, typed);
+        if (message.isEmpty()) {
+            send(step2);
+        } else {
+            step2->doneButton()->click();
+            QVERIFY(!ScreenFixture::topAlert());
+            QCOMPARE(ScreenFixture::hudStatus(), message);
+            m_fixture->settle();
+        }
+        QCOMPARE(sentPairs(server, "QuickStart.asp", "set"), sent);
+        QCOMPARE(wifidriver::bands(m_fixture->router()), bandsAfter);
     }
 
     // "跳过向导" on either step leaves the wizard without a request and without refreshing home.
@@ -446,7 +601,7 @@ private Q_SLOTS:
     }
 
     // An edited field goes to the top of a table shrunk above the keyboard (and its allowance); the
-    // keyboard going away gives the whole screen back, a tap elsewhere ends editing.
+    // keyboard going away gives the whole page below the bar back, a tap elsewhere ends editing.
     void anEditedWiFiFieldMovesToTheTop_data()
     {
         QTest::addColumn<int>("section");
@@ -480,7 +635,7 @@ private Q_SLOTS:
         QCOMPARE(step2->keyboardHeight(), keyboard);
 
         cell->textfield()->resignFirstResponder();
-        QCOMPARE(table->size(), size);
+        QCOMPARE(table->size(), QSize(size.width(), size.height() - NavigationBar::TotalHeight));
         QTest::mouseClick(cell->textfield(), Qt::LeftButton);
         m_fixture->advance(FirstSettingWiFiViewController::ResizeMs);
         QCOMPARE(table->size(), QSize(size.width(), size.height() - keyboard));

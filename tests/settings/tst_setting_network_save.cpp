@@ -1,3 +1,4 @@
+#include "HeldReply.h"
 #include "InternetFormDriver.h"
 #include "ScreenFixture.h"
 #include "app/BaseNavigationController.h"
@@ -180,6 +181,66 @@ private Q_SLOTS:
         QCOMPARE(UsageAnalyticsClient::events(), QStringList());
         QCOMPARE(shownRows(screen), before);
         QCOMPARE(overlayText(m_fixture->nav()->view()), QString());
+    }
+
+    // "保存" before the load has filled the form sends nothing: the stand-in DHCP form is never the
+    // user's choice. A load that answers later fills the form, which then saves as shown; one that
+    // never fills it keeps the form from going anywhere, with its reason.
+    void aSaveWaitsForTheLoad_data()
+    {
+        QTest::addColumn<QString>("load"); // "late", "signed out", "no answer"
+        QTest::addColumn<QString>("message"); // at "保存" once the load is over
+        QTest::addColumn<QStringList>("sent");
+        QTest::newRow("late: the router's PPPoE account is sent")
+            << "late"
+            << ""
+            << QStringList { "NetworkType=PPPOE", "SpecialPPPOE=0", "PPPOEUsername=home0451",
+                             "PPPOEPassword=dial8842" };
+        QTest::newRow("signed out") << "signed out"
+                                    << "登录失败" << QStringList();
+        QTest::newRow("no answer") << "no answer"
+                                   << "连接路由器失败，请重试。" << QStringList();
+    }
+    void aSaveWaitsForTheLoad()
+    {
+        QFETCH(QString, load);
+        QFETCH(QString, message);
+        QFETCH(QStringList, sent);
+        EmulatorServer& server = m_fixture->server();
+        setWan(m_fixture->router(), kPppoeWan);
+        if (load == "signed out")
+            m_fixture->router().signOutAll();
+        HeldReply held;
+        if (load == "no answer") {
+            server.setFault("networktype.asp", { 0, 0, std::nullopt, true });
+        } else {
+            const EmulatorServer::Handler real = m_fixture->router().handler();
+            server.setHandler("networktype.asp", held.firstOf(real, real));
+        }
+        m_screen = std::make_shared<SettingNetworkViewController>();
+        m_fixture->show(m_screen);
+        if (load != "no answer") {
+            QTRY_VERIFY(held.holding());
+            QVERIFY(m_fixture->tapNavRightButton());
+            QVERIFY(!ScreenFixture::topAlert());
+            QCOMPARE(ScreenFixture::hudStatus(), QString("检测中..."));
+            QVERIFY(m_screen->param().isEmpty());
+            held.release();
+        }
+        m_fixture->settle();
+        server.clearFaults();
+        if (load == "signed out")
+            m_fixture->signInRouter();
+
+        QVERIFY(m_fixture->tapNavRightButton());
+        QCOMPARE(ScreenFixture::hudStatus(), message);
+        QCOMPARE(ScreenFixture::topAlert() != nullptr, message.isEmpty());
+        if (message.isEmpty())
+            QVERIFY(ScreenFixture::answerAlert(1));
+        m_fixture->settle();
+        QCOMPARE(setPairs(server), sent);
+        QCOMPARE(m_fixture->router().state().wan.type, QString("PPPOE"));
+        QCOMPARE(m_fixture->router().state().wan.pppoeUsername, QString("home0451"));
     }
 
     // A refused or failed save leaves the form as typed, and it may be saved again.

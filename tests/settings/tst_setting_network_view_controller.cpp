@@ -193,31 +193,53 @@ private Q_SLOTS:
         QCOMPARE(shownRows(screen), kDhcpAsStatic);
     }
 
+    // Detection changes the type only: the form's own type keeps what it holds, another type starts as a
+    // type choice without the router's values would.
     void detection_data()
     {
         QTest::addColumn<QString>("wan");
+        QTest::addColumn<QStringList>("actions"); // before "自动检测": "pick <button>", "type <form row> <text>"
         QTest::addColumn<QString>("router"); // "detects <type>", "no cable", "signed out", "no answer"
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("message");
-        QTest::newRow("PPPoE detected: no values") << kPppoeWan << "detects PPPOE"
-                                                   << "宽带拨号上网 | - -"
-                                                   << "";
-        QTest::newRow("DHCP detected") << kPppoeWan << "detects DHCP" << kDhcpForm << "";
+        const QStringList none;
+        QTest::newRow("PPPoE detected on the PPPoE form: the account and password stay")
+            << kPppoeWan << none << "detects PPPOE" << kPppoeForm << "";
+        QTest::newRow("PPPoE detected: a typed account stays")
+            << kPppoeWan << QStringList { "type 1 new0451" } << "detects PPPOE"
+            << "宽带拨号上网 | new0451 dial8842"
+            << "";
+        QTest::newRow("PPPoE detected on the DHCP form: empty") << kDhcpWan << none << "detects PPPOE"
+                                                                << "宽带拨号上网 | - -"
+                                                                << "";
+        QTest::newRow("DHCP detected") << kPppoeWan << none << "detects DHCP" << kDhcpForm << "";
         QTest::newRow("static on a DHCP router: only the start values")
-            << kDhcpWan << "detects STATIC" << kDhcpAsStatic << "";
-        QTest::newRow("static on a static router: empty") << kStaticWan << "detects STATIC" << kEmptyStatic << "";
-        QTest::newRow("another type: DHCP") << kStaticWan << "detects L2TP" << kDhcpForm << "";
-        QTest::newRow("no cable: the alert, the form kept") << kPppoeWan << "no cable" << kPppoeForm << "";
-        QTest::newRow("not signed in") << kPppoeWan << "signed out" << kPppoeForm << kLoginFailed;
-        QTest::newRow("no answer") << kPppoeWan << "no answer" << kPppoeForm << kNoRouter;
+            << kDhcpWan << none << "detects STATIC" << kDhcpAsStatic << "";
+        QTest::newRow("static on the static form: the addresses stay")
+            << kStaticWan << none << "detects STATIC" << kStaticForm << "";
+        QTest::newRow("static on a static router, from the PPPoE form: empty")
+            << kStaticWan << QStringList { "pick 1" } << "detects STATIC" << kEmptyStatic << "";
+        QTest::newRow("another type: DHCP") << kStaticWan << none << "detects L2TP" << kDhcpForm << "";
+        QTest::newRow("no cable: the alert, the form kept") << kPppoeWan << none << "no cable" << kPppoeForm << "";
+        QTest::newRow("not signed in") << kPppoeWan << none << "signed out" << kPppoeForm << kLoginFailed;
+        QTest::newRow("no answer") << kPppoeWan << none << "no answer" << kPppoeForm << kNoRouter;
     }
     void detection()
     {
         QFETCH(QString, wan);
+        QFETCH(QStringList, actions);
         QFETCH(QString, router);
         QFETCH(QString, shown);
         QFETCH(QString, message);
         SettingNetworkViewController* screen = open(wan);
+        for (const QString& action : actions) {
+            const QStringList parts = action.split(QLatin1Char(' '));
+            if (parts[0] == "pick")
+                pick(*m_fixture, screen, parts[1].toInt());
+            else
+                replaceText(screen, parts[1].toInt(), parts.mid(2).join(QLatin1Char(' ')));
+        }
+        screen->endEdit();
         EmulatedRouter& emulated = m_fixture->router();
         if (router.startsWith("detects "))
             emulated.update([&](EmulatedRouterState& s) { s.wan.detectedType = router.mid(8); });

@@ -14,6 +14,8 @@
 #include "settings/SettingWiFiViewController.h"
 #include "settings/SettingsScreens.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 using namespace wifidriver;
@@ -128,6 +130,23 @@ private Q_SLOTS:
             << true << QStringList { "name=Other" } << none
             << kMergeOff + "2.4G Wi-Fi:on Other pass1234 | 5G Wi-Fi:on Home_5G bad"
             << "" << sent("ON Other pass1234") << "on Other pass1234";
+        // A 5 GHz radio the router does not name has no rows: it is neither checked nor sent, and keeps
+        // its settings, unless the merged network takes both bands.
+        const QJsonObject unnamedRecord {
+            { "STATUS", "ON" }, { "SSID", "Home" },    { "24GPassword", QString(base64("pass1234")) },
+            { "HAS5G", "1" },   { "STATUS_5G", "ON" }, { "5GPassword", QString(base64("pass5678")) }
+        };
+        const QByteArray unnamed5 = QJsonDocument(QJsonObject { { "retWlanInfo", unnamedRecord } }).toJson();
+        QTest::newRow("unnamed 5 GHz radio: the 2.4 GHz band alone")
+            << kA << kB << unnamed5 << false << QStringList { "pwd=newpass99" } << none
+            << "2.4G Wi-Fi:on Home newpass99"
+            << "" << sent("ON Home newpass99") << "on Home newpass99 | " + kB;
+        QTest::newRow("unnamed 5 GHz radio, saved at once")
+            << kA << kB << unnamed5 << false << none << none << "2.4G Wi-Fi:on Home pass1234" << unchanged << none
+            << loaded;
+        QTest::newRow("unnamed 5 GHz radio, merged: both bands")
+            << kA << kB << unnamed5 << true << QStringList { "merge" } << none << kMergeOn + "Wi-Fi:on Home pass1234"
+            << "" << sent("ON Home pass1234", "ON Home pass1234") << kBothHome;
         QTest::newRow("a password that is not Base64 shows empty")
             << kA << QString()
             << QByteArray(R"({"retWlanInfo":{"STATUS":"ON","SSID":"Home","24GPassword":"pass*1234"}})") << false << none

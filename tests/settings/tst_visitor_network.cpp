@@ -1,3 +1,4 @@
+#include "HeldReply.h"
 #include "ScreenFixture.h"
 #include "WiFiScreenDriver.h"
 #include "app/BaseNavigationController.h"
@@ -276,6 +277,69 @@ private Q_SLOTS:
         QCOMPARE(m_fixture->router().state().guest.enabled, false);
         QCOMPARE(m_fixture->router().state().guest.ssid, QString("Guest"));
         QCOMPARE(overlayText(m_fixture->nav()->view()), QString("重启中..."));
+    }
+
+    // A reload while the switch-off confirmation is open shows the router's network on again: "确定"
+    // still sends it off, as asked, and "取消" leaves the switch as the router has it.
+    void aReloadUnderTheSwitchOffConfirmation_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("confirmed") << 1 << QStringList { "STATUS=OFF&SSID=Guest&PASSWORD=guestpass1" }
+                                   << "访客网络:off";
+        QTest::newRow("cancelled") << 0 << QStringList {} << "访客网络:on Guest guestpass1";
+    }
+    void aReloadUnderTheSwitchOffConfirmation()
+    {
+        QFETCH(int, answer);
+        QFETCH(QStringList, sent);
+        QFETCH(QString, form);
+        VisitorNetWorkSwitchOnViewController* screen = open();
+        tapSwitch(screen);
+        QCOMPARE(ScreenFixture::topAlert()->message(), kSwitchOff);
+        NotificationCenter::shared().post(NotificationNames::Notifi_Visitor);
+        m_fixture->settle();
+        QCOMPARE(shown(screen), QString("访客网络:on Guest guestpass1"));
+        QVERIFY(ScreenFixture::answerAlert(answer));
+        if (answer == 0) {
+            QCOMPARE(shown(screen), form);
+            QVERIFY(saveButtonShown(screen));
+        }
+        m_fixture->settle();
+        QCOMPARE(setPairs(m_fixture->server()), sent);
+        QCOMPARE(m_fixture->router().state().guest.enabled, answer == 0);
+    }
+
+    // "保存" while the load is out asks nothing and sends nothing: the load is about to rebuild the
+    // form, and what the user then saves is what it shows.
+    void aSaveWaitsForTheLoad()
+    {
+        setGuest(m_fixture->router(), false, "Guest", "guestpass1");
+        HeldReply held;
+        const EmulatorServer::Handler real = m_fixture->router().handler();
+        m_fixture->server().setHandler(kPage, held.firstOf(real, real));
+        m_screen = std::make_shared<VisitorNetWorkSwitchOnViewController>();
+        m_fixture->show(m_screen);
+        VisitorNetWorkSwitchOnViewController* screen = m_screen.get();
+        QTRY_VERIFY(held.holding());
+        tapSwitch(screen);
+        type(screen, 0, "Lobby");
+        type(screen, 1, "lobbypass1");
+        QVERIFY(m_fixture->tapNavRightButton());
+        QVERIFY(!ScreenFixture::topAlert());
+        QCOMPARE(ScreenFixture::hudStatus(), QString("加载中"));
+
+        held.release();
+        m_fixture->settle();
+        QCOMPARE(shown(screen), QString("访客网络:off"));
+        tapSwitch(screen);
+        QCOMPARE(shown(screen), QString("访客网络:on Guest guestpass1"));
+        type(screen, 1, "lobbypass1");
+        QVERIFY(m_fixture->tapNavRightButton());
+        QVERIFY(ScreenFixture::answerAlert(1));
+        m_fixture->settle();
+        QCOMPARE(setPairs(m_fixture->server()), QStringList { "STATUS=ON&SSID=Guest&PASSWORD=lobbypass1" });
     }
 
     void theFormsChecks_data()

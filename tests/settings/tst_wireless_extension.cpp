@@ -1,3 +1,4 @@
+#include "HeldReply.h"
 #include "ScreenFixture.h"
 #include "Swipe.h"
 #include "app/BaseNavigationController.h"
@@ -621,6 +622,41 @@ private slots:
         m_screen->didSelectRowAtIndexPath(m_screen->tableView(), { 1, 0 });
         m_fx->settle();
         QCOMPARE(m_fx->top(), m_screen.get());
+    }
+
+    // The router's settings arrive late, while the confirmation is open, and rewrite the form with the
+    // network the router extends now: "确定" still sends the network the user picked and confirmed.
+    void theConfirmationSendsWhatItAskedAbout()
+    {
+        setRepeater(true, "Attic", "atticpass1");
+        HeldReply held;
+        const EmulatorServer::Handler real = m_fx->router().handler();
+        m_fx->server().setHandler(kSetPage, held.firstOf(real, real));
+        m_screen = std::make_shared<WirelessExtensionViewController>();
+        m_fx->show(m_screen);
+        QTRY_VERIFY(held.holding());
+        QTRY_COMPARE(m_screen->wifiInfoList().value(0).size(), 3);
+        QTest::mouseClick(m_screen->extensionSwitch(), Qt::LeftButton);
+        m_screen->didSelectRowAtIndexPath(m_screen->tableView(), { 1, 0 });
+        m_fx->advance(SlideTransition::DurationMs);
+        auto* list = dynamic_cast<WirelessSearchViewController*>(m_fx->top());
+        QVERIFY(list);
+        list->didSelectRowAtIndexPath(list->tableView24(), { 0, 0 });
+        m_fx->advance(SlideTransition::DurationMs);
+        QCOMPARE(m_fx->top(), m_screen.get());
+        typePassword("cafepass9");
+        save();
+        QVERIFY(ScreenFixture::topAlert());
+
+        held.release();
+        QTRY_COMPARE(m_screen->funcList1().value(1).value(0)->content, QString("Attic"));
+        QVERIFY(ScreenFixture::answerAlert(1));
+        m_fx->settle();
+        QCOMPARE(sets(m_fx->server()).size(), 1);
+        const EmulatedRouterState::Repeater r = m_fx->router().state().repeater;
+        QVERIFY(r.enabled);
+        QCOMPARE(r.ssid, QString("Cafe"));
+        QCOMPARE(r.password, QString("cafepass9"));
     }
 };
 

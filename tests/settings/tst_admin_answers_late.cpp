@@ -1,0 +1,148 @@
+#include "HeldReply.h"
+#include "ScreenFixture.h"
+#include "app/BaseNavigationController.h"
+#include "emulator/EmulatedRouter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "service/records/AppState.h"
+#include "service/store/SQliteManage.h"
+#include "settings/AdminAccountCell.h"
+#include "settings/ManageLoginTableViewCell.h"
+#include "settings/ManageLoginViewController.h"
+#include "settings/RouterAdminAccountViewController.h"
+#include "settings/SettingsScreens.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString kMacA = QStringLiteral("02:5A:7E:31:C4:10"); // the demo router, signed in to
+const QString kMacB = QStringLiteral("02:5A:7E:31:C4:99"); // another router the app may switch to
+const QString kPasswordA = QStringLiteral("Admin_2024");
+const QString kNewPasswordA = QStringLiteral("Fresh_2025");
+const QString kPasswordB = QStringLiteral("Other_2023");
+
+// Replaces the field's text as the user would: a tap, then the new text committed.
+void typeInto(TextField* field, const QString& text)
+{
+    QTest::mouseClick(field, Qt::LeftButton);
+    QVERIFY(field->isFirstResponder());
+    field->selectAll();
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QCoreApplication::sendEvent(field, &commit);
+}
+
+QString storedPassword(const QString& mac)
+{
+    const std::optional<QVariantMap> row = SQliteManage::sharedInstance().selectRouterMac(mac);
+    return row ? row->value(QStringLiteral("routerPassWord")).toString() : QStringLiteral("<no row>");
+}
+
+} // namespace
+
+// An admin sign-in or password change answered after the user left and the app went on to manage
+// another router: the answer is router A's, so it is stored for A, and B's password, sign-in state and
+// stored row stay as they are.
+class TestAdminAnswersLate : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        m_fixture = std::make_unique<ScreenFixture>();
+        settings::registerScreens();
+        ScreenFixture::openStore();
+        m_fixture->signInRouter();
+        m_fixture->router().update([](EmulatedRouterState& s) { s.adminPassword = kPasswordA; });
+        RouterStatusModel& status = AppState::shared().routerStatus;
+        status.routerMac = kMacA;
+        status.routerUserName = QStringLiteral("admin");
+        status.isFristLogin = false;
+        QVERIFY(SQliteManage::sharedInstance().inserRouterInfoToSqilte(kMacB, QString("书房"), QString("admin"),
+                                                                       kPasswordB));
+    }
+    void cleanup()
+    {
+        m_fixture->settle();
+        m_fixture.reset();
+    }
+
+    void anAnswerStaysWithItsRouter_data()
+    {
+        QTest::addColumn<QString>("screen"); // "sign-in", "password change"
+        QTest::addColumn<bool>("switched"); // the app manages router B when the answer comes
+        QTest::addColumn<QString>("passwordA"); // stored for A afterwards
+        QTest::addColumn<QString>("signedInPassword"); // routerPwd afterwards
+        QTest::addColumn<bool>("signedIn"); // isRouterLogin afterwards
+        QTest::newRow("sign-in, same router") << "sign-in" << false << kPasswordA << kPasswordA << true;
+        QTest::newRow("sign-in, another router by then") << "sign-in" << true << kPasswordA << kPasswordB << false;
+        QTest::newRow("password change, same router")
+            << "password change" << false << kNewPasswordA << QString(kNewPasswordA.toUtf8().toBase64()) << true;
+        QTest::newRow("password change, another router by then")
+            << "password change" << true << kNewPasswordA << kPasswordB << false;
+    }
+    void anAnswerStaysWithItsRouter()
+    {
+        QFETCH(QString, screen);
+        QFETCH(bool, switched);
+        QFETCH(QString, passwordA);
+        QFETCH(QString, signedInPassword);
+        QFETCH(bool, signedIn);
+        RouterStatusModel& status = AppState::shared().routerStatus;
+        HeldReply held;
+        const EmulatorServer::Handler real = m_fixture->router().handler();
+        std::shared_ptr<BaseViewController> shown;
+        if (screen == "sign-in") {
+            status.isRouterLogin = false;
+            m_fixture->server().setHandler("login.asp", held.firstOf(real, real));
+            auto login = std::make_shared<ManageLoginViewController>();
+            m_fixture->show(login);
+            auto* cell = qobject_cast<ManageLoginTableViewCell*>(login->tableView()->cellForRowAtIndexPath({ 0, 0 }));
+            QVERIFY(cell);
+            typeInto(cell->content(), kPasswordA);
+            QTest::mouseClick(login->loginBtn(), Qt::LeftButton);
+            shown = login;
+        } else {
+            status.routerPwd = kPasswordA;
+            status.isRouterLogin = true;
+            QVERIFY(SQliteManage::sharedInstance().inserRouterInfoToSqilte(kMacA, QString("客厅"), QString("admin"),
+                                                                           kPasswordA));
+            m_fixture->server().setHandler("routeradminsetup.asp", held.firstOf(real, real));
+            auto change = std::make_shared<RouterAdminAccountViewController>();
+            m_fixture->show(change);
+            const QStringList rows { kPasswordA, kNewPasswordA, kNewPasswordA };
+            for (int row = 0; row < rows.size(); ++row) {
+                auto* cell = qobject_cast<AdminAccountCell*>(change->tableView()->cellForRowAtIndexPath({ 0, row }));
+                QVERIFY(cell);
+                typeInto(cell->textField(), rows[row]);
+            }
+            QVERIFY(m_fixture->tapNavRightButton());
+            shown = change;
+        }
+        QTRY_VERIFY(held.holding());
+        // The user goes back; meanwhile the app may take up router B, signed in with its own password.
+        shown->popSelfAnimated(false);
+        if (switched) {
+            status.routerMac = kMacB;
+            status.routerPwd = kPasswordB;
+            status.isRouterLogin = false;
+        }
+        held.release();
+        m_fixture->settle();
+
+        QCOMPARE(storedPassword(kMacA), passwordA);
+        QCOMPARE(storedPassword(kMacB), kPasswordB);
+        QCOMPARE(status.routerPwd.value_or(QString()), signedInPassword);
+        QCOMPARE(status.isRouterLogin, signedIn);
+        QCOMPARE(status.routerMac.value_or(QString()), switched ? kMacB : kMacA);
+        QCOMPARE(m_fixture->stack(), QStringList { "HomeStandIn" });
+    }
+
+private:
+    std::unique_ptr<ScreenFixture> m_fixture;
+};
+
+QTEST_MAIN(TestAdminAnswersLate)
+#include "tst_admin_answers_late.moc"
