@@ -187,6 +187,15 @@ private:
         });
         connect(inner, &QNetworkReply::uploadProgress, this, &QNetworkReply::uploadProgress);
         connect(inner, &QNetworkReply::finished, this, &GuardedReply::innerFinished);
+        // An error normally comes just before Qt's reply finishes. A packed body that Qt cannot (or will
+        // not, past its unpacking ratio) unpack reports an error and then never finishes, while the raw
+        // bytes that follow pile up unseen: past the next turn of the loop, the error ends the reply.
+        connect(inner, &QNetworkReply::errorOccurred, this, [this, inner] {
+            QTimer::singleShot(0, this, [this, failed = QPointer<QNetworkReply>(inner)] {
+                if (failed && failed == m_inner && !m_done && !failed->isFinished())
+                    end(failed->error(), failed->errorString(), true);
+            });
+        });
 #if QT_CONFIG(ssl)
         connect(inner, &QNetworkReply::sslErrors, this, &QNetworkReply::sslErrors);
         connect(inner, &QNetworkReply::encrypted, this, &QNetworkReply::encrypted);
@@ -299,11 +308,20 @@ private:
     // Ends the reply without following the hop: nothing goes to its destination.
     void fail(NetworkError code, const QString& reason)
     {
+        end(code, reason, false);
+    }
+
+    // Ends the reply with an error and stops Qt's; with the inner reply's metadata (its HTTP status, say)
+    // when the error is that reply's own.
+    void end(NetworkError code, const QString& reason, bool innerMetaData)
+    {
         if (m_done)
             return;
         m_done = true;
         m_failed = true;
         m_pendingHop = QUrl();
+        if (innerMetaData)
+            copyMetaData();
         m_inner->disconnect(this);
         m_inner->abort();
         setError(code, reason);
