@@ -38,8 +38,8 @@ inline int visiblePixels(QWidget* item)
         for (int x = 0; x < qMin(with.width(), without.width()); ++x) {
             const QRgb a = with.pixel(x, y);
             const QRgb b = without.pixel(x, y);
-            const int difference = std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b))
-                + std::abs(qBlue(a) - qBlue(b));
+            const int difference
+                = std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
             if (difference > 120)
                 ++count;
         }
