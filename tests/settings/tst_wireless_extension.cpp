@@ -1,4 +1,5 @@
 #include "BarContrast.h"
+#include "HeldReply.h"
 #include "ScreenFixture.h"
 #include "Swipe.h"
 #include "app/BaseNavigationController.h"
@@ -287,11 +288,13 @@ private slots:
             m_fx->server().setFault(kSetPage, { 0, 0, std::nullopt, true });
         else
             m_fx->server().setFault(kSetPage, { 0, 0, QByteArray(R"({"other":{}})"), false });
-        // The scan answers late, so the settings' error is on show first.
-        m_fx->server().setFault(kScanPage, { 500, 0, std::nullopt, false });
+        // The scan is held back, so the settings' error is on show first.
+        HeldReply held;
+        m_fx->server().setHandler(kScanPage, held.firstOf(m_fx->router().handler(), m_fx->router().handler()));
         m_screen = std::make_shared<WirelessExtensionViewController>();
         m_fx->show(m_screen);
         QTRY_COMPARE_WITH_TIMEOUT(ScreenFixture::hudStatus(), hud, 5000);
+        held.release();
         m_fx->settle();
         QVERIFY(!m_screen->isNetWorkControl());
         QVERIFY(!m_screen->wifiInfo());
