@@ -187,10 +187,15 @@ private:
         });
         connect(inner, &QNetworkReply::uploadProgress, this, &QNetworkReply::uploadProgress);
         connect(inner, &QNetworkReply::finished, this, &GuardedReply::innerFinished);
-        // An error normally comes just before Qt's reply finishes. A packed body that Qt cannot (or will
-        // not, past its unpacking ratio) unpack reports an error and then never finishes, while the raw
-        // bytes that follow pile up unseen: past the next turn of the loop, the error ends the reply.
-        connect(inner, &QNetworkReply::errorOccurred, this, [this, inner] {
+        // An error normally comes just before Qt's reply finishes, with what came of the body still to
+        // be read. A packed body that Qt will not unpack (broken, or past its unpacking ratio) is the
+        // exception: Qt reports it on a successful answer as UnknownContentError and then never
+        // finishes, while the raw bytes that follow pile up unseen. That error ends the reply, once
+        // Qt has had its turn to finish after all.
+        connect(inner, &QNetworkReply::errorOccurred, this, [this, inner](NetworkError code) {
+            const int status = inner->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (code != UnknownContentError || status >= 400)
+                return;
             QTimer::singleShot(0, this, [this, failed = QPointer<QNetworkReply>(inner)] {
                 if (failed && failed == m_inner && !m_done && !failed->isFinished())
                     end(failed->error(), failed->errorString(), true);
