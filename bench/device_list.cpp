@@ -21,6 +21,7 @@
 #include "service/DefaultsKeys.h"
 #include "service/loaders/DeviceListLoader.h"
 #include "service/net/NetWorkManage.h"
+#include "service/records/AppState.h"
 #include "service/store/SQliteManage.h"
 
 #include <QApplication>
@@ -135,7 +136,8 @@ double storeRound()
         fail("the store round's reply was refused");
     QElapsedTimer timer;
     timer.start();
-    const DeviceListLoader::Lists lists = DeviceListLoader::sort(*records, DeviceListLoader::Self::current());
+    const DeviceListLoader::Lists lists = DeviceListLoader::sort(
+        *records, DeviceListLoader::Self::current(), AppState::shared().routerStatus.routerMac.value_or(QString()));
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     if (lists.strangers.isEmpty())
         fail("no strangers");

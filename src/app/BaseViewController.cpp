@@ -52,6 +52,8 @@ BaseViewController::BaseViewController() = default;
 void BaseViewController::viewWillAppear(bool animated)
 {
     ViewController::viewWillAppear(animated);
+    // The screen underneath may have restyled the shared bar meanwhile.
+    applyBarStyle(m_barStyle != BarStyle::None ? m_barStyle : m_buttonsDrawnFor);
     adjustFrameForIOS7();
     UsageAnalyticsClient::beginLogPageView(className());
 }
@@ -70,24 +72,26 @@ void BaseViewController::adjustFrameForIOS7()
 
 void BaseViewController::navBarByOranegColor()
 {
-    NavigationController* nav = navigationController();
-    if (!nav)
-        return;
-    NavigationBar* bar = nav->navigationBar();
-    bar->setBackgroundImage(QStringLiteral("navbar_bg"));
-    bar->setTitleTextAttributes(Qt::white, SystemFont::boldOfSize(18));
-    Window::setStatusBarStyle(Window::StatusBarStyle::LightContent);
+    m_barStyle = BarStyle::Orange;
+    applyBarStyle(m_barStyle);
 }
 
 void BaseViewController::navBarByWhiteColor()
 {
+    m_barStyle = BarStyle::White;
+    applyBarStyle(m_barStyle);
+}
+
+void BaseViewController::applyBarStyle(BarStyle style)
+{
     NavigationController* nav = navigationController();
-    if (!nav)
+    if (!nav || style == BarStyle::None)
         return;
     NavigationBar* bar = nav->navigationBar();
-    bar->setBackgroundImage(QStringLiteral("nav_bar_white"));
-    bar->setTitleTextAttributes(Qt::black, SystemFont::boldOfSize(18));
-    Window::setStatusBarStyle(Window::StatusBarStyle::Default);
+    const bool orange = style == BarStyle::Orange;
+    bar->setBackgroundImage(orange ? QStringLiteral("navbar_bg") : QStringLiteral("nav_bar_white"));
+    bar->setTitleTextAttributes(orange ? QColor(Qt::white) : QColor(Qt::black), SystemFont::boldOfSize(18));
+    Window::setStatusBarStyle(orange ? Window::StatusBarStyle::LightContent : Window::StatusBarStyle::Default);
 }
 
 void BaseViewController::afterConfigurationFinished(QObject*) { }
@@ -149,15 +153,17 @@ void BaseViewController::goHome(bool refresh)
     }
 }
 
-void BaseViewController::setLeftButton(Button* button)
+void BaseViewController::setLeftButton(Button* button, BarStyle drawnFor)
 {
+    m_buttonsDrawnFor = drawnFor;
     button->setObjectName(QStringLiteral("navLeftButton"));
     connect(button, &Button::clicked, this, [this, button] { back(button); });
     navigationItem()->setLeftBarButtonItem(std::make_unique<BarButtonItem>(button));
 }
 
-void BaseViewController::setRightButton(Button* button)
+void BaseViewController::setRightButton(Button* button, BarStyle drawnFor)
 {
+    m_buttonsDrawnFor = drawnFor;
     button->setObjectName(QStringLiteral("navRightButton"));
     connect(button, &Button::clicked, this, [this, button] { afterConfigurationFinished(button); });
     navigationItem()->setRightBarButtonItem(std::make_unique<BarButtonItem>(button));
@@ -165,32 +171,32 @@ void BaseViewController::setRightButton(Button* button)
 
 void BaseViewController::createNavLeftBtnByOrangeColor()
 {
-    setLeftButton(imageButton(QStringLiteral("nav_back_orange")));
+    setLeftButton(imageButton(QStringLiteral("nav_back_orange")), BarStyle::White);
 }
 
 void BaseViewController::createNavLeftBtn()
 {
-    setLeftButton(imageButton(QStringLiteral("navbar_btn_back")));
+    setLeftButton(imageButton(QStringLiteral("navbar_btn_back")), BarStyle::Orange);
 }
 
 void BaseViewController::createNavLeftNsstringBtnByOrangeColor(const QString& title)
 {
-    setLeftButton(titleButton(title, themeOrange(), Qt::AlignLeft));
+    setLeftButton(titleButton(title, themeOrange(), Qt::AlignLeft), BarStyle::White);
 }
 
 void BaseViewController::createNavLeftNsstringBtn(const QString& title)
 {
-    setLeftButton(titleButton(title, Qt::white, Qt::AlignLeft));
+    setLeftButton(titleButton(title, Qt::white, Qt::AlignLeft), BarStyle::Orange);
 }
 
 void BaseViewController::createNavRightByOrangeBtn(const QString& title)
 {
-    setRightButton(titleButton(title, themeOrange(), Qt::AlignRight));
+    setRightButton(titleButton(title, themeOrange(), Qt::AlignRight), BarStyle::White);
 }
 
 void BaseViewController::createNavRightBtn(const QString& title)
 {
-    setRightButton(titleButton(title, themeOrange(), Qt::AlignRight));
+    setRightButton(titleButton(title, themeOrange(), Qt::AlignRight), BarStyle::White);
 }
 
 QWidget* BaseViewController::overlayHost() const

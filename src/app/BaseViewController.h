@@ -54,6 +54,10 @@ public:
     void set_fromType(int fromType) { m_fromType = fromType; }
 
     void adjustFrameForIOS7();
+    // The bar is shared by the whole stack: the style a screen chose is put back each time it appears.
+    // A screen that chooses none gets the style its standard buttons are drawn for (the white back
+    // arrow and white titles the orange bar, the orange ones the white bar), so they stay visible
+    // whichever screen opened it; one with neither keeps the bar as it finds it.
     void navBarByOranegColor();
     void navBarByWhiteColor();
 
@@ -109,13 +113,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    enum class BarStyle { None, Orange, White };
+
     void goHome(bool refresh);
-    void setLeftButton(Button* button);
-    void setRightButton(Button* button);
+    void setLeftButton(Button* button, BarStyle drawnFor);
+    void setRightButton(Button* button, BarStyle drawnFor);
+    void applyBarStyle(BarStyle style);
     void endWrite();
     bool dropsInput(QObject* watched, QEvent* event);
 
     int m_fromType = 0;
+    BarStyle m_barStyle = BarStyle::None; // chosen by the screen
+    BarStyle m_buttonsDrawnFor = BarStyle::None; // the bar its standard buttons show on
     int m_writesOut = 0;
     // Buttons whose press was dropped while a write was out: their releases go too.
     Qt::MouseButtons m_droppedButtons;

@@ -81,8 +81,9 @@ bool HealthyEnergyViewController::versionComparison(const std::optional<QString>
         if (a > b)
             return true;
     }
-    // Ran out equal, or the first components the reference has are equal.
-    return mine.size() >= theirs.size() || mine.isEmpty();
+    // Every component compared was equal: the router's version ran out (V21.4.5), or the reference
+    // did (V21.4.5.5.1). Both count as equal.
+    return true;
 }
 
 QList<QString> HealthyEnergyViewController::deleArray() const

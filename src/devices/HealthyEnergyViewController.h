@@ -55,7 +55,8 @@ public:
     // versions, else versionComparison against ReferenceVersion.
     static bool isSupportSixItems(const std::optional<QString>& version);
     // YES when version is at least reference, component by component as integers (a non-number is 0),
-    // over at most the reference's components. Absent is YES; "" is one component 0.
+    // over at most the reference's components; a version that runs out with all its components equal
+    // counts as equal (V21 is V21.4.5.5 enough). Absent is YES; "" is one component 0.
     static bool versionComparison(const std::optional<QString>& version, const QString& reference);
 
     std::shared_ptr<PowerSaveList> dataArray() const { return m_dataArray; }

@@ -321,7 +321,9 @@ void OneKeyCheckViewController::changeProgressValue()
     QColor white(Qt::white);
     white.setAlphaF(float(alpha));
     m_progressView->setProgressColor(white);
-    if (value > 1.02)
+    // 34 steps of 0.03 add up to a hair above 1.02; that full ring must stay so the next tick can
+    // pause on it, so the wrap allows for the rounding.
+    if (value > 1.02 + 1e-9)
         value = 0.03;
     m_progressView->setProgressValue(value);
     if (m_showScore < m_chain->healthFraction()) {

@@ -64,6 +64,8 @@ public:
     const OneKeyCheckChain& chain() const { return *m_chain; }
     std::shared_ptr<OneKeyCheckModel> rowModel(int row) const { return m_dataArray.at(row); }
     int showScore() const { return m_showScore; }
+    // The header tick (changeProgressValue).
+    RepeatingTimer* circleTimer() const { return m_circleTimer; }
     bool starCheck() const { return m_starCheck; }
     int loadingInt() const { return m_loadingInt; }
 

@@ -187,6 +187,20 @@ private:
         });
         connect(inner, &QNetworkReply::uploadProgress, this, &QNetworkReply::uploadProgress);
         connect(inner, &QNetworkReply::finished, this, &GuardedReply::innerFinished);
+        // An error normally comes just before Qt's reply finishes, with what came of the body still to
+        // be read. A packed body that Qt will not unpack (broken, or past its unpacking ratio) is the
+        // exception: Qt reports it on a successful answer as UnknownContentError and then never
+        // finishes, while the raw bytes that follow pile up unseen. That error ends the reply, once
+        // Qt has had its turn to finish after all.
+        connect(inner, &QNetworkReply::errorOccurred, this, [this, inner](NetworkError code) {
+            const int status = inner->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (code != UnknownContentError || status >= 400)
+                return;
+            QTimer::singleShot(0, this, [this, failed = QPointer<QNetworkReply>(inner)] {
+                if (failed && failed == m_inner && !m_done && !failed->isFinished())
+                    end(failed->error(), failed->errorString(), true);
+            });
+        });
 #if QT_CONFIG(ssl)
         connect(inner, &QNetworkReply::sslErrors, this, &QNetworkReply::sslErrors);
         connect(inner, &QNetworkReply::encrypted, this, &QNetworkReply::encrypted);
@@ -299,11 +313,20 @@ private:
     // Ends the reply without following the hop: nothing goes to its destination.
     void fail(NetworkError code, const QString& reason)
     {
+        end(code, reason, false);
+    }
+
+    // Ends the reply with an error and stops Qt's; with the inner reply's metadata (its HTTP status, say)
+    // when the error is that reply's own.
+    void end(NetworkError code, const QString& reason, bool innerMetaData)
+    {
         if (m_done)
             return;
         m_done = true;
         m_failed = true;
         m_pendingHop = QUrl();
+        if (innerMetaData)
+            copyMetaData();
         m_inner->disconnect(this);
         m_inner->abort();
         setError(code, reason);

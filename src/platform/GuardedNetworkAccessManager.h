@@ -12,7 +12,9 @@
 // for the whole exchange, counted on the Scheduler from the request's start. Qt's transfer time-out
 // only counts silence, so without them a peer that keeps sending holds the request, and its memory,
 // for good. Past either limit the transfer is aborted and the reply fails like any other: too large
-// with UnknownContentError, too late with TimeoutError, each with a text that says which.
+// with UnknownContentError, too late with TimeoutError, each with a text that says which. A packed body
+// Qt will not unpack (past its unpacking ratio, say) ends the reply at once with Qt's error, although
+// Qt itself never finishes after it, so no raw bytes pile up behind it.
 class GuardedNetworkAccessManager final : public QNetworkAccessManager
 {
     Q_OBJECT

@@ -19,6 +19,8 @@ WirelessTableViewCell::WirelessTableViewCell(QWidget* parent)
     m_signalImage->setObjectName(QStringLiteral("signalImage"));
     m_nameLabel = new QLabel(content);
     m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
+    // A neighbour's network name is outside text: "Cafe<b>" must not draw as "Cafe".
+    m_nameLabel->setTextFormat(Qt::PlainText);
     m_nameLabel->setFont(SystemFont::ofSize(16));
     layoutSubviews();
 }

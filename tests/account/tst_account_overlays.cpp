@@ -244,11 +244,15 @@ private Q_SLOTS:
         auto centre = std::make_shared<UserInfoViewController>();
         m_fx->show(centre);
         m_fx->settle();
-        // The feedback screen comes a moment after its tap: the logout is confirmed meanwhile.
-        tapRow(centre->tableView(), { 2, 0 });
         QTest::mouseClick(centre->logoutButton(), Qt::LeftButton);
         QVERIFY(ScreenFixture::answerAlert(1));
         QTRY_VERIFY_WITH_TIMEOUT(m_held->holding(), 10000);
+        // A tap on the row is dropped now while the logout is out (and while a slide runs), so its
+        // action is taken directly: a screen presented by the centre must outlive it anyway.
+        tapRow(centre->tableView(), { 2, 0 });
+        m_fx->advance(SlideTransition::DurationMs);
+        QCOMPARE(m_fx->window()->topViewController(), m_fx->nav()->sharedFromThis());
+        static_cast<TableViewDelegate*>(centre.get())->didSelectRowAtIndexPath(centre->tableView(), IndexPath { 2, 0 });
         QCoreApplication::processEvents();
         m_fx->advance(SlideTransition::DurationMs);
         auto* feedback = dynamic_cast<BaseNavigationController*>(m_fx->window()->topViewController().get());

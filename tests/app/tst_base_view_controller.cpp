@@ -1,3 +1,4 @@
+#include "BarContrast.h"
 #include "TestEnvironment.h"
 #include "app/BaseNavigationController.h"
 #include "app/BaseViewController.h"
@@ -242,6 +243,67 @@ private Q_SLOTS:
         QCOMPARE(left->text(), QString("取消"));
         QCOMPARE(left->contentAlignment(), Qt::AlignLeft);
         QCOMPARE(left->size(), QSize(50, 30));
+    }
+
+    // A screen that picks no bar style keeps its standard buttons visible whichever bar its opener left:
+    // it gets the style they are drawn for. Back on the opener, the opener's style returns.
+    void buttonsStayVisibleWhicheverScreenOpens_data()
+    {
+        QTest::addColumn<bool>("openerWhite");
+        QTest::addColumn<QString>("buttons");
+        QTest::addColumn<QString>("bar");
+        for (bool white : { true, false }) {
+            const char* opener = white ? "white opener" : "orange opener";
+            QTest::addRow("%s, white back arrow", opener) << white << "arrow"
+                                                          << "navbar_bg";
+            QTest::addRow("%s, white title", opener) << white << "title"
+                                                     << "navbar_bg";
+            QTest::addRow("%s, orange back arrow and save", opener) << white << "orange arrow"
+                                                                    << "nav_bar_white";
+            QTest::addRow("%s, orange titles", opener) << white << "orange titles"
+                                                       << "nav_bar_white";
+        }
+    }
+    void buttonsStayVisibleWhicheverScreenOpens()
+    {
+        QFETCH(bool, openerWhite);
+        QFETCH(QString, buttons);
+        QFETCH(QString, bar);
+        auto opener = std::make_shared<SettingScreen>();
+        m_nav->pushViewController(opener, false);
+        if (openerWhite)
+            opener->navBarByWhiteColor();
+        else
+            opener->navBarByOranegColor();
+        const QString openerBar = m_nav->navigationBar()->backgroundImage();
+
+        auto screen = std::make_shared<SettingScreen>();
+        screen->setTitle("页面");
+        if (buttons == "arrow") {
+            screen->createNavLeftBtn();
+        } else if (buttons == "title") {
+            screen->createNavLeftNsstringBtn("取消");
+        } else if (buttons == "orange arrow") {
+            screen->createNavLeftBtnByOrangeColor();
+            screen->createNavRightBtn("保存");
+        } else {
+            screen->createNavLeftNsstringBtnByOrangeColor("取消");
+            screen->createNavRightByOrangeBtn("保存");
+        }
+        m_nav->pushViewController(screen, true);
+        Scheduler::shared().advance(SlideTransition::DurationMs);
+        NavigationBar* navBar = m_nav->navigationBar();
+        QVERIFY(visiblePixels(navBar->titleLabel()) > 20);
+        QVERIFY(shownBarButton<Button>(navBar, "navLeftButton"));
+        for (const char* name : { "navLeftButton", "navRightButton" }) {
+            if (auto* button = shownBarButton<Button>(navBar, name))
+                QVERIFY2(visiblePixels(button) > 20, name);
+        }
+        QCOMPARE(navBar->backgroundImage(), bar);
+
+        m_nav->popViewControllerAnimated(true);
+        Scheduler::shared().advance(SlideTransition::DurationMs);
+        QCOMPARE(navBar->backgroundImage(), openerBar);
     }
 
 private:

@@ -24,12 +24,17 @@
 #include "platform/vendor/UsageAnalyticsClient.h"
 #include "service/DefaultsKeys.h"
 #include "service/NotificationNames.h"
+#include "service/loaders/DeviceListLoader.h"
+#include "service/net/ServerDataManager.h"
 #include "service/records/AppState.h"
 #include "service/store/SQliteManage.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 using Device = EmulatedRouterState::Device;
@@ -386,6 +391,50 @@ private Q_SLOTS:
         QCOMPARE(listEvents(), QStringList({ "CLIENTM_PAGE_LIST_SUCCESS" }));
     }
 
+    // A hostile router lists more devices than any home has, with new MACs at every load: the list
+    // takes MaxDevicesPerReply of each reply, the store keeps at most MaxDevicesPerRouter of the
+    // router's rows, and a device the user saved keeps its name and mark.
+    void aListPastTheBoundLeavesTheStoreBounded()
+    {
+        const int perReply = DeviceListLoader::MaxDevicesPerReply;
+        const QString routerMac = m_fixture->router().state().mac;
+        AppState::shared().routerStatus.routerMac = routerMac;
+        const auto crowd = [&](int load) {
+            m_fixture->router().update([&](EmulatedRouterState& s) {
+                s.devices.clear();
+                for (int i = 0; i < perReply + 88; ++i)
+                    s.devices.append({ QStringLiteral("02:%1:00:00:%2:%3")
+                                           .arg(load, 2, 16, QLatin1Char('0'))
+                                           .arg(i / 256, 2, 16, QLatin1Char('0'))
+                                           .arg(i % 256, 2, 16, QLatin1Char('0')),
+                                       QStringLiteral("192.168.2.9"), QStringLiteral("load%1-%2").arg(load).arg(i),
+                                       QString(), QString(), 60, 0 });
+            });
+        };
+        crowd(0);
+        open();
+        QCOMPARE(m_screen->LinkArray().size(), perReply);
+        QCOMPARE(m_screen->LinkArray().last().HOSTNAME.text(), QStringLiteral("load0-%1").arg(perReply - 1));
+        QVERIFY(!SQliteManage::sharedInstance().isExistMacByMemberDB("02:00:00:00:02:00")); // device 512
+        QCOMPARE(memberRows(), perReply);
+        // The user marks the first device as family, as the detail screen's save does.
+        const QString saved = m_fixture->router().state().devices.first().mac;
+        QVERIFY(SQliteManage::sharedInstance().insertToFamilySqilte(saved, true, "{}"));
+
+        for (int load = 1; load <= 3; ++load) {
+            crowd(load);
+            NotificationCenter::shared().post(NotificationNames::Notifi_AvoidSteal);
+            m_fixture->settle();
+            QCOMPARE(m_screen->LinkArray().size(), perReply);
+        }
+        QCOMPARE(memberRows(), SQliteManage::MaxDevicesPerRouter + 1);
+        QVERIFY(SQliteManage::sharedInstance().isFamilyByMemberDB(saved));
+        QCOMPARE(SQliteManage::sharedInstance().devceNameByMemberDB(saved), QString("load0-0"));
+        QVERIFY(!SQliteManage::sharedInstance().isExistMacByMemberDB("02:01:00:00:00:01"));
+        QVERIFY(SQliteManage::sharedInstance().isExistMacByMemberDB("02:02:00:00:00:01"));
+        QVERIFY(SQliteManage::sharedInstance().isExistMacByMemberDB("02:03:00:00:01:ff"));
+    }
+
     void pagesAndTap()
     {
         markFamily({ "tablet", "camera" });
@@ -575,6 +624,24 @@ private:
         m_screen = std::make_shared<NetWorkManageViewController>();
         m_fixture->show(m_screen);
         m_fixture->settle();
+    }
+
+    // The rows of the members' file, read as another reader of the file would.
+    static int memberRows()
+    {
+        int rows = -1;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+            db.setDatabaseName(QDir(ServerDataManager::pathForDocuments()).filePath("RouterMember.db"));
+            if (db.open()) {
+                QSqlQuery query(db);
+                if (query.exec(QStringLiteral("SELECT COUNT(*) FROM RouterMember")) && query.next())
+                    rows = query.value(0).toInt();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+        return rows;
     }
 
     // The device list, or the parental device picker over a stand-in of its opener.

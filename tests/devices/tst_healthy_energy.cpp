@@ -101,7 +101,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("supported");
         for (const char* no : { "V41.1.1.5", "V21.4.5.4", "V20.9.9.9", "", "V21.4.x.9", "V6.0.0.2" })
             QTest::addRow("%s: no", no) << std::optional<QString>(no) << false;
-        for (const char* yes : { "V21.4.5.5", "V21.4.5.6", "V21.5", "V22", "V21.4.5.5.1", "V21.4.5.5.x", "V41.1.1.50" })
+        for (const char* yes : { "V21.4.5.5", "V21.4.5.6", "V21.5", "V22", "V21.4.5.5.1", "V21.4.5.5.x", "V41.1.1.50",
+                                 "V21.4.5", "V21.4", "V21" })
             QTest::addRow("%s: yes", yes) << std::optional<QString>(yes) << true;
         QTest::newRow("absent: yes") << std::optional<QString>() << true;
     }

@@ -117,10 +117,14 @@ private Q_SLOTS:
         QCOMPARE(family->reuseIdentifier(), QString("NetWorkManageTableViewCell1"));
         auto* stranger = cell(m_screen->tableView2(), 1);
         QCOMPARE(stranger->reuseIdentifier(), QString("NetWorkManageTableViewCell2"));
+        int markupNames = 0;
         for (QLabel* label : stranger->findChildren<QLabel*>()) {
-            if (label->text() == "<b>printer</b>")
+            if (label->text() == "<b>printer</b>") {
+                ++markupNames;
                 QCOMPARE(label->textFormat(), Qt::PlainText);
+            }
         }
+        QCOMPARE(markupNames, 1);
         QVERIFY(saveScreenshot(m_fixture->window(), "AddParentControlList").endsWith(".png"));
     }
 

@@ -15,6 +15,7 @@
 #include "platform/ui/ViewFrame.h"
 #include "platform/vendor/UsageAnalyticsClient.h"
 #include "service/NotificationNames.h"
+#include "service/net/EchoProbe.h"
 #include "service/records/AppState.h"
 
 #include <QFile>
@@ -23,6 +24,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <netinet/in.h>
 
 namespace {
 
@@ -48,6 +50,43 @@ std::optional<QString> icmpUnavailable()
     return QStringLiteral("no ICMP socket opens here: the datagram kind needs this user's group in "
                           "net.ipv4.ping_group_range, the raw kind CAP_NET_RAW");
 }
+
+// The kernel's own ICMP socket, whose replies are read a set time of the virtual clock after each
+// request went out, as if the echo took that long: the probe's timing is then seen whole.
+class LateReadSocket final : public IcmpSocket
+{
+public:
+    LateReadSocket(std::unique_ptr<IcmpSocket> kernel, int lateMs)
+        : m_kernel(std::move(kernel))
+        , m_lateMs(lateMs)
+    {
+        connect(m_kernel.get(), &IcmpSocket::readyRead, this, &IcmpSocket::readyRead);
+    }
+
+    Kind kind() const override { return m_kernel->kind(); }
+    Transfer receive(QByteArray& datagram) override
+    {
+        if (!m_late) {
+            m_late = true;
+            Scheduler::shared().advance(m_lateMs);
+        }
+        return m_kernel->receive(datagram);
+    }
+    void close() override { m_kernel->close(); }
+
+protected:
+    Transfer send(const QByteArray& datagram, const sockaddr_in& address) override
+    {
+        m_late = false;
+        return m_kernel->sendTo(datagram,
+                                QByteArray(reinterpret_cast<const char*>(&address), int(sizeof(sockaddr_in))));
+    }
+
+private:
+    std::unique_ptr<IcmpSocket> m_kernel;
+    int m_lateMs;
+    bool m_late = true;
+};
 
 void postDelay(float milliseconds)
 {
@@ -123,6 +162,7 @@ private Q_SLOTS:
     {
         m_screen.reset();
         m_echo.reset();
+        EchoProbe::setSocketFactory({});
         m_fixture.reset();
         m_pages.reset();
     }
@@ -379,27 +419,44 @@ private Q_SLOTS:
         finish();
     }
 
-    // The kernel answers on loopback within the millisecond: every echo posts "time" 0, which reads
-    // as no latency at all.
-    void realEchoesReadAsNoLatency()
+    // Real echoes, answered by the kernel, read their round trip on the clock from the latest send:
+    // one read within the millisecond reads as no latency at all, one read 7 ms later as 7 ms.
+    void realEchoesReadTheirRoundTrip_data()
     {
+        QTest::addColumn<int>("lateMs");
+        QTest::addColumn<QString>("latency");
+        QTest::newRow("within the millisecond") << 0 << "0.0ms";
+        QTest::newRow("7 ms") << 7 << "7.0ms";
+    }
+    void realEchoesReadTheirRoundTrip()
+    {
+        QFETCH(int, lateMs);
+        QFETCH(QString, latency);
         if (const auto reason = icmpUnavailable())
             QSKIP(qPrintable(*reason));
         m_echo.reset();
-        int posts = 0;
+        EchoProbe::setSocketFactory([lateMs](quint16 identifier) {
+            IcmpSocket::Opened opened = IcmpSocket::open(identifier);
+            if (opened.socket)
+                opened.socket = std::make_unique<LateReadSocket>(std::move(opened.socket), lateMs);
+            return opened;
+        });
+        QList<QVariant> posts;
         QObject observer;
         NotificationCenter::shared().addObserver(NotificationNames::Notifi_delay, &observer,
-                                                 [&posts](const QVariant&) { ++posts; });
+                                                 [&posts](const QVariant& object) { posts << object; });
         NetSpeedTestViewController* screen = open();
         tapStart(screen);
-        at(1000);
-        QTRY_VERIFY(posts >= 1);
-        QCOMPARE(screen->delaySpeed()->text(), QString("0.0ms"));
-        at(3000);
-        QTRY_VERIFY(posts >= 3);
-        QCOMPARE(screen->delaySpeed()->text(), QString("0.0ms"));
+        // Second by second, so that each echo is out alone.
+        for (int second = 1; second <= 3; ++second) {
+            at(second * 1000);
+            QTRY_COMPARE(posts.size(), second);
+            QCOMPARE(posts.last().toMap().value(EchoProbe::DelayTimeKey), QVariant(float(lateMs)));
+            QCOMPARE(screen->delaySpeed()->text(), latency);
+        }
         finish();
-        QCOMPARE(speedTestEvents().last(), QString("SPEED_TEST_FAIL"));
+        if (lateMs == 0)
+            QCOMPARE(speedTestEvents().last(), QString("SPEED_TEST_FAIL"));
     }
 
     // A screen popped mid-test sees its test to the end, events included, and is freed afterwards.

@@ -12,6 +12,7 @@
 #include "diagnostics/OneKeyTableViewCell.h"
 #include "emulator/EmulatedCloud.h"
 #include "emulator/EmulatedRouter.h"
+#include "platform/Scheduler.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
@@ -106,6 +107,12 @@ private Q_SLOTS:
         QCOMPARE(ViewFrame::frame(screen->reCheckBtn()).x(), DesignScale::screenWidth() - DesignScale::w(130));
         QCOMPARE(ViewFrame::frame(screen->titleView()).height(), DesignScale::h(300) / 3 + 33);
         QCOMPARE(screen->rowModel(Chain::FirmwareRow)->_iconType, 7);
+        // The tick paused on a full ring and stays there.
+        QVERIFY(screen->circleTimer()->isPaused());
+        const double full = screen->progressView()->progressValue();
+        QVERIFY(full >= 1.0);
+        m_fixture->advance(1000);
+        QCOMPARE(screen->progressView()->progressValue(), full);
         m_fixture->saveScreen("OneKeyCheckViewController", "done");
     }
 
@@ -235,7 +242,9 @@ private Q_SLOTS:
     {
         OneKeyCheckViewController* screen = open();
         finishRun();
+        QVERIFY(screen->circleTimer()->isPaused());
         screen->reCheckBtn()->click();
+        QVERIFY(!screen->circleTimer()->isPaused());
         QCOMPARE(ViewFrame::frame(screen->titleView()).height(), DesignScale::h(300));
         QCOMPARE(screen->showScore(), 0);
         QCOMPARE(screen->chain().healthFraction(), 0);
@@ -244,6 +253,7 @@ private Q_SLOTS:
         QCOMPARE(screen->tableView()->numberOfRowsInSection(0), 4);
         finishRun();
         QCOMPARE(screen->scoreLable()->text(), QString("100"));
+        QVERIFY(screen->circleTimer()->isPaused());
         QCOMPARE(m_fixture->server().requestsFor("WanLinkCheck.asp").size(), 2);
     }
 

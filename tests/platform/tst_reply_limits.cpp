@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <optional>
+#include <zlib.h>
 
 namespace {
 
@@ -22,19 +23,29 @@ namespace {
 // the failures waited for here come from the limits.
 constexpr int kTimeoutMs = 10000;
 
+enum class Body { Endless, Packed, Stalled };
+
 // A loopback HTTP peer answering every request with 200 and a body without a length. Endless, the body
-// keeps coming while the client takes it, up to cap bytes, and the connection then stays open; stalled,
-// a few bytes come and then nothing.
+// keeps coming while the client takes it, up to cap bytes, and the connection then stays open; packed,
+// the same as gzip of zeros, about a thousand to one; stalled, a few bytes come and then nothing.
 class EndlessPeer final : public QTcpServer
 {
 public:
-    EndlessPeer(qint64 cap, bool stall)
+    EndlessPeer(qint64 cap, Body body)
         : m_cap(cap)
-        , m_stall(stall)
+        , m_stall(body == Body::Stalled)
+        , m_packed(body == Body::Packed)
     {
+        if (m_packed && deflateInit2(&m_zip, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+            qFatal("EndlessPeer: no gzip");
         connect(this, &QTcpServer::newConnection, this, &EndlessPeer::accept);
         if (!listen(QHostAddress::LocalHost))
             qFatal("EndlessPeer: cannot listen");
+    }
+    ~EndlessPeer() override
+    {
+        if (m_packed)
+            deflateEnd(&m_zip);
     }
     QString authority() const { return QStringLiteral("127.0.0.1:%1").arg(serverPort()); }
 
@@ -57,7 +68,8 @@ private:
                     return;
                 received->clear();
                 ++requests;
-                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n");
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n");
+                socket->write(m_packed ? "Content-Encoding: gzip\r\n\r\n" : "\r\n");
                 if (m_stall)
                     socket->write(QByteArray(16, 'x'));
                 else
@@ -72,15 +84,40 @@ private:
     {
         static const QByteArray chunk(256 * 1024, 'x');
         while (socket->bytesToWrite() < 4 * chunk.size() && m_written < m_cap) {
-            socket->write(chunk);
-            m_written += chunk.size();
+            const QByteArray bytes = m_packed ? packedZeros(chunk.size()) : chunk;
+            socket->write(bytes);
+            m_written += bytes.size();
         }
+    }
+
+    // The next size bytes of one endless gzip stream of zeros.
+    QByteArray packedZeros(qsizetype size)
+    {
+        static const QByteArray zeros(1024 * 1024, '\0');
+        QByteArray out(size, Qt::Uninitialized);
+        m_zip.next_out = reinterpret_cast<Bytef*>(out.data());
+        m_zip.avail_out = uInt(size);
+        while (m_zip.avail_out > 0) {
+            m_zip.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+            m_zip.avail_in = uInt(zeros.size());
+            deflate(&m_zip, Z_NO_FLUSH);
+        }
+        // What was not taken yet is taken in the next round: zeros are all alike.
+        return out;
     }
 
     qint64 m_cap;
     bool m_stall;
+    bool m_packed;
+    z_stream m_zip {};
     qint64 m_written = 0;
 };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Body)
+
+namespace {
 
 class Silent final : public PushServiceDelegate
 {
@@ -103,22 +140,24 @@ private Q_SLOTS:
     void endlessOrLateReplyFails_data()
     {
         QTest::addColumn<QString>("client");
-        QTest::addColumn<bool>("stall");
+        QTest::addColumn<Body>("body");
         for (const char* client : { "HttpTool", "WebImageCache", "PushServiceClient" }) {
-            QTest::addRow("%s, endless body", client) << client << false;
-            QTest::addRow("%s, past the deadline", client) << client << true;
+            QTest::addRow("%s, endless body", client) << client << Body::Endless;
+            // Qt stops unpacking past its ratio and reports it, but never finishes that reply.
+            QTest::addRow("%s, endless packed body", client) << client << Body::Packed;
+            QTest::addRow("%s, past the deadline", client) << client << Body::Stalled;
         }
     }
     void endlessOrLateReplyFails()
     {
         QFETCH(QString, client);
-        QFETCH(bool, stall);
+        QFETCH(Body, body);
         const auto limits = std::map<QString, std::pair<qint64, int>> {
             { "HttpTool", { HttpTool::MaxReplyBytes, int(HttpTool::DefaultTimeOut * 1000) } },
             { "WebImageCache", { WebImageCache::MaxPictureBytes, WebImageCache::DeadlineMs } },
             { "PushServiceClient", { PushServiceClient::MaxReplyBytes, PushServiceClient::DeadlineMs } },
         }.at(client);
-        EndlessPeer peer(4 * limits.first, stall);
+        EndlessPeer peer(4 * limits.first, body);
         const QString url = "http://" + peer.authority() + "/endless";
 
         // The client's request goes out; how it ended is noted (HttpTool's and the cache's failures by text).
@@ -151,7 +190,7 @@ private Q_SLOTS:
         };
         QTRY_COMPARE_WITH_TIMEOUT(peer.requests, 1, kTimeoutMs);
 
-        if (stall) {
+        if (body == Body::Stalled) {
             Scheduler::shared().advance(limits.second - 1);
             QCoreApplication::processEvents();
             QVERIFY(!hasFailed());
@@ -162,7 +201,9 @@ private Q_SLOTS:
         // The peer is no longer read: the client has closed the connection.
         QTRY_VERIFY_WITH_TIMEOUT(peer.disconnects >= 1, kTimeoutMs);
         if (client == "HttpTool") {
-            const QString expected = stall ? QStringLiteral("within") : QStringLiteral("larger than");
+            const QString expected = body == Body::Stalled ? QStringLiteral("within")
+                : body == Body::Packed                     ? QStringLiteral("Decompression failed")
+                                                           : QStringLiteral("larger than");
             QVERIFY2(failure->contains(expected), qPrintable(*failure));
         } else if (client == "WebImageCache") {
             QCOMPARE(*failure, QStringLiteral("failed"));

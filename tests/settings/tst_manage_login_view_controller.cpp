@@ -1,4 +1,5 @@
 #include "CloudSignIn.h"
+#include "HeldReply.h"
 #include "RequestOutcome.h"
 #include "ScreenFixture.h"
 #include "TableGestures.h"
@@ -531,8 +532,12 @@ private Q_SLOTS:
         EmulatedCloudState cloudState = EmulatedCloud::demoState();
         cloudState.bindings.removeIf([](const auto& b) { return b.mac == kMac; });
         installCloud(cloudState);
-        // No cloud session: the add is refused, which the screen's binding answers with "-1".
-        m_fixture->server().setFault(kCloud + "device/checkBind", { 1500, 0, std::nullopt, false });
+        // No cloud session: the add is refused, which the screen's binding answers with "-1". The
+        // binding check is held back until the screen is gone.
+        HeldReply held;
+        EmulatedCloud* cloud = &m_fixture->cloud();
+        const EmulatorServer::Handler check = [cloud](const EmulatorServer::Request& r) { return cloud->reply(r); };
+        m_fixture->server().setHandler(kCloud + "device/checkBind", held.firstOf(check, check));
         UserModel& user = AppState::shared().userInfo;
         user.userName = kAccount;
         user.isLogin = true;
@@ -547,8 +552,10 @@ private Q_SLOTS:
         QCOMPARE(m_fixture->stack(), QStringList { "HomeStandIn" });
         QTRY_VERIFY(screen.expired());
         QVERIFY(ManageLoginBinding::isRunning());
+        QTRY_VERIFY(held.holding());
         QVERIFY(!allRequestsAnswered());
 
+        held.release();
         QTRY_VERIFY(allRequestsAnswered());
         m_fixture->settle();
         QCOMPARE(SQliteManage::sharedInstance().selectRouterMac(kMac)->value("Binding").toString(), QString("-1"));

@@ -226,6 +226,8 @@ private Q_SLOTS:
             UsageAnalyticsClient::reset();
             m_fixture->server().clearLog();
             RouterAdminAccountViewController* screen = show(oneKey);
+            QVERIFY(screen);
+            QCOMPARE(screen->isOneKeyCheckLogin(), oneKey);
             fill(screen, rows);
             QVERIFY(m_fixture->tapNavRightButton());
             QCOMPARE(ScreenFixture::hudStatus(), message);
@@ -329,6 +331,8 @@ private Q_SLOTS:
         const QString routerPwdBefore = *AppState::shared().routerStatus.routerPwd;
 
         RouterAdminAccountViewController* screen = show(oneKey);
+        QVERIFY(screen);
+        QCOMPARE(screen->isOneKeyCheckLogin(), oneKey);
         fill(screen, { old, kNewPassword, kNewPassword });
         QVERIFY(m_fixture->tapNavRightButton());
         m_fixture->settle();
@@ -377,12 +381,15 @@ private Q_SLOTS:
     }
 
 private:
+    // The one-key check opens the screen by name with its option; the callers check that it arrived.
+    // Null when the name makes no such screen.
     RouterAdminAccountViewController* show(bool oneKey = false)
     {
         if (oneKey) {
             m_screen = std::dynamic_pointer_cast<RouterAdminAccountViewController>(ScreenFactory::make(
                 QStringLiteral("RouterAdminAccountViewController"), { { "isOneKeyCheckLogin", true } }));
-            Q_ASSERT(m_screen && m_screen->isOneKeyCheckLogin());
+            if (!m_screen)
+                return nullptr;
         } else {
             m_screen = std::make_shared<RouterAdminAccountViewController>();
         }

@@ -180,17 +180,19 @@ private Q_SLOTS:
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        EmulatorServer::Fault fault;
-        fault.status = status;
-        if (!body.isEmpty())
-            fault.rawBody = body;
-        m_fixture->server().setFault("/parameterlist.asp", fault);
+        // Held back until the rows before it have been read.
+        HeldReply held;
+        const EmulatorServer::Handler answer = [status, body](const EmulatorServer::Request&) {
+            return EmulatorServer::Reply { status == 0 ? 200 : status, body, "text/html" };
+        };
+        m_fixture->server().setHandler("/parameterlist.asp", held.firstOf(answer, answer));
         RouterStatusModel& state = AppState::shared().routerStatus;
         state.routerUpTime = QStringLiteral("1分");
         state.routerLinkStauts = QStringLiteral("已连接");
         const RouterStatusModel before = state;
         RouterInfoViewController* screen = showInfo();
         const QStringList rows = shownRows(screen);
+        held.release();
         m_fixture->settle();
         QCOMPARE(ScreenFixture::hudStatus(), QString());
         QCOMPARE(shownRows(screen), rows);

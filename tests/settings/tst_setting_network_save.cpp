@@ -295,15 +295,18 @@ private Q_SLOTS:
         SettingNetworkViewController* screen = open(kPppoeWan);
         act(screen, { "pick 0" });
         QWidget* host = m_fixture->nav()->view();
+        HeldReply held;
         if (duringWait) {
             save();
             QCOMPARE(overlayText(host), QString("重启中..."));
             m_fixture->advance(10000);
         } else {
-            server.setFault("networktype.asp", { 300, 0, std::nullopt, false });
+            server.setHandler("networktype.asp",
+                              held.firstOf(m_fixture->router().handler(), m_fixture->router().handler()));
             QVERIFY(m_fixture->tapNavRightButton());
             QVERIFY(ScreenFixture::answerAlert(1));
             QCOMPARE(overlayText(host), QString("正在保存..."));
+            QTRY_VERIFY(held.holding());
         }
         screen->popSelfAnimated(false);
         QCOMPARE(overlayText(host), QString());
@@ -311,6 +314,7 @@ private Q_SLOTS:
         const std::weak_ptr<SettingNetworkViewController> watched = m_screen;
         m_screen.reset();
 
+        held.release();
         m_fixture->settle();
         QCOMPARE(m_fixture->router().state().wan.type, QString("DHCP"));
         QVERIFY(!watched.expired());

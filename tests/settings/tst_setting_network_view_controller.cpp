@@ -1,3 +1,4 @@
+#include "CannedReplies.h"
 #include "HeldReply.h"
 #include "InternetFormDriver.h"
 #include "ScreenFixture.h"
@@ -97,12 +98,8 @@ private Q_SLOTS:
         // The router's answer waits until the loading look has been checked, or a quick loopback
         // answer could take the overlay down first.
         HeldReply held;
-        if (router == "no answer") {
-            m_fixture->server().setFault("networktype.asp", { 0, 0, std::nullopt, true });
-        } else {
-            const EmulatorServer::Handler real = m_fixture->router().handler();
-            m_fixture->server().setHandler("networktype.asp", held.firstOf(real, real));
-        }
+        const EmulatorServer::Handler answer = router == "no answer" ? droppedReply() : m_fixture->router().handler();
+        m_fixture->server().setHandler("networktype.asp", held.firstOf(answer, answer));
         m_screen = std::make_shared<SettingNetworkViewController>();
         m_fixture->show(m_screen);
         // A dropped connection cannot be held back: its failure may already have been shown.

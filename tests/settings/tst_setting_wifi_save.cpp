@@ -1,3 +1,4 @@
+#include "HeldReply.h"
 #include "RequestOutcome.h"
 #include "ScreenFixture.h"
 #include "TableGestures.h"
@@ -159,20 +160,23 @@ private Q_SLOTS:
         EmulatorServer& server = m_fixture->server();
         SettingWiFiViewController* screen = open();
         act(screen, "name=Attic");
+        HeldReply held;
         if (duringWait) {
             save();
             m_fixture->advance(10000);
         } else {
-            server.setFault("wirelesssetup.asp", { 300, 0, std::nullopt, false });
+            server.setHandler("wirelesssetup.asp",
+                              held.firstOf(m_fixture->router().handler(), m_fixture->router().handler()));
             QVERIFY(m_fixture->tapNavRightButton());
             QVERIFY(ScreenFixture::answerAlert(1));
-            QVERIFY(!allRequestsAnswered());
+            QTRY_VERIFY(held.holding());
         }
         screen->popSelfAnimated(false);
         m_fixture->nav()->pushViewController(std::make_shared<CoverStandIn>(), false);
         const std::weak_ptr<SettingWiFiViewController> watched = m_screen;
         m_screen.reset();
 
+        held.release();
         m_fixture->settle();
         QCOMPARE(bands(m_fixture->router()), kSaved);
         QVERIFY(!watched.expired());
@@ -302,8 +306,11 @@ private Q_SLOTS:
         QFETCH(QString, load);
         QFETCH(QString, message);
         EmulatorServer& server = m_fixture->server();
+        // A slow load is held back until the save has been tried.
+        HeldReply held;
         if (load == "slow")
-            server.setFault("wirelesssetup.asp", { 400, 0, std::nullopt, false });
+            server.setHandler("wirelesssetup.asp",
+                              held.firstOf(m_fixture->router().handler(), m_fixture->router().handler()));
         if (load == "no settings")
             server.setFault("wirelesssetup.asp", { 0, 0, QByteArray(R"({"retWlanInfox":{}})"), false });
         if (load == "fails")
@@ -318,6 +325,7 @@ private Q_SLOTS:
         QVERIFY(m_fixture->tapNavRightButton());
         QCOMPARE(ScreenFixture::hudStatus(), load == "slow" ? QString() : message);
         QVERIFY(!ScreenFixture::topAlert());
+        held.release();
         m_fixture->settle();
         QCOMPARE(setRequests(server), 0);
         QCOMPARE(overlayText(m_fixture->nav()->view()), QString());

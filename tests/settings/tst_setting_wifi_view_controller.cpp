@@ -1,3 +1,4 @@
+#include "HeldReply.h"
 #include "RequestOutcome.h"
 #include "ScreenFixture.h"
 #include "WiFiScreenDriver.h"
@@ -278,7 +279,9 @@ private Q_SLOTS:
         QFETCH(bool, newDevicelist);
         QFETCH(QString, shown);
         Defaults::shared().setValue(DefaultsKeys::KNewDevicelist, newDevicelist);
-        m_fixture->server().setFault("wirelesssetup.asp", { 400, 0, std::nullopt, false });
+        HeldReply held;
+        const EmulatorServer::Handler real = m_fixture->router().handler();
+        m_fixture->server().setHandler("wirelesssetup.asp", held.firstOf(real, real));
         m_screen = std::make_shared<SettingWiFiViewController>();
         m_fixture->show(m_screen);
         QCOMPARE(shownRows(m_screen.get()), shown);
@@ -287,6 +290,7 @@ private Q_SLOTS:
         auto* save = m_fixture->nav()->navigationBar()->findChild<Button*>(QStringLiteral("navRightButton"));
         QVERIFY(save);
         QCOMPARE(save->text(), QString("保存"));
+        held.release();
         m_fixture->settle();
         QCOMPARE(ScreenFixture::hudStatus(), QString());
         if (newDevicelist) {

@@ -1,3 +1,4 @@
+#include "CannedReplies.h"
 #include "HeldReply.h"
 #include "ScreenFixture.h"
 #include "WiFiScreenDriver.h"
@@ -160,23 +161,25 @@ private Q_SLOTS:
         QFETCH(QString, form);
         QFETCH(QString, message);
         EmulatorServer& server = m_fixture->server();
-        // Every reply late enough for the loading overlay to be seen.
-        EmulatorServer::Fault fault { 300, 0, std::nullopt, false };
+        EmulatorServer::Handler answer = m_fixture->router().handler();
         if (router == "off")
             setGuest(m_fixture->router(), false, "Guest", "guestpass1");
         else if (router == "not signed in")
             m_fixture->router().signOutAll();
         else if (router == "no answer")
-            fault.closeConnection = true;
+            answer = droppedReply();
         else if (router != "on")
-            fault.rawBody = loadReply(router);
-        server.setFault(kPage, fault);
+            answer = fixedReply(loadReply(router));
+        // Every reply held back until the loading look has been checked.
+        HeldReply held;
+        server.setHandler(kPage, held.firstOf(answer, answer));
         m_screen = std::make_shared<VisitorNetWorkSwitchOnViewController>();
         m_fixture->show(m_screen);
         VisitorNetWorkSwitchOnViewController* screen = m_screen.get();
         QCOMPARE(screen->title(), QString("访客网络"));
         QCOMPARE(ScreenFixture::hudStatus(), QString("加载中"));
         QVERIFY(!saveButtonShown(screen));
+        held.release();
         m_fixture->settle();
         QCOMPARE(shown(screen), form);
         QCOMPARE(saveButtonShown(screen), form.contains(":on"));

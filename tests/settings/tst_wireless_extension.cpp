@@ -1,3 +1,4 @@
+#include "BarContrast.h"
 #include "HeldReply.h"
 #include "ScreenFixture.h"
 #include "Swipe.h"
@@ -11,16 +12,20 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/PullToRefresh.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SlideTransition.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/ViewTag.h"
 #include "platform/ui/Window.h"
 #include "service/DefaultsKeys.h"
 #include "service/records/AppState.h"
 #include "service/records/ModelMapper.h"
+#include "settings/SeniorSettingViewController.h"
 #include "settings/SettingWiFiCell.h"
 #include "settings/SettingsScreens.h"
 #include "settings/WirelessExtensionViewController.h"
@@ -148,12 +153,25 @@ class TestWirelessExtension : public QObject
         m_fx->settle();
     }
 
+    // Types into the password field as the user does; the row takes the text from the field. An open
+    // network's field takes nothing.
     void typePassword(const QString& text)
     {
         SettingWiFiCell* c = cell(1, 1);
         QVERIFY(c);
-        c->textfield()->setText(text);
-        m_screen->funcList1().value(1).value(1)->content = text;
+        TextField* field = c->textfield();
+        if (!field->isEnabled()) {
+            QVERIFY(text.isEmpty());
+            return;
+        }
+        QTest::mouseClick(field, Qt::LeftButton);
+        field->selectAll();
+        if (!text.isEmpty()) {
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QCoreApplication::sendEvent(field, &commit);
+        }
+        QCOMPARE(field->text(), text);
     }
 
     void save() { QVERIFY(m_fx->tapNavRightButton()); }
@@ -270,11 +288,13 @@ private slots:
             m_fx->server().setFault(kSetPage, { 0, 0, std::nullopt, true });
         else
             m_fx->server().setFault(kSetPage, { 0, 0, QByteArray(R"({"other":{}})"), false });
-        // The scan answers late, so the settings' error is on show first.
-        m_fx->server().setFault(kScanPage, { 500, 0, std::nullopt, false });
+        // The scan is held back, so the settings' error is on show first.
+        HeldReply held;
+        m_fx->server().setHandler(kScanPage, held.firstOf(m_fx->router().handler(), m_fx->router().handler()));
         m_screen = std::make_shared<WirelessExtensionViewController>();
         m_fx->show(m_screen);
         QTRY_COMPARE_WITH_TIMEOUT(ScreenFixture::hudStatus(), hud, 5000);
+        held.release();
         m_fx->settle();
         QVERIFY(!m_screen->isNetWorkControl());
         QVERIFY(!m_screen->wifiInfo());
@@ -313,6 +333,42 @@ private slots:
                 pick(step.mid(1).toInt());
             QCOMPARE(shown(m_screen->rightBtn()), shownAfter.at(i));
         }
+    }
+
+    // The back arrow and "保存" show on the bar whichever screen opens the repeater: the advanced
+    // settings list leaves a white bar, the home screen an orange one.
+    void barButtonsVisible_data()
+    {
+        QTest::addColumn<bool>("fromAdvancedSettings");
+        QTest::newRow("from 高级设置") << true;
+        QTest::newRow("from home") << false;
+    }
+    void barButtonsVisible()
+    {
+        QFETCH(bool, fromAdvancedSettings);
+        if (fromAdvancedSettings) {
+            auto list = std::make_shared<SeniorSettingViewController>();
+            m_fx->show(list);
+            QCOMPARE(m_fx->nav()->navigationBar()->backgroundImage(), QString("nav_bar_white"));
+            list->openFunction(QStringLiteral("无线扩展"));
+            m_fx->advance(SlideTransition::DurationMs);
+            m_screen = std::dynamic_pointer_cast<WirelessExtensionViewController>(m_fx->nav()->topViewController());
+            QVERIFY(m_screen);
+            m_fx->settle();
+        } else {
+            m_fx->home()->navBarByOranegColor();
+            open();
+        }
+        flip();
+        NavigationBar* bar = m_fx->nav()->navigationBar();
+        auto* back = shownBarButton<Button>(bar, "navLeftButton");
+        QVERIFY(back && back->isVisible());
+        QVERIFY(shown(m_screen->rightBtn()));
+        QVERIFY(visiblePixels(back) > 20);
+        QVERIFY(visiblePixels(m_screen->rightBtn()) > 20);
+        QVERIFY(visiblePixels(bar->titleLabel()) > 20);
+        m_fx->saveScreen("WirelessExtensionViewController",
+                         fromAdvancedSettings ? "from-advanced-settings" : "from-home");
     }
 
     // Open networks need no password; secured ones need 8 to 63 characters.
@@ -533,6 +589,30 @@ private slots:
         QVERIFY(m_screen->wifiInfo());
         QCOMPARE(m_screen->wifiInfo()->SSID.text(), QString("Fast5"));
         QCOMPARE(m_screen->funcList1().at(1).at(0)->content, QString("Fast5"));
+    }
+
+    // A neighbour's network name is shown as sent: "Cafe<b>" does not draw as "Cafe".
+    void namesShowAsPlainText()
+    {
+        m_fx->router().update([](EmulatedRouterState& s) {
+            s.scan24 = { network("Cafe", "WPA2PSK"), network("Cafe<b>", "WPA2PSK"), network("<i>Lib</i>", "OPEN") };
+        });
+        open();
+        WirelessSearchViewController* list = openList();
+        QVERIFY(list);
+        QList<QLabel*> names;
+        for (int row = 0; row < 3; ++row) {
+            auto* cell = qobject_cast<WirelessTableViewCell*>(list->tableView24()->cellForRowAtIndexPath({ 0, row }));
+            QVERIFY(cell);
+            names << cell->nameLabel();
+        }
+        QCOMPARE(names[1]->text(), QString("Cafe<b>"));
+        // Drawn with the brackets: wider than the real network's name by the "<b>", and the italic name
+        // as wide as its whole text.
+        const QFontMetrics metrics(names[0]->font());
+        QVERIFY(names[1]->sizeHint().width() - names[0]->sizeHint().width() >= metrics.horizontalAdvance("<b>") - 2);
+        QVERIFY(names[2]->sizeHint().width() >= metrics.horizontalAdvance("<i>Lib</i>") - 2);
+        m_fx->saveScreen("WirelessSearchViewController", "markup-names");
     }
 
     void tabsAndPages()

@@ -1,3 +1,5 @@
+#include "CannedReplies.h"
+#include "HeldReply.h"
 #include "ScreenFixture.h"
 #include "TableGestures.h"
 #include "app/BaseNavigationController.h"
@@ -174,13 +176,16 @@ private Q_SLOTS:
         setRadios(m_fixture->router(), radios);
         if (router == "not signed in")
             m_fixture->router().signOutAll();
-        // Every reply late enough for the loading overlay to be seen.
-        m_fixture->server().setFault(kPage, { 300, 0, std::nullopt, router == "no answer" });
+        // Every reply held back until the loading look has been checked.
+        HeldReply held;
+        const EmulatorServer::Handler answer = router == "no answer" ? droppedReply() : m_fixture->router().handler();
+        m_fixture->server().setHandler(kPage, held.firstOf(answer, answer));
         auto screen = std::make_shared<WirelessWireChannelViewController>();
         m_fixture->show(screen);
         QCOMPARE(screen->title(), QString("无线信道"));
         QCOMPARE(ScreenFixture::hudStatus(), QString("加载中..."));
         QCOMPARE(shownRows(screen.get()), QString("2.4G信道= 5G信道="));
+        held.release();
         m_fixture->settle();
         QCOMPARE(shownRows(screen.get()), rows);
         QCOMPARE(screen->rightBtn()->isVisible(), saveButton);
@@ -393,8 +398,10 @@ private Q_SLOTS:
             m_fixture->router().signOutAll();
         if (router == "no answer")
             server.setFault(kPage, { 0, 0, std::nullopt, true });
+        // The load is held back until the save has been tried.
+        HeldReply held;
         if (router == "slow")
-            server.setFault(kPage, { 400, 0, std::nullopt, false });
+            server.setHandler(kPage, held.firstOf(m_fixture->router().handler(), m_fixture->router().handler()));
         auto screen = std::make_shared<WirelessWireChannelViewController>();
         m_fixture->show(screen);
         if (router != "slow")
@@ -403,6 +410,7 @@ private Q_SLOTS:
         QVERIFY(m_fixture->tapNavRightButton());
         QCOMPARE(ScreenFixture::hudStatus(), QString("加载数据失败"));
         QVERIFY(!ScreenFixture::topAlert());
+        held.release();
         m_fixture->settle();
         QCOMPARE(setQueries(server), QStringList());
         QCOMPARE(UsageAnalyticsClient::events(), QStringList());

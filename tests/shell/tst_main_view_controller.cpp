@@ -1,3 +1,4 @@
+#include "HeldReply.h"
 #include "HomeFixture.h"
 #include "service/loaders/RouterInfoManage.h"
 
@@ -328,11 +329,16 @@ private Q_SLOTS:
         installCloud(state);
         QVERIFY(SQliteManage::sharedInstance().inserRouterInfoToSqilte(kLocalMac, std::nullopt, "admin", "admin"));
         EmulatorServer& server = m_env->emulator();
-        server.setFault(kCloudPrefix + "device/checkBind", { 400, 0, std::nullopt, false });
+        // The binding check is held back until home has been popped.
+        HeldReply held;
+        EmulatedCloud* cloud = m_cloud.get();
+        const EmulatorServer::Handler check = [cloud](const EmulatorServer::Request& r) { return cloud->reply(r); };
+        server.setHandler(kCloudPrefix + "device/checkBind", held.firstOf(check, check));
         signInToCloud();
         showHome();
-        QTRY_COMPARE(server.requestsFor(kCloudPrefix + "device/checkBind").size(), 1);
+        QTRY_VERIFY(held.holding());
         m_nav->popToRootViewControllerAnimated(false);
+        held.release();
         // Gone once its advert requests are answered.
         QTRY_VERIFY(m_home.expired());
         settle();

@@ -1,13 +1,18 @@
 // The web page screen's flow on a fake engine: overlay, picture narrowing after every finished load,
 // failures, refused schemes and leaving. The real engine against the emulator: tst_web_page_engine.
 
+#include "BarContrast.h"
 #include "FakeWebViewBackend.h"
 #include "TestEnvironment.h"
 #include "app/BaseNavigationController.h"
 #include "app/BaseViewController.h"
 #include "app/ScreenFactory.h"
+#include "platform/Scheduler.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/SlideTransition.h"
 #include "platform/ui/Window.h"
 #include "shell/ShellScreens.h"
 #include "shell/WebAdvViewController.h"
@@ -77,6 +82,44 @@ private Q_SLOTS:
         QCOMPARE(page->loads(), QList<QUrl>({ QUrl(kAddress) }));
         QCOMPARE(hudStatus(), QStringLiteral("加载中"));
         QCOMPARE(ProgressHUD::current()->style(), ProgressHUD::Style::Status);
+    }
+
+    // The back arrow shows whichever screen opened the page: About's web-site row (under the user
+    // centre's white bar) or a home banner (the orange bar).
+    void theBackArrowShowsOnEveryOpenersBar_data()
+    {
+        QTest::addColumn<bool>("fromAbout");
+        QTest::newRow("官方网站 in About") << true;
+        QTest::newRow("home banner") << false;
+    }
+    void theBackArrowShowsOnEveryOpenersBar()
+    {
+        QFETCH(bool, fromAbout);
+        auto home = std::static_pointer_cast<BaseViewController>(m_nav->topViewController());
+        home->navBarByOranegColor();
+        if (fromAbout) {
+            auto userCentre = std::make_shared<HomeScreen>();
+            m_nav->pushViewController(userCentre, false);
+            userCentre->navBarByWhiteColor();
+            auto about = std::make_shared<HomeScreen>();
+            about->createNavLeftBtnByOrangeColor();
+            m_nav->pushViewController(about, false);
+            QCOMPARE(m_nav->navigationBar()->backgroundImage(), QString("nav_bar_white"));
+        }
+        auto screen = ScreenFactory::make(QStringLiteral("WebAdvViewController"), { { "url", kAddress } });
+        screen->setTitle(QStringLiteral("官方网站"));
+        m_nav->pushViewController(screen, true);
+        Scheduler::shared().advance(SlideTransition::DurationMs);
+        NavigationBar* bar = m_nav->navigationBar();
+        auto* back = shownBarButton<Button>(bar, "navLeftButton");
+        QVERIFY(back && back->isVisible());
+        QVERIFY(visiblePixels(back) > 20);
+        QVERIFY(visiblePixels(bar->titleLabel()) > 20);
+        saveScreenshot(m_window.get(),
+                       fromAbout ? "WebAdvViewController-from-about" : "WebAdvViewController-from-home");
+        QTest::mouseClick(back, Qt::LeftButton);
+        Scheduler::shared().advance(SlideTransition::DurationMs);
+        QCOMPARE(m_nav->viewControllers().size(), fromAbout ? 3 : 1);
     }
 
     void everyFinishedLoadNarrowsThePicturesWithoutOverlay()

@@ -4,6 +4,8 @@
 
 #include <QJsonDocument>
 
+#include <cstring>
+
 EmulatorServer::Handler editedReply(EmulatedRouter* router, const char* wrapper, std::function<void(QJsonObject&)> edit)
 {
     return [router, wrapper, edit = std::move(edit)](const EmulatorServer::Request& request) {
@@ -20,4 +22,21 @@ EmulatorServer::Handler editedReply(EmulatedRouter* router, const char* wrapper,
 EmulatorServer::Handler fixedReply(const QByteArray& body)
 {
     return [body](const EmulatorServer::Request&) { return EmulatorServer::Reply { 200, body, "text/html" }; };
+}
+
+EmulatorServer::Handler droppedReply()
+{
+    return [](const EmulatorServer::Request&) {
+        EmulatorServer::Reply reply { 200, {}, "text/html" };
+        // 64 of the 128 bytes promised, then the connection goes.
+        reply.stream = std::make_shared<EmulatorServer::Stream>(
+            EmulatorServer::Stream { 128, [](quint64 position, char* buffer, qint64 max) -> qint64 {
+                                        if (position > 0)
+                                            return -1;
+                                        const qint64 half = qMin<qint64>(64, max);
+                                        std::memset(buffer, ' ', size_t(half));
+                                        return half;
+                                    } });
+        return reply;
+    };
 }

@@ -16,3 +16,6 @@ EmulatorServer::Handler editedReply(EmulatedRouter* router, const char* wrapper,
                                     std::function<void(QJsonObject&)> edit);
 // Always body, as HTTP 200 "text/html", whatever was asked.
 EmulatorServer::Handler fixedReply(const QByteArray& body);
+// Drops the connection part-way through the body, as Fault::closeConnection does; a handler, so that
+// HeldReply can hold it back.
+EmulatorServer::Handler droppedReply();

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QVariant>
 
 #include <algorithm>
@@ -58,6 +59,7 @@ Window::~Window()
         screens += change.leaving;
     m_queue.clear();
     m_sliding.reset();
+    setDroppingTaps(false);
     SlideTransition::retire(m_slide);
     for (const Presentation& p : std::as_const(screens))
         takeOutOfWindow(p.controller->m_view, this);
@@ -363,7 +365,63 @@ void Window::run(Change change)
     m_sliding = std::move(running);
     SlideTransition::retire(m_slide);
     m_slide = std::make_unique<SlideTransition>(moves, [this] { completeChange(std::move(m_sliding)); });
+    setDroppingTaps(true);
     m_slide->start();
+}
+
+void Window::setDroppingTaps(bool dropping)
+{
+    if (dropping == m_droppingTaps || !QCoreApplication::instance())
+        return;
+    m_droppingTaps = dropping;
+    m_droppedButtons = {};
+    // Installed last, so this filter sees each press before the tap recognizers' filters do.
+    if (dropping)
+        QCoreApplication::instance()->installEventFilter(this);
+    else
+        QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool Window::isOnAScreen(const QWidget* widget) const
+{
+    // The window's direct child that holds the widget: a screen's view, or else an added view or an
+    // overlay layer (alerts and the like stay usable).
+    const QWidget* top = widget;
+    while (top && top->parentWidget() != this)
+        top = top->parentWidget();
+    if (!top)
+        return false;
+    if (m_root && top == m_root->m_view)
+        return true;
+    QList<Presentation> screens = m_presentations;
+    if (m_sliding)
+        screens += m_sliding->leaving;
+    return std::any_of(screens.cbegin(), screens.cend(),
+                       [top](const Presentation& p) { return top == p.controller->m_view; });
+}
+
+bool Window::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!m_droppingTaps || !watched->isWidgetType())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (!isOnAScreen(static_cast<QWidget*>(watched)))
+            break;
+        m_droppedButtons |= static_cast<QMouseEvent*>(event)->button();
+        return true;
+    case QEvent::MouseButtonRelease: {
+        const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+        if (!(m_droppedButtons & button))
+            break;
+        m_droppedButtons &= ~button;
+        return true;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Window::completeChange(std::unique_ptr<Change> done)
@@ -372,6 +430,7 @@ void Window::completeChange(std::unique_ptr<Change> done)
         return;
     if (done->to && done->to->m_view)
         done->to->m_view->move(0, 0);
+    setDroppingTaps(false);
     if (isVisible()) {
         if (done->from)
             done->from->endAppearanceTransition();

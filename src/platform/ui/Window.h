@@ -13,6 +13,10 @@ class ViewController;
 // The phone-sized top-level window. It holds the root screen, screens presented over it, views added
 // on top (guide pages, adverts) and, above all of them, the overlay layers: progress overlay, alerts
 // and toasts. Its width and height are the W and H of the screens' proportional layouts.
+//
+// While a present or dismiss slide runs, its screens take no taps, as a navigation stack's do during
+// its slides: a second quick tap on a presented screen's back button cannot reach the screen being
+// uncovered beneath it.
 class Window final : public QWidget
 {
     Q_OBJECT
@@ -61,6 +65,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class ViewController;
@@ -92,6 +97,8 @@ private:
     void run(Change change);
     void completeChange(std::unique_ptr<Change> done);
     void firstPainted();
+    void setDroppingTaps(bool dropping);
+    bool isOnAScreen(const QWidget* widget) const;
 
     std::shared_ptr<ViewController> m_root;
     QList<Presentation> m_presentations;
@@ -105,4 +112,7 @@ private:
     QList<std::function<void()>> m_afterFirstPaint;
     // Watches the application's paint events until the first one inside this window.
     QPointer<QObject> m_paintWatch;
+    bool m_droppingTaps = false;
+    // Buttons whose press was dropped: their releases go too.
+    Qt::MouseButtons m_droppedButtons;
 };

@@ -10,6 +10,8 @@
 #include "service/records/ModelMapper.h"
 #include "service/store/SQliteManage.h"
 
+#include <QJsonArray>
+
 DeviceListLoader::DeviceListLoader(const std::weak_ptr<Client>& client)
     : m_client(client)
 { }
@@ -42,12 +44,20 @@ void DeviceListLoader::load(bool delayed)
 void DeviceListLoader::send(quint64 number)
 {
     const auto self = shared_from_this();
+    // The names are that router's, whichever router is managed once the reply comes.
+    const QString routerMac = AppState::shared().routerStatus.routerMac.value_or(QString());
     NetWorkManage::sharedClient().RouterClientListGetHttpWithParams(
-        std::nullopt, [self, number](const QJsonValue& reply) { self->answered(number, acceptedRecords(reply)); },
-        [self, number](const std::optional<HttpTool::Error>&) { self->answered(number, std::nullopt); });
+        std::nullopt,
+        [self, number, routerMac](const QJsonValue& reply) {
+            self->answered(number, routerMac, acceptedRecords(reply));
+        },
+        [self, number, routerMac](const std::optional<HttpTool::Error>&) {
+            self->answered(number, routerMac, std::nullopt);
+        });
 }
 
-void DeviceListLoader::answered(quint64 number, const std::optional<QList<ClientListModel>>& records)
+void DeviceListLoader::answered(quint64 number, const QString& routerMac,
+                                const std::optional<QList<ClientListModel>>& records)
 {
     // A newer load has already answered: this list is older than the one shown.
     if (number < m_newestAnswered)
@@ -59,7 +69,7 @@ void DeviceListLoader::answered(quint64 number, const std::optional<QList<Client
             client->deviceListFailed();
         return;
     }
-    const Lists lists = sort(*records, Self::current());
+    const Lists lists = sort(*records, Self::current(), routerMac);
     if (client)
         client->deviceListLoaded(lists);
 }
@@ -75,8 +85,15 @@ std::optional<QList<ClientListModel>> DeviceListLoader::acceptedRecords(const QJ
     const QLatin1String listKey(ClientListModel::listKey);
     if (!RouterReply::isSignedIn(*outcome.record) && !outcome.record->contains(listKey))
         return std::nullopt;
-    return ModelMapper::mutableArrayOfClass<ClientListModel>(outcome.record->value(listKey))
-        .value_or(QList<ClientListModel>());
+    QJsonValue list = outcome.record->value(listKey);
+    if (list.isArray() && list.toArray().size() > MaxDevicesPerReply) {
+        QJsonArray head;
+        const QJsonArray all = list.toArray();
+        for (qsizetype i = 0; i < MaxDevicesPerReply; ++i)
+            head.append(all.at(i));
+        list = head;
+    }
+    return ModelMapper::mutableArrayOfClass<ClientListModel>(list).value_or(QList<ClientListModel>());
 }
 
 std::optional<QString> DeviceListLoader::storedName(const ClientListModel& record)
@@ -99,14 +116,18 @@ bool DeviceListLoader::isMyself(const ClientListModel& record, const Self& self)
     return record.MAC.text().compare(*self.mac, Qt::CaseInsensitive) == 0;
 }
 
-DeviceListLoader::Lists DeviceListLoader::sort(QList<ClientListModel> records, const Self& self)
+DeviceListLoader::Lists DeviceListLoader::sort(QList<ClientListModel> records, const Self& self,
+                                               const QString& routerMac)
 {
     Lists lists;
     SQliteManage& store = SQliteManage::sharedInstance();
     // One commit for every name, and the marks read inside it.
     SQliteManage::Batch batch(store);
+    QList<SQliteManage::LinkedDevice> devices;
+    devices.reserve(records.size());
     for (const ClientListModel& record : std::as_const(records))
-        store.insertToSqilteByLinkRouterDevice(record.MAC.text(), storedName(record));
+        devices.append({ record.MAC.text(), storedName(record) });
+    store.insertLinkedDevicesOfRouter(routerMac, devices);
     for (ClientListModel& record : records) {
         record.isMyself = isMyself(record, self);
         if (record.BlockUser.intValue() == 1) {

@@ -23,8 +23,8 @@
 // |            | failed request: failed                                                                |
 // | stale      | a reply of a load older than one already answered is dropped whole: nothing stored,  |
 // |            | nothing reported                                                                      |
-// | accepted   | "Clientlist" mapped (none when absent); sort(): names stored, marks read, in one     |
-// |            | store batch; the client hears loaded()                                               |
+// | accepted   | the first MaxDevicesPerReply of "Clientlist" mapped (none when absent); sort(): names|
+// |            | stored under the router asked, marks read, in one store batch; loaded()              |
 // | failed     | the client hears failed()                                                             |
 //
 // clang-format on
@@ -36,6 +36,9 @@ class DeviceListLoader final : public std::enable_shared_from_this<DeviceListLoa
 {
 public:
     static constexpr int RemoteDelayMs = 5000;
+    // The most devices taken from one reply; no home router lists that many, so a reply listing more
+    // is cut there rather than mapped and stored whole.
+    static constexpr int MaxDevicesPerReply = 512;
 
     // One accepted reply, in reply order within each list.
     struct Lists
@@ -71,10 +74,12 @@ public:
     // The device list's rule: delayed for a remote router whose firmware lacks "KNewDevicelist".
     static bool remoteDelayNeeded();
 
-    // The records of an accepted reply; nothing when the reply is not accepted.
+    // The records of an accepted reply, at most MaxDevicesPerReply of them in reply order; nothing when
+    // the reply is not accepted.
     static std::optional<QList<ClientListModel>> acceptedRecords(const QJsonValue& reply);
-    // Stores every record's name (storedName) and sorts them; each record's isMyself is set by self.
-    static Lists sort(QList<ClientListModel> records, const Self& self);
+    // Stores every record's name (storedName) as a list of the router routerMac (the store keeps each
+    // router's rows bounded) and sorts them; each record's isMyself is set by self.
+    static Lists sort(QList<ClientListModel> records, const Self& self, const QString& routerMac);
     // The name the store keeps: DeviceRename when non-empty, else HOSTNAME; nothing without either.
     static std::optional<QString> storedName(const ClientListModel& record);
     static bool isMyself(const ClientListModel& record, const Self& self);
@@ -82,7 +87,7 @@ public:
 private:
     explicit DeviceListLoader(const std::weak_ptr<Client>& client);
     void send(quint64 number);
-    void answered(quint64 number, const std::optional<QList<ClientListModel>>& records);
+    void answered(quint64 number, const QString& routerMac, const std::optional<QList<ClientListModel>>& records);
 
     std::weak_ptr<Client> m_client;
     quint64 m_issued = 0;

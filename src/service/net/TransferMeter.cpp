@@ -2,6 +2,8 @@
 
 #include "platform/Scheduler.h"
 
+#include <limits>
+
 void TransferMeter::start()
 {
     m_startNs = Scheduler::shared().nowNanoseconds();
@@ -20,5 +22,8 @@ std::optional<TransferMeter::Figures> TransferMeter::figures(qint64 total, qint6
         return std::nullopt;
     // long double holds every product here exactly enough: totals stay far below 2^53 bytes.
     const long double rate = static_cast<long double>(total) * 1e9L / static_cast<long double>(elapsedNs);
-    return Figures { static_cast<qint64>(rate), total / 1024 };
+    // A rate past what qint64 holds (a huge total within a few nanoseconds) reads as the largest one;
+    // converting it would be undefined.
+    constexpr long double highest = static_cast<long double>(std::numeric_limits<qint64>::max());
+    return Figures { rate >= highest ? std::numeric_limits<qint64>::max() : static_cast<qint64>(rate), total / 1024 };
 }

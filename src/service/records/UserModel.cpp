@@ -3,9 +3,12 @@
 #include "platform/Defaults.h"
 #include "platform/SecretStore.h"
 #include "service/DefaultsKeys.h"
+#include "service/records/ReplyValue.h"
 
 #include <QJsonDocument>
 #include <QJsonValue>
+
+#include <limits>
 
 namespace {
 
@@ -42,8 +45,10 @@ UserModel UserModel::fromArchive(const QJsonObject& archive)
 {
     UserModel user;
     const QJsonValue id = archive.value(QStringLiteral("userId"));
+    // A damaged file may hold any number: read it as reply numbers are, clamped to the type.
     if (id.isDouble())
-        user.userId = qint64(id.toDouble());
+        user.userId
+            = ReplyValue::integerReading(id, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
     user.userName = textOf(archive.value(QStringLiteral("userName")));
     user.isLogin = archive.value(QStringLiteral("isLogin")).toBool();
     user.isAutoLogin = archive.value(QStringLiteral("isAutoLogin")).toBool();

@@ -38,15 +38,19 @@ int SQliteManage::s_busyWaitMs = SQliteManage::BusyWaitMs;
 // One database file and its connection, with the statements prepared on it so far.
 struct SQliteManage::Connection
 {
-    Connection(const QString& name, const QString& fileName, const QStringList& schema)
+    Connection(const QString& name, const QString& fileName, const QStringList& schema,
+               const QList<QStringList>& upgrades = {})
         : name(name)
         , fileName(fileName)
         , schema(schema)
+        , upgrades(upgrades)
     { }
 
     QString name; // the connection's name in QSqlDatabase's list
     QString fileName;
     QStringList schema; // run in one transaction at every open
+    // upgrades[i] takes a file from layout version i + 1 to i + 2, in the open's transaction.
+    QList<QStringList> upgrades;
     QSqlDatabase db;
     // No statement runs inside another's row walk, so a pointer into this stays valid for one run.
     QHash<QString, QSqlQuery> statements;
@@ -125,7 +129,13 @@ SQliteManage::SQliteManage()
           QStringLiteral("routerMemerDB"), QStringLiteral("RouterMember.db"),
           { QStringLiteral("CREATE TABLE IF NOT EXISTS RouterMember (mac text, deviceRename text,family text,model "
                            "blob)"),
-            QStringLiteral("CREATE INDEX IF NOT EXISTS RouterMember_mac ON RouterMember (mac)") }))
+            QStringLiteral("CREATE INDEX IF NOT EXISTS RouterMember_mac ON RouterMember (mac)") },
+          { // 2: the router whose device list named each device last, and that list's number among
+            // the router's lists; a table of its own, so RouterMember keeps its columns for its readers.
+            { QStringLiteral("CREATE TABLE IF NOT EXISTS RouterMemberSeen (mac text, routerMac text, seen integer)"),
+              QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS RouterMemberSeen_mac ON RouterMemberSeen (mac)"),
+              QStringLiteral("CREATE INDEX IF NOT EXISTS RouterMemberSeen_routerMac_seen ON RouterMemberSeen "
+                             "(routerMac, seen)") } }))
     , m_routerBackupData(new Connection(
           QStringLiteral("routerBackupData"), QStringLiteral("RouterBackupData.db"),
           { QStringLiteral("CREATE TABLE IF NOT EXISTS RouterBackupData (RouterMac text, Account blob,NetWork "
@@ -187,14 +197,22 @@ void SQliteManage::create(Connection& connection)
     if (ready) {
         for (const QString& sql : std::as_const(connection.schema))
             ready = ready && exec(connection, sql, {});
-        // Version 1 is this layout; later upgrades step on from the number they find.
+        // Version 1 is the first layout (a new file starts there); upgrades step on from the number
+        // they find.
         int version = -1;
         ready = ready && run(connection, QStringLiteral("PRAGMA user_version"), {}, [&](const QSqlQuery& row) {
                     version = row.value(0).toInt();
                     return false;
                 });
-        if (ready && version == 0)
-            ready = exec(connection, QStringLiteral("PRAGMA user_version = 1"), {});
+        const int latest = 1 + int(connection.upgrades.size());
+        if (ready && version >= 0 && version < latest) {
+            for (int step = qMax(version, 1); ready && step < latest; ++step) {
+                for (const QString& sql : std::as_const(connection.upgrades.at(step - 1)))
+                    ready = ready && exec(connection, sql, {});
+            }
+            // PRAGMA takes no bound value; the number is ours.
+            ready = ready && exec(connection, QStringLiteral("PRAGMA user_version = %1").arg(latest), {});
+        }
         ready = ready && connection.db.commit();
         if (!ready)
             connection.db.rollback();
@@ -541,6 +559,56 @@ bool SQliteManage::insertToSqilteByLinkRouterDevice(const QString& mac, const st
         return inserted
             || exec(db, QStringLiteral("UPDATE RouterMember SET deviceRename = ? WHERE mac = ?"),
                     { textOrNull(name), mac });
+    });
+}
+
+bool SQliteManage::insertLinkedDevicesOfRouter(const QString& routerMac, const QList<LinkedDevice>& devices)
+{
+    Connection& db = *m_routerMemerDB;
+    if (!db.open)
+        return false;
+    const QString router = nonNull(routerMac);
+    return write(db, [&] {
+        // This list's number: one above the router's last.
+        qint64 seen = 1;
+        if (!run(db, QStringLiteral("SELECT MAX(seen) FROM RouterMemberSeen WHERE routerMac = ?"), { router },
+                 [&](const QSqlQuery& row) {
+                     if (!row.isNull(0))
+                         seen = row.value(0).toLongLong() + 1;
+                     return false;
+                 }))
+            return false;
+        for (const LinkedDevice& device : devices) {
+            if (device.mac.isEmpty())
+                continue;
+            bool inserted = false;
+            if (!insertUnlessKnown(db,
+                                   QStringLiteral("INSERT INTO RouterMember (mac, deviceRename) SELECT ?, ? WHERE NOT "
+                                                  "EXISTS (SELECT 1 FROM RouterMember WHERE mac = ?)"),
+                                   { device.mac, textOrNull(device.name), device.mac }, &inserted))
+                return false;
+            if (!inserted
+                && !exec(db, QStringLiteral("UPDATE RouterMember SET deviceRename = ? WHERE mac = ?"),
+                         { textOrNull(device.name), device.mac }))
+                return false;
+            if (!exec(db,
+                      QStringLiteral("INSERT OR REPLACE INTO RouterMemberSeen (mac, routerMac, seen) VALUES (?, ?, ?)"),
+                      { device.mac, router, seen }))
+                return false;
+        }
+        // Past the bound, the router's least recently listed devices go; a device the user saved (a
+        // family mark, on or off, stored with its record) is not counted and stays whatever its age.
+        return exec(db,
+                    QStringLiteral(
+                        "DELETE FROM RouterMember WHERE mac IN (SELECT s.mac FROM RouterMemberSeen s WHERE "
+                        "s.routerMac = ? AND NOT EXISTS (SELECT 1 FROM RouterMember m WHERE m.mac = s.mac AND "
+                        "(m.family IS NOT NULL OR m.model IS NOT NULL)) ORDER BY s.seen DESC, s.rowid DESC LIMIT -1 "
+                        "OFFSET ?)"),
+                    { router, MaxDevicesPerRouter })
+            && exec(db,
+                    QStringLiteral("DELETE FROM RouterMemberSeen WHERE routerMac = ? AND NOT EXISTS (SELECT 1 FROM "
+                                   "RouterMember m WHERE m.mac = RouterMemberSeen.mac)"),
+                    { router });
     });
 }
 

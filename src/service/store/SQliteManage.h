@@ -18,7 +18,8 @@
 // The app's own small database, kept across launches in three SQLite files beside "ServerData":
 //
 //   "RouterInfo.db"        RouterInfo (routerMac, routerNickName, routerName, routerPassWord, Binding)
-//   "RouterMember.db"      RouterMember (mac, deviceRename, family, model)
+//   "RouterMember.db"      RouterMember (mac, deviceRename, family, model),
+//                          RouterMemberSeen (mac, routerMac, seen)
 //   "RouterBackupData.db"  RouterBackupData (RouterMac, Account, NetWork, WiFi)
 //
 // Binding is "1" for a router bound to the signed-in cloud account and "-1" for one known not to be;
@@ -26,9 +27,12 @@
 // hold keyed archives of records.
 //
 // The tables and columns are the ones these files have always had, so a file of any version opens;
-// only plain indexes are added, and PRAGMA user_version numbers the layout for later upgrades. Rows
-// are upserted by MAC: one row per MAC is written, but an older file may hold several, and reads take
-// the first (lowest rowid).
+// PRAGMA user_version numbers the layout, and an open brings an older file up to date in its
+// transaction. Layout 2 of "RouterMember.db" adds the table RouterMemberSeen, one row per device MAC:
+// the router whose device list named the device last (routerMac) and that list's number among the
+// router's lists (seen), which bound the rows a router's lists leave behind
+// (insertLinkedDevicesOfRouter). Otherwise only plain indexes are added. Rows are upserted by MAC: one
+// row per MAC is written, but an older file may hold several, and reads take the first (lowest rowid).
 //
 // Secrets are sealed with SecretBox before they reach a file: routerPassWord holds "v1:" + Base64 of
 // the sealed password, the three backup columns the sealed archives. A value that does not open (no
@@ -91,6 +95,20 @@ public:
     // family "1" for on, "0" for off; the archive is the device's record, kept as it is.
     bool insertToFamilySqilte(const QString& mac, bool on, const QByteArray& archive);
     bool insertToSqilteByLinkRouterDevice(const QString& mac, const std::optional<QString>& name);
+
+    // The most rows one router's device lists keep: far above the devices any home sees.
+    static constexpr int MaxDevicesPerRouter = 1024;
+    struct LinkedDevice
+    {
+        QString mac;
+        std::optional<QString> name;
+    };
+    // One device list of the router (routerMac; "" stands for an unknown one) in one write: each
+    // device's name upserted as insertToSqilteByLinkRouterDevice does, marked as named by this list;
+    // then, past MaxDevicesPerRouter, the router's least recently listed rows go. A row the user saved
+    // (a family mark, on or off, with its record) is neither counted nor removed, so no name or mark
+    // the user gave is lost. Devices without a MAC are skipped.
+    bool insertLinkedDevicesOfRouter(const QString& routerMac, const QList<LinkedDevice>& devices);
     bool isExistMacByMemberDB(const QString& mac);
     // YES when a row marked "1" comes before any row without a mark.
     bool isFamilyByMemberDB(const QString& mac);

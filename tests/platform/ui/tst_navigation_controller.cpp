@@ -265,6 +265,47 @@ private Q_SLOTS:
         QVERIFY(!m_nav->isTransitioning());
     }
 
+    // The same while a presented screen rises or sinks: a double tap on its back button cannot pop the
+    // screen being uncovered beneath it. Overlays (an alert, say) still take taps.
+    void tapsDuringAPresentOrDismissSlideAreDropped()
+    {
+        auto b = std::make_shared<Recorder>("B", &m_log);
+        auto* back = new QPushButton("返回");
+        back->resize(30, 30);
+        connect(back, &QPushButton::clicked, this, [this] { m_nav->popViewControllerAnimated(true); });
+        b->navigationItem()->setLeftBarButtonItem(std::make_unique<BarButtonItem>(back));
+        m_nav->pushViewController(b, false);
+        // The presented page's back button sits where B's does and dismisses it, as the feedback page's.
+        auto page = std::make_shared<Recorder>("page", &m_log);
+        auto* close = new QPushButton("返回");
+        close->resize(30, 30);
+        connect(close, &QPushButton::clicked, this, [b] { b->dismissViewControllerAnimated(true); });
+        page->navigationItem()->setLeftBarButtonItem(std::make_unique<BarButtonItem>(close));
+        b->presentViewController(std::make_shared<NavigationController>(page), false);
+        QVERIFY(close->isVisible());
+        auto* layer = new QWidget;
+        int overlayTaps = 0;
+        auto* ok = new QPushButton("确定", layer);
+        connect(ok, &QPushButton::clicked, this, [&] { ++overlayTaps; });
+        m_window->addOverlayLayer(layer, Window::OverlayLevel::Alert);
+
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(m_window->isTransitioning());
+        Scheduler::shared().advance(SlideTransition::DurationMs / 2);
+        QTest::mouseClick(back, Qt::LeftButton); // uncovered by now
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QCOMPARE(overlayTaps, 1);
+        Scheduler::shared().advance(2 * SlideTransition::DurationMs);
+        QVERIFY(!b->presentedViewController());
+        QCOMPARE(names(m_nav->viewControllers()), QStringList({ "A", "B" }));
+
+        // Once the slide is over, taps count again.
+        QTest::mouseClick(back, Qt::LeftButton);
+        QCOMPARE(names(m_nav->viewControllers()), QStringList({ "A" }));
+        Scheduler::shared().advance(SlideTransition::DurationMs);
+    }
+
     // A screen presented from an appearance hook of a stack's transition waits until that transition
     // has completed: every screen gets each of its calls once, in order.
     void aPresentationFromAStackHookWaitsForTheStack_data()

@@ -115,6 +115,8 @@ private Q_SLOTS:
         QVERIFY(kind);
         const qsizetype beforeSend = recorder.events.size();
         probe->sendPingWithData();
+        // The reply is read only once events run: 3 ms of clock pass between the send and the read.
+        Scheduler::shared().advance(3);
         QTRY_VERIFY_WITH_TIMEOUT(recorder.indexOf("reply") >= 0, 5000);
 
         const bool raw = *kind == IcmpSocket::Kind::Raw;
@@ -136,7 +138,10 @@ private Q_SLOTS:
         QCOMPARE(reply.mid(8), EchoProbe::defaultPayload(0));
         QCOMPARE(probe->nextSequenceNumber(), quint16(1));
         QCOMPARE(delays.size(), 1);
-        QVERIFY(delays.first().toMap().value(EchoProbe::DelayTimeKey).toFloat() >= 0);
+        const QVariantMap delay = delays.first().toMap();
+        QVERIFY(delay.contains(EchoProbe::DelayTimeKey));
+        QCOMPARE(delay.value(EchoProbe::DelayTimeKey).typeId(), int(QMetaType::Float));
+        QCOMPARE(delay.value(EchoProbe::DelayTimeKey).toFloat(), 3.0f);
 
         if (raw) {
             // A raw socket sees our request go out on loopback before the kernel's answer comes in.

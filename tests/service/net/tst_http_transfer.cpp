@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 using Figures = std::optional<TransferMeter::Figures>;
@@ -67,6 +68,8 @@ private Q_SLOTS:
         QTest::newRow("40 KiB at 2 s") << qint64(40960) << qint64(2'000'000'000) << Figures({ 20480, 40 });
         QTest::newRow("cut toward zero") << qint64(1000) << qint64(3'000'000'000) << Figures({ 333, 0 });
         QTest::newRow("1 GiB at 0.3 s") << (qint64(1) << 30) << qint64(300'000'000) << Figures({ 3579139413, 1048576 });
+        QTest::newRow("past what a rate holds")
+            << (qint64(1) << 40) << qint64(1) << Figures({ std::numeric_limits<qint64>::max(), qint64(1) << 30 });
     }
     void meterFigures()
     {

@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include <limits>
+
 // The app-wide records: how they start, and what of the cloud user survives a restart, and where.
 class TestAppState : public QObject
 {
@@ -114,6 +116,28 @@ private Q_SLOTS:
         QVERIFY(!user.isLogin && !user.isAutoLogin);
         QCOMPARE(user.userName, std::nullopt);
         QCOMPARE(user.userPwd, std::nullopt);
+    }
+
+    // A damaged settings file may hold any number as the id: read it clamped, as reply numbers are.
+    void storedUserIdOutOfRange_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<std::optional<qint64>>("userId");
+        QTest::newRow("1e300") << "1e300" << std::optional<qint64>(std::numeric_limits<qint64>::max());
+        QTest::newRow("-1e300") << "-1e300" << std::optional<qint64>(std::numeric_limits<qint64>::min());
+        QTest::newRow("2^63") << "9223372036854775808" << std::optional<qint64>(std::numeric_limits<qint64>::max());
+        QTest::newRow("42.9") << "42.9" << std::optional<qint64>(42);
+        QTest::newRow("text") << "\"42\"" << std::optional<qint64>();
+    }
+    void storedUserIdOutOfRange()
+    {
+        QFETCH(QString, stored);
+        QFETCH(std::optional<qint64>, userId);
+        Defaults::shared().setValue("userInfoModel", R"({"userId":)" + stored + R"(,"userName":"a","isLogin":true})");
+        const UserModel user = UserModel::unarchive();
+        QCOMPARE(user.userId, userId);
+        QCOMPARE(user.userName, std::optional<QString>("a"));
+        QVERIFY(user.isLogin);
     }
 
     void passwordTextInAnArchiveIsIgnored()

@@ -459,14 +459,17 @@ private slots:
     void relaunchKeepsRows_data()
     {
         QTest::addColumn<bool>("earlierFiles");
-        QTest::newRow("files of this version") << false;
+        QTest::addColumn<int>("layout"); // of the earlier files
+        QTest::newRow("files of this version") << false << 0;
         // Made with the plain table statements, without index or version number.
-        QTest::newRow("files of an earlier version") << true;
+        QTest::newRow("files of an earlier version") << true << 0;
+        QTest::newRow("files of layout 1") << true << 1;
     }
 
     void relaunchKeepsRows()
     {
         QFETCH(bool, earlierFiles);
+        QFETCH(int, layout);
 
         LogCapture log;
         if (earlierFiles) {
@@ -481,6 +484,8 @@ private slots:
             raw("RouterBackupData.db",
                 "CREATE TABLE RouterBackupData (RouterMac text, Account blob,NetWork blob,WiFi "
                 "blob)");
+            for (const char* file : { "RouterInfo.db", "RouterMember.db", "RouterBackupData.db" })
+                raw(file, QStringLiteral("PRAGMA user_version = %1").arg(layout));
         }
         openAll();
         QVERIFY(store().inserRouterInfoToSqilte(kMac, "Home", "admin", "pw1"));
@@ -507,19 +512,22 @@ private slots:
         QCOMPARE(rawCount("RouterMember.db", "RouterMember"), earlierFiles ? 2 : 1);
         QCOMPARE(rawCount("RouterBackupData.db", "RouterBackupData"), 1);
 
-        // Peers read these files: the columns stay as they were, and the number marks the layout.
-        const QHash<QString, QStringList> columns {
-            { "RouterInfo", { "routerMac", "routerNickName", "routerName", "routerPassWord", "Binding" } },
-            { "RouterMember", { "mac", "deviceRename", "family", "model" } },
-            { "RouterBackupData", { "RouterMac", "Account", "NetWork", "WiFi" } },
+        // Peers read these files: the columns stay as they were, and the number marks the layout. The
+        // members' file is at layout 2: which router listed each device last sits in a table of its own.
+        const QHash<QString, std::pair<QString, QStringList>> columns {
+            { "RouterInfo",
+              { "RouterInfo", { "routerMac", "routerNickName", "routerName", "routerPassWord", "Binding" } } },
+            { "RouterMember", { "RouterMember", { "mac", "deviceRename", "family", "model" } } },
+            { "RouterMemberSeen", { "RouterMember", { "mac", "routerMac", "seen" } } },
+            { "RouterBackupData", { "RouterBackupData", { "RouterMac", "Account", "NetWork", "WiFi" } } },
         };
         for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
-            const QString file = it.key() + ".db";
+            const QString file = it.value().first + ".db";
             QStringList names;
             for (const QVariantList& info : raw(file, "PRAGMA table_info(" + it.key() + ")"))
                 names.append(info[1].toString());
-            QCOMPARE(names, it.value());
-            QCOMPARE(raw(file, "PRAGMA user_version")[0][0].toInt(), 1);
+            QCOMPARE(names, it.value().second);
+            QCOMPARE(raw(file, "PRAGMA user_version")[0][0].toInt(), file == "RouterMember.db" ? 2 : 1);
         }
         QCOMPARE(log.warnings(), QStringList());
     }
@@ -743,6 +751,60 @@ private slots:
         QCOMPARE(log.warnings(), QStringList());
         QVERIFY(store().isExistMacByMemberDB("mac-4"));
         QCOMPARE(rawCount("RouterMember.db", "RouterMember"), 4);
+    }
+
+    // A router's device lists leave at most MaxDevicesPerRouter rows of its devices: the least recently
+    // listed go first. Devices the user saved stay, neither counted nor removed; another router's
+    // devices and rows of files before layout 2 are not this router's.
+    void deviceListsKeepEachRouterBounded()
+    {
+        openAll();
+        const int bound = SQliteManage::MaxDevicesPerRouter;
+        const auto list = [](const QString& prefix, int from, int count) {
+            QList<SQliteManage::LinkedDevice> devices;
+            for (int i = from; i < from + count; ++i)
+                devices.append({ QStringLiteral("%1-%2").arg(prefix).arg(i), QStringLiteral("device %1").arg(i) });
+            return devices;
+        };
+        QVERIFY(store().insertToSqilteByLinkRouterDevice("unlisted", "kept as it was"));
+        QVERIFY(store().insertLinkedDevicesOfRouter("router-B", list("b", 0, 10)));
+        QVERIFY(store().insertLinkedDevicesOfRouter("router-A", list("a", 0, bound)));
+        // The user names one device and marks another, then takes the mark off again.
+        QVERIFY(store().insertToFamilySqilte("a-0", true, modelArchive(true)));
+        QVERIFY(store().insertToFamilySqilte("a-1", false, modelArchive(false)));
+        QCOMPARE(rawCount("RouterMember.db", "RouterMember"), 1 + 10 + bound);
+
+        // Two later lists of new devices, the first with one of the oldest listed again: together
+        // exactly the bound.
+        QList<SQliteManage::LinkedDevice> later = list("a", bound, bound / 2 - 1);
+        later.append(SQliteManage::LinkedDevice { "a-2", "listed again" });
+        QVERIFY(store().insertLinkedDevicesOfRouter("router-A", later));
+        QVERIFY(store().insertLinkedDevicesOfRouter("router-A", list("a", bound + bound / 2 - 1, bound / 2)));
+
+        // Per router: at most the bound of rows nobody saved, the newest lists whole.
+        const auto routerRows = [](const QString& router) {
+            return raw("RouterMember.db",
+                       "SELECT COUNT(*) FROM RouterMember m JOIN RouterMemberSeen s ON s.mac = m.mac WHERE "
+                       "s.routerMac = ? AND m.family IS NULL",
+                       { router })
+                .value(0)
+                .value(0)
+                .toInt();
+        };
+        QCOMPARE(routerRows("router-A"), bound);
+        QCOMPARE(routerRows("router-B"), 10);
+        QCOMPARE(rawCount("RouterMember.db", "RouterMember"), 1 + 10 + 2 + bound);
+        QCOMPARE(rawCount("RouterMember.db", "RouterMemberSeen"), 10 + 2 + bound);
+        for (int i = bound; i < 2 * bound - 1; ++i)
+            QVERIFY(store().isExistMacByMemberDB(QStringLiteral("a-%1").arg(i)));
+        QCOMPARE(store().devceNameByMemberDB("a-2"), QString("listed again"));
+        for (const char* gone : { "a-3", "a-500", "a-1023" })
+            QVERIFY2(!store().isExistMacByMemberDB(gone), gone);
+        QVERIFY(store().isFamilyByMemberDB("a-0"));
+        QCOMPARE(store().devceNameByMemberDB("a-0"), QString("device 0"));
+        QCOMPARE(store().devceNameByMemberDB("a-1"), QString("device 1"));
+        QCOMPARE(store().devceNameByMemberDB("unlisted"), QString("kept as it was"));
+        QCOMPARE(store().devceNameByMemberDB("b-9"), QString("device 9"));
     }
 
     // --- Backups.
