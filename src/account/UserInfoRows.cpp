@@ -15,7 +15,7 @@ QList<UserInfoRow> commonRows()
 
 } // namespace
 
-QList<QList<UserInfoRow>> UserInfoRows::sections(const UserModel& user)
+UserInfoRows::Sections UserInfoRows::sections(const UserModel& user)
 {
     if (!user.isLogin) {
         return { { { QStringLiteral("user_login_grey"), QStringLiteral("未登录"), UserInfoRow::Action::Login,
@@ -27,4 +27,23 @@ QList<QList<UserInfoRow>> UserInfoRows::sections(const UserModel& user)
     return { { { QStringLiteral("user_login_orange"), name, UserInfoRow::Action::EditUserInfo, kAccountRowHeight } },
              { { {}, QStringLiteral("解绑路由器"), UserInfoRow::Action::UnwrapRouter, kRowHeight } },
              commonRows() };
+}
+
+std::optional<UserInfoRow> UserInfoRows::rowAt(const Sections& sections, int section, int row)
+{
+    if (section < 0 || section >= sections.size())
+        return std::nullopt;
+    const QList<UserInfoRow>& rows = sections.at(section);
+    if (row < 0 || row >= rows.size())
+        return std::nullopt;
+    return rows.at(row);
+}
+
+bool UserInfoRows::contains(const Sections& sections, const UserInfoRow& row)
+{
+    for (const QList<UserInfoRow>& rows : sections) {
+        if (rows.contains(row))
+            return true;
+    }
+    return false;
 }

@@ -1,5 +1,6 @@
 #include "AccountFormTest.h"
 #include "CloudSignIn.h"
+#include "FieldInSight.h"
 #include "ScreenFixture.h"
 #include "TableGestures.h"
 #include "account/AccountScreens.h"
@@ -433,21 +434,53 @@ private Q_SLOTS:
         QCOMPARE(m_fixture->server().requestsFor(kBindPath).size(), 1);
     }
 
-    void theTableMovesClearOfTheKeyboard()
+    // With the keyboard up the edited row shows between the bar and the keyboard's "完成" bar, at both
+    // phone sizes: the design's move (60 for the nickname row, 100 for the others) where that shows
+    // it, else the move nearest to it that does. Back when the keyboard goes; a drag ends editing.
+    void theEditedRowStaysInSight_data()
     {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("section");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("move");
+
+        for (const QSize& size : { QSize(375, 667), QSize(320, 568) }) {
+            const QByteArray tag = QByteArray::number(size.width()) + "x" + QByteArray::number(size.height());
+            // The design's 60 would take the nickname row under the bar: it stops right below it.
+            QTest::newRow(tag + " nickname") << size << 0 << 0 << -20;
+            QTest::newRow(tag + " old password") << size << 1 << 0 << -100;
+            QTest::newRow(tag + " new password") << size << 1 << 1 << -100;
+            QTest::newRow(tag + " repeated") << size << 1 << 2 << -100;
+        }
+    }
+    void theEditedRowStaysInSight()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, section);
+        QFETCH(int, row);
+        QFETCH(int, move);
+
+        phoneSize(m_fixture->window(), size);
         show();
         TableView* table = m_screen->tableView();
-        QVERIFY(cell(0, 0)->content()->becomeFirstResponder());
+        const int barBottom = m_screen->view()->mapTo(m_fixture->window(), QPoint(0, 0)).y();
+        QTest::mouseClick(cell(section, row)->content(), Qt::LeftButton);
+        QVERIFY(cell(section, row)->content()->isFirstResponder());
         m_fixture->advance(1000);
-        QCOMPARE(table->y(), -60);
-        QVERIFY(cell(0, 0)->content()->resignFirstResponder());
+        const EditedRow edited = editedRow(m_fixture->window());
+        QVERIFY(inSight(edited, barBottom));
+        QCOMPARE(table->y(), move);
+        m_fixture->saveScreen(
+            "EditUserInfoViewController",
+            QStringLiteral("keyboard-%1x%2-%3-%4").arg(size.width()).arg(size.height()).arg(section).arg(row));
+
+        QVERIFY(cell(section, row)->content()->resignFirstResponder());
         m_fixture->advance(1000);
         QCOMPARE(table->y(), 0);
-        QVERIFY(cell(1, 1)->content()->becomeFirstResponder());
+        QTest::mouseClick(cell(section, row)->content(), Qt::LeftButton);
         m_fixture->advance(1000);
-        QCOMPARE(table->y(), -100);
         dragTable(table, 40);
-        QVERIFY(!cell(1, 1)->content()->isFirstResponder());
+        QVERIFY(!cell(section, row)->content()->isFirstResponder());
     }
 
 private:

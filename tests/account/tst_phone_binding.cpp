@@ -1,5 +1,6 @@
 #include "AccountFormTest.h"
 #include "CloudSignIn.h"
+#include "FieldInSight.h"
 #include "LogCapture.h"
 #include "ScreenFixture.h"
 #include "account/AccountScreens.h"
@@ -269,23 +270,63 @@ private Q_SLOTS:
         QCOMPARE(overlay(), QString("none"));
     }
 
-    void theTableMovesClearOfTheKeyboard()
+    // With the keyboard up the edited row, the code row with its "获取验证码" included, shows above the
+    // keyboard's "完成" bar, at both phone sizes: the design's move (20 for the number, 60 for the
+    // code) where that shows it, else the move nearest to it that does. Moving to the other field
+    // with the keyboard up moves the table only when that field would be covered.
+    void theEditedRowStaysInSight_data()
     {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("firstMove");
+        QTest::addColumn<int>("nextMove"); // after moving to the other row
+
+        // At 375 × 667 the number row shows with the design's 20; the code row needs 67, past the
+        // design's 60, for the "完成" bar. At 320 × 568 neither design move is enough.
+        const QSize phone(375, 667);
+        const QSize small(320, 568);
+        QTest::newRow("375x667 number, then code") << phone << 0 << -20 << -67;
+        QTest::newRow("375x667 code, then number") << phone << 1 << -67 << -67;
+        QTest::newRow("320x568 number, then code") << small << 0 << -68 << -119;
+        QTest::newRow("320x568 code, then number") << small << 1 << -119 << -119;
+    }
+    void theEditedRowStaysInSight()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, first);
+        QFETCH(int, firstMove);
+        QFETCH(int, nextMove);
+
+        m_fixture->nav()->popViewControllerAnimated(false);
+        phoneSize(m_fixture->window(), size);
+        m_screen = std::make_shared<BindingPhoneViewController>();
+        m_fixture->show(m_screen);
         TableView* table = m_screen->tableview();
-        QVERIFY(field(0)->becomeFirstResponder());
+        const int barBottom = m_screen->view()->mapTo(m_fixture->window(), QPoint(0, 0)).y();
+        const QString state = QStringLiteral("keyboard-%1x%2-").arg(size.width()).arg(size.height());
+
+        QTest::mouseClick(field(first), Qt::LeftButton);
         m_fixture->advance(1000);
-        QCOMPARE(table->y(), -20);
-        // Editing moves to the code row while the keyboard stays: nothing moves.
-        QVERIFY(field(1)->becomeFirstResponder());
+        EditedRow edited = editedRow(m_fixture->window());
+        QVERIFY(inSight(edited, barBottom));
+        QCOMPARE(table->y(), firstMove);
+        m_fixture->saveScreen("BindingPhoneViewController", state + QString::number(first));
+
+        QTest::mouseClick(field(1 - first), Qt::LeftButton);
         m_fixture->advance(1000);
-        QCOMPARE(table->y(), -20);
-        QVERIFY(field(1)->resignFirstResponder());
+        edited = editedRow(m_fixture->window());
+        QVERIFY(inSight(edited, barBottom));
+        QCOMPARE(table->y(), nextMove);
+        QVERIFY(inSight(
+            { QRect(codeButton()->mapTo(m_fixture->window(), QPoint(0, 0)), codeButton()->size()), edited.coveredFrom },
+            barBottom));
+        m_fixture->saveScreen("BindingPhoneViewController",
+                              state + QString::number(first) + "-then-" + QString::number(1 - first));
+
+        QVERIFY(field(1 - first)->resignFirstResponder());
         m_fixture->advance(1000);
         QCOMPARE(table->y(), 0);
-        QVERIFY(field(1)->becomeFirstResponder());
-        m_fixture->advance(1000);
-        QCOMPARE(table->y(), -60);
-        QCOMPARE(m_screen->lastKeyboardY(), double(Keyboard::of(m_fixture->window())->shownFrame().y()));
+        QCOMPARE(m_screen->lastKeyboardY(), double(Keyboard::of(m_fixture->window())->hiddenFrame().y()));
     }
 
 private:
