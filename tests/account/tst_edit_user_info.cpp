@@ -1,6 +1,7 @@
 #include "AccountFormTest.h"
 #include "CloudSignIn.h"
 #include "FieldInSight.h"
+#include "HeldReply.h"
 #include "ScreenFixture.h"
 #include "TableGestures.h"
 #include "account/AccountScreens.h"
@@ -358,21 +359,24 @@ private Q_SLOTS:
 
     void aSaveAnsweredAfterCancelStillStores()
     {
-        EmulatorServer::Fault late;
-        late.delayMs = 300;
-        m_fixture->server().setFault(kSavePath, late);
+        HeldReply held;
+        EmulatedCloud* cloud = &m_fixture->cloud();
+        const EmulatorServer::Handler real = [cloud](const EmulatorServer::Request& r) { return cloud->reply(r); };
+        m_fixture->server().setHandler(kSavePath, held.firstOf(real, real));
         show();
         type(0, 0, "维维");
         type(1, 0, kPassword);
         type(1, 1, kNewPassword);
         type(1, 2, kNewPassword);
         QVERIFY(m_fixture->tapNavRightButton());
+        QTRY_VERIFY_WITH_TIMEOUT(held.holding(), 10000);
         QTest::mouseClick(m_fixture->nav()->navigationBar()->findChild<QWidget*>("navLeftButton"), Qt::LeftButton);
         m_fixture->advance(SlideTransition::DurationMs);
         QCOMPARE(m_fixture->top()->className(), QString("UserCentreStandIn"));
         // Still alive for its save, the profile left behind loads nothing on a binding.
         NotificationCenter::shared().post(NotificationNames::Notifi_Binding_Phone);
         QCOMPARE(overlay(), QString("none"));
+        held.release();
         m_fixture->settle();
         QCOMPARE(m_fixture->server().requestsFor(kInfoPath).size(), 1);
         m_fixture->advance(SlideTransition::DurationMs);

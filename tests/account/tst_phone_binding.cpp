@@ -1,11 +1,13 @@
 #include "AccountFormTest.h"
 #include "CloudSignIn.h"
 #include "FieldInSight.h"
+#include "HeldReply.h"
 #include "LogCapture.h"
 #include "ScreenFixture.h"
 #include "account/AccountScreens.h"
 #include "account/BaseTextFieldCell.h"
 #include "account/BindingPhoneViewController.h"
+#include "account/UserInfoViewController.h"
 #include "app/BaseNavigationController.h"
 #include "app/ScreenFactory.h"
 #include "app/widgets/QTextField.h"
@@ -252,20 +254,42 @@ private Q_SLOTS:
         QVERIFY(m_fixture->server().requestsFor(kBindPath).isEmpty());
     }
 
-    void aBindingAnsweredAfterLeavingPostsButMovesNothing()
+    // The binding is answered after the user left: it still tells the profile, unless the account it
+    // bound for was logged out meanwhile (in the user centre); either way it shows and moves nothing.
+    void aBindingAnsweredAfterLeaving_data()
     {
-        m_fixture->server().setHandler(kBindPath, answer(R"({"retLogin":{"retState":1,"ifSuport":1,"retReason":0}})"));
-        EmulatorServer::Fault late;
-        late.delayMs = 300;
-        m_fixture->server().setFault(kBindPath, late);
+        QTest::addColumn<bool>("logOut");
+        QTest::addColumn<int>("posts");
+        QTest::newRow("still signed in") << false << 1;
+        QTest::newRow("logged out meanwhile") << true << 0;
+    }
+    void aBindingAnsweredAfterLeaving()
+    {
+        QFETCH(bool, logOut);
+        QFETCH(int, posts);
+        HeldReply held;
+        const EmulatorServer::Handler bound = answer(R"({"retLogin":{"retState":1,"ifSuport":1,"retReason":0}})");
+        m_fixture->server().setHandler(kBindPath, held.firstOf(bound, bound));
         type(0, kPhone);
         type(1, "123456");
         QTest::mouseClick(m_screen->bindButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(held.holding(), 10000);
         m_fixture->nav()->popViewControllerAnimated(false);
+        if (logOut) {
+            auto centre = std::make_shared<UserInfoViewController>();
+            m_fixture->show(centre);
+            QTest::mouseClick(centre->logoutButton(), Qt::LeftButton);
+            QVERIFY(ScreenFixture::answerAlert(1));
+            QTRY_VERIFY_WITH_TIMEOUT(!AppState::shared().userInfo.isLogin, 10000);
+            m_fixture->advance(SlideTransition::DurationMs);
+            m_fixture->nav()->pushViewController(std::make_shared<ProfileStandIn>(), false);
+        }
+        held.release();
         m_fixture->settle();
+        m_fixture->advance(SlideTransition::DurationMs);
 
         QCOMPARE(m_fixture->server().requestsFor(kBindPath).size(), 1);
-        QCOMPARE(m_posts, 1);
+        QCOMPARE(m_posts, posts);
         QCOMPARE(m_fixture->stack(), (QStringList { "HomeStandIn", "ProfileStandIn" }));
         QCOMPARE(overlay(), QString("none"));
     }
