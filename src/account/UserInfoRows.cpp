@@ -39,11 +39,18 @@ std::optional<UserInfoRow> UserInfoRows::rowAt(const Sections& sections, int sec
     return rows.at(row);
 }
 
-bool UserInfoRows::contains(const Sections& sections, const UserInfoRow& row)
+bool UserInfoRows::offers(const Sections& sections, UserInfoRow::Action action)
 {
     for (const QList<UserInfoRow>& rows : sections) {
-        if (rows.contains(row))
-            return true;
+        for (const UserInfoRow& row : rows) {
+            if (row.action == action)
+                return true;
+        }
     }
     return false;
+}
+
+bool UserInfoRows::isAccounts(UserInfoRow::Action action)
+{
+    return action == UserInfoRow::Action::EditUserInfo || action == UserInfoRow::Action::UnwrapRouter;
 }

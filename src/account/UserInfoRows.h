@@ -37,5 +37,8 @@ public:
     static Sections sections(const UserModel& user);
     // The row at that place, or nothing for a place past the end (or before the start).
     static std::optional<UserInfoRow> rowAt(const Sections& sections, int section, int row);
-    static bool contains(const Sections& sections, const UserInfoRow& row);
+    // Whether a row of the sections opens that.
+    static bool offers(const Sections& sections, UserInfoRow::Action action);
+    // The row opens something of the signed-in account's (its profile, its routers).
+    static bool isAccounts(UserInfoRow::Action action);
 };

@@ -171,9 +171,11 @@ void UserInfoViewController::didSelectRowAtIndexPath(TableView* tableView, const
         return;
     if (!showsCurrentRows()) {
         // The sign-in changed under the table: the user sees the rows as they are now, and the tap
-        // opens its row only if that row is still there as it was.
+        // opens what its row opened only if the rows still offer it, for the same account (a new
+        // nickname on the account row still opens that account's profile).
+        const bool sameAccount = m_shownAccount == SignedInAccount::current();
         reloadRows();
-        if (!UserInfoRows::contains(m_shown, *row))
+        if (!UserInfoRows::offers(m_shown, row->action) || (UserInfoRows::isAccounts(row->action) && !sameAccount))
             return;
     }
     switch (row->action) {

@@ -25,8 +25,9 @@ class QJsonValue;
 // The table shows the rows of UserInfoRows as they were at its last reload, and its data source and
 // its taps read that same copy. Each appearance reloads it. The sign-in may change while the table is
 // up (a logout of an earlier user centre answering late): the next tap, on a row or on the logout
-// button, first reloads the table; it then opens its row only if that row is still shown as it was
-// ("关于我们" opens About, "解绑路由器" of a signed-out user opens nothing).
+// button, first reloads the table; it then opens what its row opened only if the table still offers
+// that, for the same account ("关于我们" opens About, "解绑路由器" of a signed-out user opens nothing,
+// the account row renamed meanwhile by a late profile save still opens the profile).
 //
 // Each appearance asks for the account information and, on retReason 0, takes the nickname from it
 // ("username") for the account the request named, only while that account is still signed in; a

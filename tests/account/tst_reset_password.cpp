@@ -190,8 +190,12 @@ private Q_SLOTS:
             const int tabsBottom = m_screen->scrollView()->mapTo(m_fx->window(), QPoint(0, 0)).y();
             QVERIFY2(inSight(editedRow(m_fx->window()), tabsBottom), qPrintable(QString::number(row)));
             QList<int> tops;
-            for (int r = 0; r < ResetPasswordViewController::PhoneRowCount; ++r)
-                tops << ResetPasswordViewController::cell(table, r)->mapTo(m_fx->window(), QPoint(0, 0)).y();
+            for (int r = 0; r < ResetPasswordViewController::PhoneRowCount; ++r) {
+                // A row scrolled out of the table has no cell.
+                const QWidget* shown = ResetPasswordViewController::cell(table, r);
+                QVERIFY2(shown, qPrintable(QString::number(r)));
+                tops << shown->mapTo(m_fx->window(), QPoint(0, 0)).y();
+            }
             QVERIFY(tops.constFirst() >= tabsBottom);
             if (!laidOut)
                 laidOut = tops;

@@ -6,6 +6,8 @@
 #include "account/AboutMyselfViewController.h"
 #include "account/AccountScreens.h"
 #include "account/CloudLoginViewController.h"
+#include "account/EditUserInfoCell.h"
+#include "account/EditUserInfoViewController.h"
 #include "account/UserInfoRows.h"
 #include "account/UserInfoViewController.h"
 #include "app/BaseNavigationController.h"
@@ -37,6 +39,7 @@ const QString kPassword = QStringLiteral("vestaro2024");
 const QString kNickname = QStringLiteral("小维");
 const QString kAccountInfoPath = QStringLiteral("/VT_Cloud_Encryption/login/accountInfo");
 const QString kLogoutPath = QStringLiteral("/VT_Cloud_Encryption/login/logout");
+const QString kSavePath = QStringLiteral("/VT_Cloud_Encryption/login/modifyAccountDetails");
 
 // What the factory made, by name, in order.
 QStringList g_made;
@@ -395,6 +398,46 @@ private Q_SLOTS:
         QVERIFY(!ScreenFixture::topAlert());
         QCOMPARE(m_fixture->server().requestsFor(kLogoutPath).size(), 1);
         QCOMPARE(overlay(), QString("none"));
+    }
+
+    // The profile's nickname save is slow; the user cancels back to the user centre, which shows the
+    // old nickname; then the save is accepted. The account row now names the account by another
+    // nickname, but it is the same account: a tap shows the new nickname and opens its profile.
+    void aRenameUnderTheTableStillOpensTheProfile()
+    {
+        HeldReply held;
+        EmulatedCloud* cloud = &m_fixture->cloud();
+        const EmulatorServer::Handler real = [cloud](const EmulatorServer::Request& r) { return cloud->reply(r); };
+        m_fixture->server().setHandler(kSavePath, held.firstOf(real, real));
+        show();
+        auto profile = std::make_shared<EditUserInfoViewController>();
+        m_fixture->nav()->pushViewController(profile, false);
+        m_fixture->settle();
+        auto* nickname = qobject_cast<EditUserInfoCell*>(profile->tableView()->cellForRowAtIndexPath({ 0, 0 }));
+        QVERIFY(nickname);
+        QTest::mouseClick(nickname->content(), Qt::LeftButton);
+        nickname->content()->selectAll();
+        QTest::keyClick(nickname->content(), Qt::Key_Backspace);
+        QTest::keyClicks(nickname->content(), "wei");
+        QVERIFY(m_fixture->tapNavRightButton());
+        QTRY_VERIFY_WITH_TIMEOUT(held.holding(), 10000);
+        QTest::mouseClick(m_fixture->nav()->navigationBar()->findChild<QWidget*>("navLeftButton"), Qt::LeftButton);
+        m_fixture->advance(SlideTransition::DurationMs);
+        QCOMPARE(m_fixture->top(), m_screen.get());
+        // The centre asks again as it reappears (the profile asked once too).
+        QTRY_COMPARE_WITH_TIMEOUT(accountRequests(), 3, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(texts().constFirst(), QStringList { kNickname }, 10000);
+
+        held.release();
+        m_fixture->settle();
+        QCOMPARE(AppState::shared().userInfo.userNickName, std::optional<QString>("wei"));
+        g_made.clear();
+        tapRow(m_screen->tableView(), { 0, 0 });
+        m_fixture->advance(SlideTransition::DurationMs);
+
+        QCOMPARE(texts().constFirst(), QStringList { "wei" });
+        QCOMPARE(g_made, QStringList { "EditUserInfoViewController" });
+        QCOMPARE(m_fixture->stack(), (QStringList { "HomeStandIn", "UserInfoViewController", "FakeScreen" }));
     }
 
     // The row lookup itself, for places past the end of either layout.
