@@ -166,6 +166,7 @@ void TiedRouterViewController::unbindRouters(const QStringList& macs)
     if (!write)
         return;
     setMarksFor(macs);
+    m_unbindMacs = macs;
     m_unbindAccount = SignedInAccount::current();
     const QueryParams params {
         { QStringLiteral("ownMac"), AdvertisingId::uuidString() },
@@ -208,8 +209,11 @@ void TiedRouterViewController::afterUnbindSteps(bool listLoaded)
         return;
     }
     // The next router is chosen from the new list only; the rows kept still hold the unbound ones.
-    // listLoaded also says the list is of the account that unbound, still signed in.
-    if (m_isLinkRouter && listLoaded)
+    // listLoaded also says the list is of the account that unbound, still signed in. A router the
+    // user switched to while the unbind was out stays managed.
+    const std::optional<QString>& routerMac = AppState::shared().routerStatus.routerMac;
+    const bool stillManaged = routerMac && m_unbindMacs.contains(*routerMac);
+    if (m_isLinkRouter && listLoaded && stillManaged)
         changeLastNetWork();
 }
 

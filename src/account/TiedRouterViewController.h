@@ -36,7 +36,8 @@ class QJsonValue;
 // |                                   | answered after the account changed is taken as not loaded         |
 // | after-unbind (list reply)         | isLocalRouter: Binding "-1" for the LAN router's own MAC, then      |
 // |                                   | "Notifi_BindingRouter", also when the reload fails; else            |
-// |                                   | isLinkRouter and retState 1: changeLastNetWork                      |
+// |                                   | isLinkRouter and retState 1: changeLastNetWork, unless the user     |
+// |                                   | switched to a router not unbound meanwhile                          |
 // | changeLastNetWork                 | the last-linked router if listed: routerMac, linked, done; else the |
 // |                                   | first entry linked; then "Notifi_Active_Home" (empty list too)      |
 //
@@ -94,6 +95,7 @@ private:
     QList<std::shared_ptr<RouterModList>> m_devcList;
     bool m_isLinkRouter = false;
     bool m_isLocalRouter = false;
-    // Signed in when the last unbind was sent (SignedInAccount).
+    // Signed in when the last unbind was sent (SignedInAccount), and the MACs it named.
     std::optional<QString> m_unbindAccount;
+    QStringList m_unbindMacs;
 };

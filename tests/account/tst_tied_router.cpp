@@ -518,6 +518,47 @@ private Q_SLOTS:
         QCOMPARE(overlay(), QString("none"));
     }
 
+    // The managed router is unbound on a slow cloud; the user leaves and switches to another of the
+    // account's routers before the answer. That router stays managed: no other one is linked.
+    void aLateUnbindLeavesTheRouterSwitchedTo()
+    {
+        preload();
+        RouterStatusModel& status = AppState::shared().routerStatus;
+        status.routerMac = kNoRemote;
+        status.isRemote = true;
+        status.routerRemoteIp = kOldAddress;
+        status.routerLastLinkMac = kLan;
+        status.routerRequsetType = RouterRequestRemote;
+        HeldReply held;
+        const EmulatorServer::Handler accepted = answer(R"({"retLogin":{"retState":1,"ifSuport":1,"retDel":1}})");
+        m_fixture->server().setHandler(kUnbindPath, held.firstOf(accepted, accepted));
+        open();
+        QVERIFY(m_fixture->tapNavRightButton());
+        tapRow(m_screen->tableView(), { 0, int(macs().indexOf(kNoRemote)) });
+        QVERIFY(m_fixture->tapNavRightButton());
+        QVERIFY(ScreenFixture::answerAlert(1));
+        QTRY_VERIFY_WITH_TIMEOUT(held.holding(), 10000);
+        m_fixture->nav()->popToRootViewControllerAnimated(false);
+
+        // The home screen's switcher, choosing the relay router.
+        const auto chosen = std::find_if(m_screen->devcList().cbegin(), m_screen->devcList().cend(),
+                                         [](const auto& entry) { return entry->MacAdd.text() == kRelayOnly; });
+        QVERIFY(chosen != m_screen->devcList().cend());
+        status.routerMac = kRelayOnly;
+        QVERIFY(RouterListTool::linkRouter(**chosen, true));
+        const std::optional<QString> switchedAddress = status.routerRemoteIp;
+        QCOMPARE(switchedAddress, std::optional(relayAddress(kRelayOnly)));
+
+        held.release();
+        m_fixture->settle();
+        QCOMPARE(m_fixture->server().requestsFor(kUnbindPath).constFirst().value("devcMac"), std::optional(kNoRemote));
+        QCOMPARE(status.routerMac, std::optional(kRelayOnly));
+        QCOMPARE(status.routerRemoteIp, switchedAddress);
+        QVERIFY(status.isRemote);
+        QVERIFY(!m_posted.contains(QString(NotificationNames::Notifi_Active_Home)));
+        QCOMPARE(m_fixture->stack(), QStringList { "HomeStandIn" });
+    }
+
     // The cloud has unbound the routers even when the list that follows cannot be read: the LAN router's
     // mark is stored all the same. Choosing the next router needs the new list, so none is chosen.
     void anUnbindWhoseReloadFails_data()
