@@ -16,6 +16,7 @@
 #include "service/net/NetWorkManage.h"
 #include "service/net/RouterReply.h"
 #include "service/records/AppState.h"
+#include "service/records/SignedInAccount.h"
 #include "service/records/cloud/RegisterModel.h"
 #include "service/util/StaticTool.h"
 
@@ -219,22 +220,19 @@ void BindingPhoneViewController::keyboardWillChangeFrame(const QVariant& notific
 {
     if (!m_tableview)
         return;
-    const std::optional<account::KeyboardMove> move = account::keyboardMove(notification, m_lastKeyboardY, m_tableview);
-    if (!move)
+    const std::optional<account::Slide> slide
+        = account::keyboardSlide(notification, m_lastKeyboardY, m_tableview, m_transformY, [this] {
+              for (int i = 0; i < m_array.size(); ++i) {
+                  if (m_array.at(i)->isFocus)
+                      return -20.0 - 40 * i;
+              }
+              return -100.0;
+          });
+    if (!slide)
         return;
-    double offset = 0;
-    if (move->shown) {
-        offset = -100;
-        for (int i = 0; i < m_array.size(); ++i) {
-            if (m_array.at(i)->isFocus) {
-                offset = -20 - 40 * i;
-                break;
-            }
-        }
-    }
-    m_transformY = offset;
-    ViewAnimation::animateFrame(m_tableview, QRectF(0, offset, view()->width(), view()->height()),
-                                { .durationMs = move->durationMs });
+    m_transformY = slide->move;
+    ViewAnimation::animateFrame(m_tableview, QRectF(0, slide->move, view()->width(), view()->height()),
+                                { .durationMs = slide->durationMs });
 }
 
 // ---- code flow -------------------------------------------------------------------------------------------
@@ -315,13 +313,20 @@ void BindingPhoneViewController::commitRegister()
     params.insert(QStringLiteral("loginPsw"), StaticTool::encodeBase64String(user.userPwd));
     params.insert(QStringLiteral("activeCode"), code);
     params.insert(QStringLiteral("ownMac"), AdvertisingId::uuidString());
+    const std::optional<QString> account = SignedInAccount::current();
     NetWorkManage::sharedClient().CloudPhoneRegisterByPostHtppWithParams(
-        params, keepAlive([this, write](const QJsonValue& reply) { bindingAnswered(reply); }),
+        params, keepAlive([this, account, write](const QJsonValue& reply) { bindingAnswered(reply, account); }),
         keepAlive([this, write](const std::optional<HttpTool::Error>&) { showProgressError(kNoConnection); }));
 }
 
-void BindingPhoneViewController::bindingAnswered(const QJsonValue& reply)
+void BindingPhoneViewController::bindingAnswered(const QJsonValue& reply, const std::optional<QString>& account)
 {
+    if (!SignedInAccount::isStill(account)) {
+        // Another account is signed in by now, or none: its profile must not reload for this one.
+        if (isOnStack())
+            dismissProgress();
+        return;
+    }
     const RegisterModel record = RouterReply::record<RegisterModel>(reply).value_or(RegisterModel {});
     if (record.retState.intValue() != 1) {
         showProgressError(kNoConnection);

@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 class QJsonValue;
 
@@ -36,11 +37,13 @@ class QJsonValue;
 //   retReason 1 … 5           its message
 //   any other retReason       "无法连接，请检查网络" (rather than leave "提交中" up)
 // A failed request shows "无法连接，请检查网络". A binding answered after the user left still posts
-// "Notifi_Binding_Phone" but shows nothing and pops nothing. One binding at a time: while it is out, the
+// "Notifi_Binding_Phone" but shows nothing and pops nothing; one answered once its account is no longer
+// the one signed in (SignedInAccount) posts nothing either. One binding at a time: while it is out, the
 // form takes no taps and a second "绑 定" sends nothing.
 //
 // With the keyboard up the table moves up by 20 + 40 × the first focused row (100 with none), and
-// back when it goes; moving between the fields does not move it.
+// back when it goes; moving between the fields does not move it. Either way, as far as needed for the
+// edited row (the code row with its "获取验证码") to show above the keyboard's "完成" bar (moveInSight).
 class BindingPhoneViewController final : public BaseViewController,
                                          public TableViewDataSource,
                                          public TableViewDelegate,
@@ -91,7 +94,7 @@ protected:
     void scrollViewWillBeginDragging(TableView* tableView) override;
 
 private:
-    void bindingAnswered(const QJsonValue& reply);
+    void bindingAnswered(const QJsonValue& reply, const std::optional<QString>& account);
     void initTableView();
     QWidget* makeHeader() const;
     void layoutTable();

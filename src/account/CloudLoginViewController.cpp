@@ -23,6 +23,7 @@
 #include "service/net/NetWorkManage.h"
 #include "service/records/AppState.h"
 #include "service/records/ModelMapper.h"
+#include "service/records/SignedInAccount.h"
 #include "service/records/cloud/LoginModel.h"
 #include "service/util/StaticTool.h"
 
@@ -268,11 +269,9 @@ void CloudLoginViewController::loginAnswered(const QJsonValue& reply, const QStr
     const auto record = ModelMapper::objectWithClass<LoginModel>(reply.toObject().value(LoginModel::wrapperKey));
     if (record.loginSta.intValue() == 1) {
         UsageAnalyticsClient::event(QStringLiteral("CLOUDUSER_LOGIN_SUCCESS"));
+        signInUser(userName, pwd);
         UserModel& user = AppState::shared().userInfo;
-        user.userName = userName;
-        user.userPwd = pwd;
         user.isAutoLogin = true;
-        user.isLogin = true;
         account::archiveUserSoon(user);
         endEdit();
         jumpMainVC();
@@ -318,22 +317,38 @@ void CloudLoginViewController::cloundAutoLoginByRequest()
     params.insert(QStringLiteral("appID"), AppConfig::shared().value(AppConfig::Key::PushAppId));
     // Empty until the push client has registered this phone.
     params.insert(QStringLiteral("clientID"), PushServiceClient::clientId());
+    const std::optional<QString> before = SignedInAccount::current();
     NetWorkManage::sharedClient().CloudLoginByGetHttpWithParams(
-        params, keepAlive([this, userName, pwd](const QJsonValue& reply) { autoLoginAnswered(reply, userName, pwd); }),
+        params, keepAlive([this, userName, pwd, before](const QJsonValue& reply) {
+            autoLoginAnswered(reply, userName, pwd, before);
+        }),
         keepAlive([](const std::optional<HttpTool::Error>&) {}));
 }
 
-void CloudLoginViewController::autoLoginAnswered(const QJsonValue& reply, const QString& userName, const QString& pwd)
+void CloudLoginViewController::autoLoginAnswered(const QJsonValue& reply, const QString& userName, const QString& pwd,
+                                                 const std::optional<QString>& before)
 {
     const auto record = ModelMapper::objectWithClass<LoginModel>(reply.toObject().value(LoginModel::wrapperKey));
     if (record.loginSta.intValue() != 1)
         return;
+    // The user did not wait: a sign-in by hand (perhaps as another account), local management or
+    // another screen. The stored account's sign-in must not override that choice.
+    NavigationController* nav = navigationController();
+    if (SignedInAccount::current() != before || !nav || nav->topViewController().get() != this)
+        return;
+    signInUser(userName, pwd);
+    account::archiveUserSoon(AppState::shared().userInfo);
+    jumpMainVC();
+}
+
+void CloudLoginViewController::signInUser(const QString& userName, const QString& pwd)
+{
     UserModel& user = AppState::shared().userInfo;
+    if (user.userName != userName)
+        user.userNickName.reset();
     user.userName = userName;
     user.userPwd = pwd;
     user.isLogin = true;
-    account::archiveUserSoon(user);
-    jumpMainVC();
 }
 
 void CloudLoginViewController::loginFooterViewRegisterClicked(LoginFooterView*, Button*)

@@ -37,10 +37,12 @@ class QJsonValue;
 //
 // Automatic sign-in (first load only): only with isAutoLogin and both a stored name and password
 // (an empty text counts as stored); adds "appID" and "clientID"; loginSta 1 marks the record signed
-// in, archives it and goes home. Anything else changes nothing and shows nothing.
+// in, archives it and goes home. Anything else changes nothing and shows nothing. So does a success
+// that comes after the user moved on: this screen no longer the top of its stack (local management
+// chosen, another screen opened) or the sign-in changed since it was sent (signed in by hand).
 //
 // The home screen is pushed only while this screen is the top of its stack, so late or repeated
-// successes never stack a second one; each still updates and archives the record.
+// successes never stack a second one; each of the form's still updates and archives the record.
 class CloudLoginViewController final : public BaseViewController,
                                        public TableViewDataSource,
                                        public TableViewDelegate,
@@ -92,7 +94,11 @@ protected:
 
 private:
     void loginAnswered(const QJsonValue& reply, const QString& userName, const QString& pwd);
-    void autoLoginAnswered(const QJsonValue& reply, const QString& userName, const QString& pwd);
+    // before: the signed-in account (SignedInAccount) when the automatic sign-in was sent.
+    void autoLoginAnswered(const QJsonValue& reply, const QString& userName, const QString& pwd,
+                           const std::optional<QString>& before);
+    // The record takes a signed-in account; the nickname of another account does not stay with it.
+    static void signInUser(const QString& userName, const QString& pwd);
     void layoutTable();
 
     QPointer<TableView> m_tableview;

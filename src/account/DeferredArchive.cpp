@@ -1,6 +1,7 @@
 #include "DeferredArchive.h"
 
 #include "platform/SecretStore.h"
+#include "service/records/SignedInAccount.h"
 #include "service/records/UserModel.h"
 
 #include <QCoreApplication>
@@ -14,11 +15,13 @@ void archiveUserSoon(const UserModel& user)
         QCoreApplication::instance(), [user] { user.archive(); }, Qt::QueuedConnection);
 }
 
-void storePasswordSoon(const QString& password)
+void storePasswordSoon(const std::optional<QString>& account, const QString& password)
 {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [password] {
+        [account, password] {
+            if (!SignedInAccount::isStill(account))
+                return;
             SecretStore& secrets = SecretStore::shared();
             if (!secrets.write(UserModel::passwordSecretKey(), password))
                 qWarning("account: no keychain available (%s); the new cloud password is not kept",

@@ -16,6 +16,7 @@
 #include "service/net/NetWorkManage.h"
 #include "service/net/RouterReply.h"
 #include "service/records/AppState.h"
+#include "service/records/SignedInAccount.h"
 #include "service/records/cloud/CloudChangeNamePwdModel.h"
 #include "service/util/StaticTool.h"
 
@@ -185,13 +186,29 @@ void EditUserInfoViewController::requestForCloudAccountInfo()
         { QStringLiteral("ownMac"), AdvertisingId::uuidString() },
         { QStringLiteral("loginAccount"), AppState::shared().userInfo.userName.value_or(QString()) },
     };
+    const std::optional<QString> account = SignedInAccount::current();
     NetWorkManage::sharedClient().CloudAccountInfoByGetHttpWithParams(
-        params, keepAlive([this](const QJsonValue& reply) { accountInfoAnswered(reply); }),
-        keepAlive([this](const std::optional<HttpTool::Error>&) { showProgressError(kLoadFailed); }));
+        params, keepAlive([this, account](const QJsonValue& reply) { accountInfoAnswered(reply, account); }),
+        keepAlive([this, account](const std::optional<HttpTool::Error>&) {
+            if (answersFor(account))
+                showProgressError(kLoadFailed);
+        }));
 }
 
-void EditUserInfoViewController::accountInfoAnswered(const QJsonValue& reply)
+bool EditUserInfoViewController::answersFor(const std::optional<QString>& account)
 {
+    if (SignedInAccount::isStill(account))
+        return true;
+    // Another account is signed in by now, or none: this answer is not theirs to see.
+    if (isOnStack())
+        dismissProgress();
+    return false;
+}
+
+void EditUserInfoViewController::accountInfoAnswered(const QJsonValue& reply, const std::optional<QString>& account)
+{
+    if (!answersFor(account))
+        return;
     // Without "retLogin" the mapper would give an empty record, which reads as an account without a
     // phone: a refusal.
     const std::optional<UserCenterDataModel> record = RouterReply::record<UserCenterDataModel>(reply);
@@ -278,17 +295,16 @@ void EditUserInfoViewController::keyboardWillChangeFrame(const QVariant& notific
 {
     if (!m_tableView)
         return;
-    const std::optional<account::KeyboardMove> move = account::keyboardMove(notification, m_lastKeyboardY, m_tableView);
-    if (!move)
+    const std::optional<account::Slide> slide
+        = account::keyboardSlide(notification, m_lastKeyboardY, m_tableView, m_transformY, [this] {
+              const Row& nickname = m_dataArray.value(0).value(0);
+              return nickname && nickname->isFocus ? -60.0 : -100.0;
+          });
+    if (!slide)
         return;
-    double offset = 0;
-    if (move->shown) {
-        const Row& nickname = m_dataArray.value(0).value(0);
-        offset = nickname && nickname->isFocus ? -60 : -100;
-    }
-    m_transformY = offset;
-    ViewAnimation::animateFrame(m_tableView, QRectF(0, offset, view()->width(), view()->height()),
-                                { .durationMs = move->durationMs });
+    m_transformY = slide->move;
+    ViewAnimation::animateFrame(m_tableView, QRectF(0, slide->move, view()->width(), view()->height()),
+                                { .durationMs = slide->durationMs });
 }
 
 // ---- save ------------------------------------------------------------------------------------------------
@@ -354,18 +370,24 @@ void EditUserInfoViewController::afterConfigurationFinished(QObject*)
     params.insert(QStringLiteral("newPassword"),
                   changesPassword ? StaticTool::encodeBase64String(newPwd) : QString(""));
     const std::optional<QString> newPassword = changesPassword ? std::optional(newPwd) : std::nullopt;
+    const std::optional<QString> account = SignedInAccount::current();
     NetWorkManage::sharedClient().WebNamePwdChangeByPostHtppWithParams(
-        params, keepAlive([this, nickname, newPassword, write](const QJsonValue& reply) {
-            saveAnswered(reply, nickname, newPassword);
+        params, keepAlive([this, account, nickname, newPassword, write](const QJsonValue& reply) {
+            saveAnswered(reply, account, nickname, newPassword);
         }),
-        keepAlive([this, write](const std::optional<HttpTool::Error>&) {
-            showProgressError(QStringLiteral("无法连接，请检查网络"));
+        keepAlive([this, account, write](const std::optional<HttpTool::Error>&) {
+            if (answersFor(account))
+                showProgressError(QStringLiteral("无法连接，请检查网络"));
         }));
 }
 
-void EditUserInfoViewController::saveAnswered(const QJsonValue& reply, const QString& nickname,
-                                              const std::optional<QString>& newPwd)
+void EditUserInfoViewController::saveAnswered(const QJsonValue& reply, const std::optional<QString>& account,
+                                              const QString& nickname, const std::optional<QString>& newPwd)
 {
+    // The change was the account's that sent it: another one signed in since keeps its own nickname,
+    // password and keychain, and sees nothing of it.
+    if (!answersFor(account))
+        return;
     const std::optional<CloudChangeNamePwdModel> record = RouterReply::record<CloudChangeNamePwdModel>(reply);
     // An absent status would read as 0: only a status that is there says the change was made.
     const std::optional<int> status = record ? readableStatus(record->status) : std::nullopt;
@@ -378,7 +400,7 @@ void EditUserInfoViewController::saveAnswered(const QJsonValue& reply, const QSt
     if (newPwd) {
         user.userPwd = *newPwd;
         // The next automatic sign-in sends the stored password.
-        account::storePasswordSoon(*newPwd);
+        account::storePasswordSoon(account, *newPwd);
     }
     if (!isOnStack())
         return;

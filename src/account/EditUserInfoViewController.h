@@ -38,7 +38,12 @@ class QJsonValue;
 // result but shows nothing and pops nothing. One save at a time: while it is out, the screen and "保存"
 // take no taps.
 //
-// With the keyboard up the table moves up by 60 for the nickname row and by 100 otherwise, and back
+// Every answer, of the load and of the save, belongs to the account signed in when it was sent
+// (SignedInAccount): once that account is signed out, or another one is signed in, it changes nothing
+// (rows, nickname, password, keychain) and shows nothing.
+//
+// With the keyboard up the table moves up by 60 for the nickname row and by 100 otherwise, as far as
+// the edited row stays in sight between the bar and the keyboard's "完成" bar (moveInSight), and back
 // when it goes; a drag ends editing.
 class EditUserInfoViewController final : public BaseViewController, public TableViewDataSource, public TableViewDelegate
 {
@@ -90,8 +95,12 @@ protected:
     void scrollViewWillBeginDragging(TableView* tableView) override;
 
 private:
-    void accountInfoAnswered(const QJsonValue& reply);
-    void saveAnswered(const QJsonValue& reply, const QString& nickname, const std::optional<QString>& newPwd);
+    // Whether an answer to a request sent for account (SignedInAccount) may still change and show
+    // anything; when not, a status of ours is taken down.
+    bool answersFor(const std::optional<QString>& account);
+    void accountInfoAnswered(const QJsonValue& reply, const std::optional<QString>& account);
+    void saveAnswered(const QJsonValue& reply, const std::optional<QString>& account, const QString& nickname,
+                      const std::optional<QString>& newPwd);
     void appendEmailRow(const QString& email);
     QString contentAt(int section, int row) const;
     void layoutTable();

@@ -10,6 +10,7 @@
 #include "service/net/RouterReply.h"
 #include "service/records/AppState.h"
 #include "service/records/ModelMapper.h"
+#include "service/records/SignedInAccount.h"
 #include "service/records/cloud/LoginModel.h"
 #include "service/store/SQliteManage.h"
 
@@ -93,14 +94,19 @@ void RemoveAccountBindingViewController::sortArrayData(const std::optional<QList
 
 // ---- unbinding -------------------------------------------------------------------------------------------
 
-QString RemoveAccountBindingViewController::getaccountListName() const
+QStringList RemoveAccountBindingViewController::chosenAccounts() const
 {
     QStringList accounts;
     for (const std::shared_ptr<RoutUserListModel>& entry : m_devcList) {
         if (entry->isSelected)
-            accounts.append(entry->account.text());
+            accounts.append(withoutOwnSuffix(entry->account.text()));
     }
-    return withoutOwnSuffix(accounts.join(QLatin1Char(',')));
+    return accounts;
+}
+
+QString RemoveAccountBindingViewController::getaccountListName() const
+{
+    return chosenAccounts().join(QLatin1Char(','));
 }
 
 void RemoveAccountBindingViewController::unbindTapped()
@@ -108,48 +114,54 @@ void RemoveAccountBindingViewController::unbindTapped()
     auto* alert
         = new AlertView(QStringLiteral("提示"), QStringLiteral("解绑后该用户将不能远程管理路由器，是否确定解绑？"),
                         this, QStringLiteral("取消"), { QStringLiteral("确定") });
+    // The accounts the user is asked about, whatever a reload does to the rows meanwhile.
+    alert->setContext(chosenAccounts());
     alert->show();
 }
 
-void RemoveAccountBindingViewController::alertView(AlertView*, int buttonIndex)
+void RemoveAccountBindingViewController::alertView(AlertView* alertView, int buttonIndex)
 {
     if (buttonIndex == 1)
-        cloudRouteUserListByRemoveNetwork();
+        unbindAccounts(alertView->context().toStringList());
 }
 
 void RemoveAccountBindingViewController::cloudRouteUserListByRemoveNetwork()
+{
+    unbindAccounts(chosenAccounts());
+}
+
+void RemoveAccountBindingViewController::unbindAccounts(const QStringList& accounts)
 {
     // Held through the reload that follows an accepted unbind.
     auto write = beginWrite();
     if (!write)
         return;
-    const std::optional<QString>& userName = AppState::shared().userInfo.userName;
-    bool ownAccountGone = false;
-    for (const std::shared_ptr<RoutUserListModel>& entry : std::as_const(m_devcList)) {
-        if (entry->isSelected && userName && withoutOwnSuffix(entry->account.text()) == *userName)
-            ownAccountGone = true;
-    }
+    const std::optional<QString> signedIn = SignedInAccount::current();
+    const bool ownAccountGone = signedIn && accounts.contains(*signedIn);
+    // The router the request names, whichever the app manages by the time it is answered.
+    const std::optional<QString> routerMac = AppState::shared().routerStatus.routerMac;
     const QueryParams params {
-        { QStringLiteral("accounts"), getaccountListName() },
-        { QStringLiteral("devcMac"), routerMacText() },
+        { QStringLiteral("accounts"), accounts.join(QLatin1Char(',')) },
+        { QStringLiteral("devcMac"), routerMac.value_or(QString()) },
     };
     NetWorkManage::sharedClient().CloudRoutUserListDeleteByPostHttpWithParams(
-        params, keepAlive([this, ownAccountGone, write](const QJsonValue& reply) {
-            unbindAnswered(reply, ownAccountGone, write);
+        params, keepAlive([this, signedIn, ownAccountGone, routerMac, write](const QJsonValue& reply) {
+            unbindAnswered(reply, ownAccountGone ? signedIn : std::nullopt, routerMac, write);
         }),
         keepAlive([this, write](const std::optional<HttpTool::Error>&) { showProgressError(kNoConnection); }));
 }
 
-void RemoveAccountBindingViewController::unbindAnswered(const QJsonValue& reply, bool ownAccountGone,
+void RemoveAccountBindingViewController::unbindAnswered(const QJsonValue& reply,
+                                                        const std::optional<QString>& ownAccount,
+                                                        const std::optional<QString>& routerMac,
                                                         const WriteToken& write)
 {
     const std::optional<LoginModel> record = RouterReply::record<LoginModel>(reply);
     if (!record || record->retDel.intValue() != 1)
         return;
-    // Only losing the user's own binding makes the router unbound for this user; stored before the
-    // post, so the home screen's observer reads it.
-    const std::optional<QString>& routerMac = AppState::shared().routerStatus.routerMac;
-    if (ownAccountGone && routerMac)
+    // Only losing the user's own binding makes the router unbound for this user, and only while that
+    // user is still the one signed in; stored before the post, so the home screen's observer reads it.
+    if (ownAccount && routerMac && SignedInAccount::isStill(ownAccount))
         SQliteManage::sharedInstance().updateRouterBindingStatusToSqilte(*routerMac, QStringLiteral("-1"));
     NotificationCenter::shared().post(QString(NotificationNames::Notifi_BindingRouter));
     if (!isOnStack())

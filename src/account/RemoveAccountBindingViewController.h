@@ -4,6 +4,7 @@
 #include "service/records/cloud/RoutUserListModel.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -24,9 +25,11 @@ class QJsonValue;
 // | rows (sortArrayData)               | reply order, except that each entry equal to the user name (exact  |
 // |                                    | text) moves to the front as the walk reaches it                    |
 // | "解绑" in edit mode                | the alert at once, whether or not a row is chosen                  |
-// | alert "确定"                       | "accounts" = the chosen accounts joined by "," without "  本机"    |
-// |                                    | (empty when none), "devcMac"; no overlay                           |
-// | reply retLogin.retDel 1            | Binding "-1" for routerMac when the user's own account went, then  |
+// | alert "确定"                       | "accounts" = the accounts chosen when the alert was asked for      |
+// |                                    | (its context) joined by "," without "  本机" (empty when none),    |
+// |                                    | "devcMac"; no overlay                                              |
+// | reply retLogin.retDel 1            | Binding "-1" for the router the request named when the user's own  |
+// |                                    | account went and is still the one signed in, then                  |
 // |                                    | "Notifi_BindingRouter", "设置成功", edit mode ends, load again     |
 // | any other reply                    | nothing; failure: "无法连接，请检查网络"; edit mode stays          |
 //
@@ -64,8 +67,13 @@ protected:
     void loadList() override { cloudRouteListByRequestNetwork(); }
 
 private:
+    // The chosen accounts, without the own-account suffix.
+    QStringList chosenAccounts() const;
+    void unbindAccounts(const QStringList& accounts);
     void listAnswered(const QJsonValue& reply);
-    void unbindAnswered(const QJsonValue& reply, bool ownAccountGone, const WriteToken& write);
+    // ownAccount: the signed-in account when it was among those unbound; routerMac: the router named.
+    void unbindAnswered(const QJsonValue& reply, const std::optional<QString>& ownAccount,
+                        const std::optional<QString>& routerMac, const WriteToken& write);
 
     QList<std::shared_ptr<RoutUserListModel>> m_devcList;
 };

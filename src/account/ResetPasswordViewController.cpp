@@ -4,6 +4,7 @@
 #include "FormInput.h"
 #include "app/widgets/ViewAccessories.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
@@ -226,14 +227,28 @@ void ResetPasswordViewController::resetViewFrame()
 void ResetPasswordViewController::comeTextFieldDidBeginEditing(QTextField* textField)
 {
     const QSize screen = Window::screenSize();
-    ViewAnimation::animateFrame(m_tableView1, QRectF(0, 0, screen.width(), screen.height()),
-                                { .durationMs = kEditingMs });
-    BaseTextFieldCell* password = cell(m_tableView1, PasswordRow);
-    BaseTextFieldCell* confirm = cell(m_tableView1, ConfirmRow);
-    if (password && textField == password->textfield())
-        m_tableView1->setContentOffset(QPoint(0, 40), true);
-    else if (confirm && textField == confirm->textfield())
-        m_tableView1->setContentOffset(QPoint(0, 80), true);
+    const QRect editing(0, 0, screen.width(), screen.height());
+    ViewAnimation::animateFrame(m_tableView1, editing, { .durationMs = kEditingMs });
+
+    // The phone form scrolls only as far as the edited row needs to show above the keyboard and its
+    // "完成" bar: a row in sight moves nothing, and no row goes up under the tabs.
+    int row = -1;
+    for (int r = 0; r < PhoneRowCount && row < 0; ++r) {
+        if (BaseTextFieldCell* c = cell(m_tableView1, r); c && c->textfield() == textField)
+            row = r;
+    }
+    const Keyboard* keyboard = Keyboard::existing(view());
+    if (row < 0 || !keyboard || !m_scrollView)
+        return;
+    const QWidget* bar = textField->inputAccessoryView();
+    const int covered = keyboard->shownFrame().top() - (bar ? bar->height() : 0);
+    const int tableTop = m_scrollView->mapTo(m_scrollView->window(), QPoint(0, editing.y())).y();
+    const QRect rect = m_tableView1->rectForRowAtIndexPath({ 0, row });
+    const int offset = m_tableView1->contentOffset().y();
+    const double move = account::moveInSight(-offset, rect.top(), rect.bottom() + 1, covered - tableTop);
+    const int wanted = qMax(0, int(-move));
+    if (wanted != offset)
+        m_tableView1->setContentOffset(QPoint(0, wanted), true);
 }
 
 QString ResetPasswordViewController::verificationInputInfo(const std::optional<QString>& phone,

@@ -34,7 +34,9 @@ class QJsonValue;
 // A tab tap shows its page at once; a page that comes to rest after a swipe selects its tab. Both a
 // page come to rest and a tap anywhere on the view (which also ends editing) set the view's frame to
 // (0, 60, W, H) in window coordinates, as the phone measures it: 4 points up under the bar. Editing a
-// field lays tableView1 out at (0, 0, W, H) over 0.3 s, and rows 2 and 3 scroll it by 40 and 80.
+// field lays tableView1 out at (0, 0, W, H) over 0.3 s; it scrolls only as far as the edited phone row
+// needs to show above the keyboard and its "完成" bar (at 375 × 667 and 320 × 568 never), so a row in
+// sight moves nothing and no row goes up under the tabs.
 //
 // The code comes through a VerificationCodeFlow with Config::passwordReset(). The phone reset checks
 // the rows in verificationInputInfo's order; then "提交中", "CLOUDUSER_RESETPW" and

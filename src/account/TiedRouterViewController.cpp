@@ -12,6 +12,7 @@
 #include "service/net/RouterReply.h"
 #include "service/records/AppState.h"
 #include "service/records/ModelMapper.h"
+#include "service/records/SignedInAccount.h"
 #include "service/records/cloud/LoginModel.h"
 #include "service/store/SQliteManage.h"
 
@@ -56,8 +57,11 @@ void TiedRouterViewController::getNowcloudRouteListByRequestNetwork(bool afterUn
         { QStringLiteral("ownMac"), AdvertisingId::uuidString() },
         { QStringLiteral("loginAccount"), AppState::shared().userInfo.userName.value_or(QString()) },
     };
+    const std::optional<QString> account = SignedInAccount::current();
     NetWorkManage::sharedClient().CloudRoutListByGetHttpWithParams(
-        params, keepAlive([this, afterUnbind, write](const QJsonValue& reply) { listAnswered(reply, afterUnbind); }),
+        params, keepAlive([this, afterUnbind, account, write](const QJsonValue& reply) {
+            listAnswered(reply, afterUnbind, account);
+        }),
         keepAlive([this, afterUnbind, write](const std::optional<HttpTool::Error>&) {
             showProgressError(kNoConnection);
             if (afterUnbind)
@@ -65,10 +69,17 @@ void TiedRouterViewController::getNowcloudRouteListByRequestNetwork(bool afterUn
         }));
 }
 
-void TiedRouterViewController::listAnswered(const QJsonValue& reply, bool afterUnbind)
+void TiedRouterViewController::listAnswered(const QJsonValue& reply, bool afterUnbind,
+                                            const std::optional<QString>& account)
 {
     if (isOnStack())
         dismissProgress();
+    // The routers of an account no longer signed in are nobody's rows, and no router to manage next.
+    if (!SignedInAccount::isStill(account)) {
+        if (afterUnbind)
+            afterUnbindSteps(false);
+        return;
+    }
     const QJsonObject deviceList
         = RouterReply::wrapper(reply, QLatin1String(RouterModList::wrapperKey)).value_or(QJsonObject());
     if (HttpTool::integerValue(deviceList.value(QLatin1String("retState"))) != 1) {
@@ -93,54 +104,73 @@ void TiedRouterViewController::sortArrayData(const QList<RouterModList>& list)
 
 // ---- unbinding -------------------------------------------------------------------------------------------
 
-QString TiedRouterViewController::getMacList()
+QStringList TiedRouterViewController::chosenMacs() const
 {
-    const RouterStatusModel& status = AppState::shared().routerStatus;
+    QStringList macs;
+    for (const std::shared_ptr<RouterModList>& entry : std::as_const(m_devcList)) {
+        if (entry->isSelected)
+            macs.append(entry->MacAdd.text());
+    }
+    return macs;
+}
+
+void TiedRouterViewController::setMarksFor(const QStringList& macs)
+{
+    const std::optional<QString>& routerMac = AppState::shared().routerStatus.routerMac;
     const std::optional<RouterModList>& local = RouterListTool::sharedClient().localModel();
     const std::optional<QString> localMac
         = local && local->MacAdd.isSet() ? std::optional(local->MacAdd.text()) : std::nullopt;
-    m_isLinkRouter = false;
-    m_isLocalRouter = false;
-    QStringList macs;
-    for (const std::shared_ptr<RouterModList>& entry : std::as_const(m_devcList)) {
-        if (!entry->isSelected)
-            continue;
-        macs.append(entry->MacAdd.text());
-        m_isLinkRouter = m_isLinkRouter || sameMac(entry->MacAdd, status.routerMac);
-        m_isLocalRouter = m_isLocalRouter || sameMac(entry->MacAdd, localMac);
-    }
+    m_isLinkRouter = routerMac && macs.contains(*routerMac);
+    m_isLocalRouter = localMac && macs.contains(*localMac);
+}
+
+QString TiedRouterViewController::getMacList()
+{
+    const QStringList macs = chosenMacs();
+    setMarksFor(macs);
     return macs.join(QLatin1Char(','));
 }
 
 void TiedRouterViewController::unbindTapped()
 {
-    if (getMacList().isEmpty()) {
+    const QStringList macs = chosenMacs();
+    setMarksFor(macs);
+    if (macs.isEmpty()) {
         showProgressError(QStringLiteral("请选择要解绑的路由器"));
         return;
     }
     auto* alert
         = new AlertView(QStringLiteral("提示"), QStringLiteral("解绑后改用户将不能远程管理路由器，是否确定解绑？"),
                         this, QStringLiteral("取消"), { QStringLiteral("确定") });
+    // The routers the user is asked about, whatever a reload does to the rows meanwhile.
+    alert->setContext(macs);
     alert->show();
 }
 
-void TiedRouterViewController::alertView(AlertView*, int buttonIndex)
+void TiedRouterViewController::alertView(AlertView* alertView, int buttonIndex)
 {
     if (buttonIndex != 1 || !AppState::shared().userInfo.userName)
         return;
-    cloudRouteListByRemoveNetwork();
+    unbindRouters(alertView->context().toStringList());
 }
 
 void TiedRouterViewController::cloudRouteListByRemoveNetwork()
+{
+    unbindRouters(chosenMacs());
+}
+
+void TiedRouterViewController::unbindRouters(const QStringList& macs)
 {
     // Held through the reload that follows, whose steps read the marks this unbind sets.
     auto write = beginWrite();
     if (!write)
         return;
-    // The choice may have changed since the alert was asked for: the marks describe this one.
+    setMarksFor(macs);
+    m_unbindMacs = macs;
+    m_unbindAccount = SignedInAccount::current();
     const QueryParams params {
         { QStringLiteral("ownMac"), AdvertisingId::uuidString() },
-        { QStringLiteral("devcMac"), getMacList() },
+        { QStringLiteral("devcMac"), macs.join(QLatin1Char(',')) },
         { QStringLiteral("loginAccount"), AppState::shared().userInfo.userName.value_or(QString()) },
     };
     showProgress(QStringLiteral("提交中"));
@@ -158,6 +188,11 @@ void TiedRouterViewController::unbindAnswered(const QJsonValue& reply, const Wri
         return;
     }
     showProgressSuccess(QStringLiteral("设置成功"));
+    if (!SignedInAccount::isStill(m_unbindAccount)) {
+        // Signed out, or another account signed in, since: no list of that account to load.
+        afterUnbindSteps(false);
+        return;
+    }
     getNowcloudRouteListByRequestNetwork(true, write);
 }
 
@@ -174,7 +209,11 @@ void TiedRouterViewController::afterUnbindSteps(bool listLoaded)
         return;
     }
     // The next router is chosen from the new list only; the rows kept still hold the unbound ones.
-    if (m_isLinkRouter && listLoaded)
+    // listLoaded also says the list is of the account that unbound, still signed in. A router the
+    // user switched to while the unbind was out stays managed.
+    const std::optional<QString>& routerMac = AppState::shared().routerStatus.routerMac;
+    const bool stillManaged = routerMac && m_unbindMacs.contains(*routerMac);
+    if (m_isLinkRouter && listLoaded && stillManaged)
         changeLastNetWork();
 }
 

@@ -4,8 +4,10 @@
 #include "service/records/cloud/RouterModList.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QJsonValue;
 
@@ -23,14 +25,19 @@ class QJsonValue;
 // | "解绑" in edit mode (getMacList)  | the chosen MACs joined by ","; marks: isLinkRouter (one is          |
 // |                                   | routerMac), isLocalRouter (one is the phone's LAN router, known     |
 // |                                   | from the last pre-load); none chosen: "请选择要解绑的路由器"         |
-// | alert "确定"                      | without a user name nothing; else the list again, "提交中", unbind   |
-// |                                   | (ownMac, devcMac, loginAccount)                                     |
+// | alert "确定"                      | without a user name nothing; else the MACs the alert asked about   |
+// |                                   | (its context) and their marks, "提交中", unbind (ownMac, devcMac,   |
+// |                                   | loginAccount)                                                       |
 // | unbind reply                      | edit mode ends; retLogin.retDel 1: "设置成功", load again, after-    |
 // |                                   | unbind; anything else "设置失败"; failure "无法连接，请检查网络",   |
 // |                                   | edit mode and selections stay                                       |
+// | account changed since the unbind  | (signed out, or another one signed in) no reload: after-unbind     |
+// |                                   | without a list, so the LAN mark only and no router chosen; a list  |
+// |                                   | answered after the account changed is taken as not loaded         |
 // | after-unbind (list reply)         | isLocalRouter: Binding "-1" for the LAN router's own MAC, then      |
 // |                                   | "Notifi_BindingRouter", also when the reload fails; else            |
-// |                                   | isLinkRouter and retState 1: changeLastNetWork                      |
+// |                                   | isLinkRouter and retState 1: changeLastNetWork, unless the user     |
+// |                                   | switched to a router not unbound meanwhile                          |
 // | changeLastNetWork                 | the last-linked router if listed: routerMac, linked, done; else the |
 // |                                   | first entry linked; then "Notifi_Active_Home" (empty list too)      |
 //
@@ -56,6 +63,7 @@ public:
     void sortArrayData(const QList<RouterModList>& list);
     // The chosen rows' MACs joined by ","; sets isLinkRouter and isLocalRouter afresh.
     QString getMacList();
+    // Unbinds the chosen rows.
     void cloudRouteListByRemoveNetwork();
     void changeLastNetWork();
     // Points routerStatus at the router (RouterListTool::linkRouter, routerRequsetType untouched).
@@ -75,11 +83,19 @@ protected:
     void loadList() override { getNowcloudRouteListByRequestNetwork(false); }
 
 private:
-    void listAnswered(const QJsonValue& reply, bool afterUnbind);
+    QStringList chosenMacs() const;
+    // isLinkRouter and isLocalRouter for these MACs.
+    void setMarksFor(const QStringList& macs);
+    void unbindRouters(const QStringList& macs);
+    // account: the one signed in when the list was asked for.
+    void listAnswered(const QJsonValue& reply, bool afterUnbind, const std::optional<QString>& account);
     void unbindAnswered(const QJsonValue& reply, const WriteToken& write);
     void afterUnbindSteps(bool listLoaded);
 
     QList<std::shared_ptr<RouterModList>> m_devcList;
     bool m_isLinkRouter = false;
     bool m_isLocalRouter = false;
+    // Signed in when the last unbind was sent (SignedInAccount), and the MACs it named.
+    std::optional<QString> m_unbindAccount;
+    QStringList m_unbindMacs;
 };

@@ -15,7 +15,7 @@ QList<UserInfoRow> commonRows()
 
 } // namespace
 
-QList<QList<UserInfoRow>> UserInfoRows::sections(const UserModel& user)
+UserInfoRows::Sections UserInfoRows::sections(const UserModel& user)
 {
     if (!user.isLogin) {
         return { { { QStringLiteral("user_login_grey"), QStringLiteral("未登录"), UserInfoRow::Action::Login,
@@ -27,4 +27,30 @@ QList<QList<UserInfoRow>> UserInfoRows::sections(const UserModel& user)
     return { { { QStringLiteral("user_login_orange"), name, UserInfoRow::Action::EditUserInfo, kAccountRowHeight } },
              { { {}, QStringLiteral("解绑路由器"), UserInfoRow::Action::UnwrapRouter, kRowHeight } },
              commonRows() };
+}
+
+std::optional<UserInfoRow> UserInfoRows::rowAt(const Sections& sections, int section, int row)
+{
+    if (section < 0 || section >= sections.size())
+        return std::nullopt;
+    const QList<UserInfoRow>& rows = sections.at(section);
+    if (row < 0 || row >= rows.size())
+        return std::nullopt;
+    return rows.at(row);
+}
+
+bool UserInfoRows::offers(const Sections& sections, UserInfoRow::Action action)
+{
+    for (const QList<UserInfoRow>& rows : sections) {
+        for (const UserInfoRow& row : rows) {
+            if (row.action == action)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool UserInfoRows::isAccounts(UserInfoRow::Action action)
+{
+    return action == UserInfoRow::Action::EditUserInfo || action == UserInfoRow::Action::UnwrapRouter;
 }

@@ -24,11 +24,13 @@
 #include "service/net/NetWorkManage.h"
 #include "service/net/RouterReply.h"
 #include "service/records/AppState.h"
+#include "service/records/SignedInAccount.h"
 #include "service/records/cloud/ExitModel.h"
 
 #include <QEvent>
 #include <QJsonValue>
 #include <QLabel>
+#include <QVariant>
 
 namespace {
 
@@ -84,7 +86,7 @@ void UserInfoViewController::viewDidLoad()
     table->setDelegate(this);
     table->setGeometry(root->rect());
     root->installEventFilter(this);
-    table->reloadData();
+    reloadRows();
 }
 
 bool UserInfoViewController::eventFilter(QObject* watched, QEvent* event)
@@ -100,6 +102,8 @@ void UserInfoViewController::viewWillAppear(bool animated)
     // The sign-in screen hides the bar; our status bar is always shown.
     if (NavigationController* nav = navigationController())
         nav->setNavigationBarHidden(false, animated);
+    // The sign-in may have changed while another screen covered this one.
+    reloadRows();
     requestForCloudAccountInfo();
 }
 
@@ -111,42 +115,70 @@ void UserInfoViewController::viewDidDisappear(bool animated)
 
 // ---- table -----------------------------------------------------------------------------------------------
 
+void UserInfoViewController::reloadRows()
+{
+    const UserModel& user = AppState::shared().userInfo;
+    m_shown = UserInfoRows::sections(user);
+    m_shownAccount = SignedInAccount::current();
+    m_shownSignedIn = user.isLogin;
+    if (m_tableView)
+        m_tableView->reloadData();
+}
+
+bool UserInfoViewController::showsCurrentRows() const
+{
+    return m_shownAccount == SignedInAccount::current()
+        && m_shown == UserInfoRows::sections(AppState::shared().userInfo);
+}
+
 int UserInfoViewController::numberOfSections(TableView*)
 {
-    return int(UserInfoRows::sections(AppState::shared().userInfo).size());
+    return int(m_shown.size());
 }
 
 int UserInfoViewController::numberOfRowsInSection(TableView*, int section)
 {
-    return int(UserInfoRows::sections(AppState::shared().userInfo).value(section).size());
+    return int(m_shown.value(section).size());
 }
 
 TableViewCell* UserInfoViewController::cellForRowAtIndexPath(TableView* tableView, const IndexPath& path)
 {
-    const UserModel& user = AppState::shared().userInfo;
-    const UserInfoRow row = UserInfoRows::sections(user).at(path.section).at(path.row);
     TableViewCell* cell = tableView->dequeueReusableCell(kCellIdentifier);
     if (!cell) {
         cell = new TableViewCell(TableViewCell::Style::Value1, kCellIdentifier);
         cell->setAccessoryType(TableViewCell::AccessoryType::DisclosureIndicator);
     }
-    cell->imageView()->setImageNamed(row.image);
-    cell->textLabel()->setText(row.text);
+    const std::optional<UserInfoRow> row = UserInfoRows::rowAt(m_shown, path.section, path.row);
+    cell->imageView()->setImageNamed(row ? row->image : QString());
+    cell->textLabel()->setText(row ? row->text : QString());
     // The logout button belongs to a signed-in user only.
     if (m_footer)
-        m_footer->setVisible(user.isLogin);
+        m_footer->setVisible(m_shownSignedIn);
     return cell;
 }
 
 std::optional<int> UserInfoViewController::heightForRowAtIndexPath(TableView*, const IndexPath& path)
 {
-    return UserInfoRows::sections(AppState::shared().userInfo).at(path.section).at(path.row).height;
+    const std::optional<UserInfoRow> row = UserInfoRows::rowAt(m_shown, path.section, path.row);
+    return row ? std::optional(row->height) : std::nullopt;
 }
 
 void UserInfoViewController::didSelectRowAtIndexPath(TableView* tableView, const IndexPath& path)
 {
     tableView->deselectRowAtIndexPath(path, true);
-    switch (UserInfoRows::sections(AppState::shared().userInfo).at(path.section).at(path.row).action) {
+    const std::optional<UserInfoRow> row = UserInfoRows::rowAt(m_shown, path.section, path.row);
+    if (!row)
+        return;
+    if (!showsCurrentRows()) {
+        // The sign-in changed under the table: the user sees the rows as they are now, and the tap
+        // opens what its row opened only if the rows still offer it, for the same account (a new
+        // nickname on the account row still opens that account's profile).
+        const bool sameAccount = m_shownAccount == SignedInAccount::current();
+        reloadRows();
+        if (!UserInfoRows::offers(m_shown, row->action) || (UserInfoRows::isAccounts(row->action) && !sameAccount))
+            return;
+    }
+    switch (row->action) {
     case UserInfoRow::Action::EditUserInfo:
         jumpToEditUserInfoVC();
         break;
@@ -173,12 +205,13 @@ void UserInfoViewController::requestForCloudAccountInfo()
     // Sent whether or not anybody is signed in; the service says who it knows.
     const QueryParams params { { QStringLiteral("ownMac"), AdvertisingId::uuidString() },
                                { QStringLiteral("loginAccount"), user.userName.value_or(QString()) } };
+    const std::optional<QString> account = SignedInAccount::current();
     NetWorkManage::sharedClient().CloudAccountInfoByGetHttpWithParams(
-        params, keepAlive([this](const QJsonValue& reply) { accountInfoAnswered(reply); }),
+        params, keepAlive([this, account](const QJsonValue& reply) { accountInfoAnswered(reply, account); }),
         keepAlive([](const std::optional<HttpTool::Error>&) {}));
 }
 
-void UserInfoViewController::accountInfoAnswered(const QJsonValue& reply)
+void UserInfoViewController::accountInfoAnswered(const QJsonValue& reply, const std::optional<QString>& account)
 {
     // Without "retLogin" the mapper would read retReason as 0 and blank the nickname: a refusal.
     std::optional<UserCenterDataModel> record = RouterReply::record<UserCenterDataModel>(reply);
@@ -187,37 +220,67 @@ void UserInfoViewController::accountInfoAnswered(const QJsonValue& reply)
     m_model = record;
     if (record->retReason.intValue() != 0)
         return;
-    dismissProgress();
-    AppState::shared().userInfo.userNickName
-        = record->username.isSet() ? std::optional(record->username.text()) : std::nullopt;
-    if (m_tableView)
-        m_tableView->reloadData();
+    // "退出中" stays for the logout's own answer.
+    if (!isWriteOut())
+        dismissProgress();
+    // The nickname of the account asked about, not of whoever signed in since.
+    if (SignedInAccount::isStill(account)) {
+        AppState::shared().userInfo.userNickName
+            = record->username.isSet() ? std::optional(record->username.text()) : std::nullopt;
+    }
+    reloadRows();
 }
 
 // ---- logout ----------------------------------------------------------------------------------------------
 
 void UserInfoViewController::outBtnPressed()
 {
+    if (!showsCurrentRows()) {
+        reloadRows();
+        // Signed out meanwhile: the button has just gone.
+        if (!m_shownSignedIn)
+            return;
+    }
     auto* alert = new AlertView(QStringLiteral("提示"), QStringLiteral("是否确定退出"), this, QStringLiteral("取消"),
                                 { QStringLiteral("确定") });
+    // The account the user is asked about.
+    const std::optional<QString> account = SignedInAccount::current();
+    alert->setContext(account ? QVariant(*account) : QVariant());
     alert->show();
 }
 
-void UserInfoViewController::alertView(AlertView*, int buttonIndex)
+void UserInfoViewController::alertView(AlertView* alertView, int buttonIndex)
 {
     if (buttonIndex == 0)
         return;
+    const QVariant asked = alertView->context();
+    const std::optional<QString> account = asked.isValid() ? std::optional(asked.toString()) : std::nullopt;
+    if (!SignedInAccount::isStill(account)) {
+        // That account was signed out (or replaced) while the alert was open: nothing to log out.
+        reloadRows();
+        return;
+    }
     auto write = beginWrite();
     if (!write)
         return;
     showProgress(QStringLiteral("退出中"));
     NetWorkManage::sharedClient().CloudExitByPostHttpWithParams(
         QueryParams { { QStringLiteral("ownMac"), AdvertisingId::uuidString() } },
-        keepAlive([this, write](const QJsonValue& reply) {
-            parseResultData(reply);
-            AppState::shared().routerStatus.routerRequsetType = RouterRequestLocal;
-        }),
+        keepAlive([this, account, write](const QJsonValue& reply) { logoutAnswered(reply, account); }),
         keepAlive([this, write](const std::optional<HttpTool::Error>&) { showProgressError(kNoConnection); }));
+}
+
+void UserInfoViewController::logoutAnswered(const QJsonValue& reply, const std::optional<QString>& account)
+{
+    if (!SignedInAccount::isStill(account)) {
+        // Another logout signed that account out first, or another account signed in since: this
+        // answer is nobody's now, and the request type belongs to whoever is signed in.
+        if (isOnStack())
+            dismissProgress();
+        return;
+    }
+    parseResultData(reply);
+    AppState::shared().routerStatus.routerRequsetType = RouterRequestLocal;
 }
 
 void UserInfoViewController::parseResultData(const QJsonValue& reply)

@@ -38,6 +38,7 @@ namespace {
 const QString kLoginPath = QStringLiteral("/VT_Cloud_Encryption/login/login");
 // The demo cloud's phone account.
 const QString kPhone = QStringLiteral("13800000001");
+const QString kEmail = QStringLiteral("demo@example.com");
 const QString kPassword = QStringLiteral("vestaro2024");
 const QString kHome = QStringLiteral("MainViewController");
 
@@ -339,6 +340,57 @@ private Q_SLOTS:
         QCOMPARE(m_env->emulator().requestsFor(kLoginPath).size(), 2);
         QCOMPARE(g_made, QStringList { kHome });
         QCOMPARE(m_nav->viewControllers().size(), 2);
+    }
+
+    // The stored account's automatic sign-in answers after the user chose otherwise: signed in by hand
+    // as another account, or gone to local management, or on to the registration. Their choice stands.
+    void aLateAutomaticSignInLeavesTheUsersChoice_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<std::optional<QString>>("signedIn"); // the account signed in in the end
+        QTest::addColumn<QStringList>("made");
+
+        QTest::newRow("another account by hand") << "another" << std::optional(kEmail) << QStringList { kHome };
+        QTest::newRow("local management") << "local" << std::optional<QString>() << QStringList { kHome };
+        QTest::newRow("registration") << "register" << std::optional<QString>()
+                                      << QStringList { "RegisterViewController" };
+    }
+    void aLateAutomaticSignInLeavesTheUsersChoice()
+    {
+        QFETCH(QString, choice);
+        QFETCH(std::optional<QString>, signedIn);
+        QFETCH(QStringList, made);
+
+        UserModel& user = AppState::shared().userInfo;
+        user.userName = kPhone;
+        user.userPwd = kPassword;
+        user.isAutoLogin = true;
+        user.archive();
+        HeldReply held;
+        EmulatedCloud* cloud = m_cloud.get();
+        const EmulatorServer::Handler real = [cloud](const EmulatorServer::Request& r) { return cloud->reply(r); };
+        m_env->emulator().setHandler(kLoginPath, held.firstOf(real, real));
+        show();
+        QTRY_VERIFY_WITH_TIMEOUT(held.holding(), 10000);
+        if (choice == "another") {
+            m_screen->array().at(0)->content = kEmail;
+            m_screen->array().at(1)->content = kPassword;
+            clickFooter("登录");
+            QTRY_COMPARE_WITH_TIMEOUT(g_made, made, 10000);
+        } else {
+            clickFooter(choice == "local" ? "本地管理" : "注册");
+        }
+        QCoreApplication::processEvents(); // the hand sign-in's record is stored on the next turn
+        const QJsonObject archived = UserModel::unarchive().toArchive();
+
+        held.release();
+        QTRY_VERIFY_WITH_TIMEOUT(allRequestsAnswered(), 10000);
+        QCoreApplication::processEvents();
+        QCOMPARE(g_made, made);
+        QCOMPARE(m_nav->viewControllers().size(), 2);
+        QCOMPARE(user.isLogin, signedIn.has_value());
+        QCOMPARE(user.userName, std::optional(signedIn.value_or(kPhone)));
+        QCOMPARE(UserModel::unarchive().toArchive(), archived);
     }
 
     void theOtherWaysOut()

@@ -1,5 +1,7 @@
 #include "AccountFormTest.h"
 #include "CloudSignIn.h"
+#include "FieldInSight.h"
+#include "HeldReply.h"
 #include "ScreenFixture.h"
 #include "TableGestures.h"
 #include "account/AccountScreens.h"
@@ -357,21 +359,24 @@ private Q_SLOTS:
 
     void aSaveAnsweredAfterCancelStillStores()
     {
-        EmulatorServer::Fault late;
-        late.delayMs = 300;
-        m_fixture->server().setFault(kSavePath, late);
+        HeldReply held;
+        EmulatedCloud* cloud = &m_fixture->cloud();
+        const EmulatorServer::Handler real = [cloud](const EmulatorServer::Request& r) { return cloud->reply(r); };
+        m_fixture->server().setHandler(kSavePath, held.firstOf(real, real));
         show();
         type(0, 0, "维维");
         type(1, 0, kPassword);
         type(1, 1, kNewPassword);
         type(1, 2, kNewPassword);
         QVERIFY(m_fixture->tapNavRightButton());
+        QTRY_VERIFY_WITH_TIMEOUT(held.holding(), 10000);
         QTest::mouseClick(m_fixture->nav()->navigationBar()->findChild<QWidget*>("navLeftButton"), Qt::LeftButton);
         m_fixture->advance(SlideTransition::DurationMs);
         QCOMPARE(m_fixture->top()->className(), QString("UserCentreStandIn"));
         // Still alive for its save, the profile left behind loads nothing on a binding.
         NotificationCenter::shared().post(NotificationNames::Notifi_Binding_Phone);
         QCOMPARE(overlay(), QString("none"));
+        held.release();
         m_fixture->settle();
         QCOMPARE(m_fixture->server().requestsFor(kInfoPath).size(), 1);
         m_fixture->advance(SlideTransition::DurationMs);
@@ -433,21 +438,53 @@ private Q_SLOTS:
         QCOMPARE(m_fixture->server().requestsFor(kBindPath).size(), 1);
     }
 
-    void theTableMovesClearOfTheKeyboard()
+    // With the keyboard up the edited row shows between the bar and the keyboard's "完成" bar, at both
+    // phone sizes: the design's move (60 for the nickname row, 100 for the others) where that shows
+    // it, else the move nearest to it that does. Back when the keyboard goes; a drag ends editing.
+    void theEditedRowStaysInSight_data()
     {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("section");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("move");
+
+        for (const QSize& size : { QSize(375, 667), QSize(320, 568) }) {
+            const QByteArray tag = QByteArray::number(size.width()) + "x" + QByteArray::number(size.height());
+            // The design's 60 would take the nickname row under the bar: it stops right below it.
+            QTest::newRow(tag + " nickname") << size << 0 << 0 << -20;
+            QTest::newRow(tag + " old password") << size << 1 << 0 << -100;
+            QTest::newRow(tag + " new password") << size << 1 << 1 << -100;
+            QTest::newRow(tag + " repeated") << size << 1 << 2 << -100;
+        }
+    }
+    void theEditedRowStaysInSight()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, section);
+        QFETCH(int, row);
+        QFETCH(int, move);
+
+        phoneSize(m_fixture->window(), size);
         show();
         TableView* table = m_screen->tableView();
-        QVERIFY(cell(0, 0)->content()->becomeFirstResponder());
+        const int barBottom = m_screen->view()->mapTo(m_fixture->window(), QPoint(0, 0)).y();
+        QTest::mouseClick(cell(section, row)->content(), Qt::LeftButton);
+        QVERIFY(cell(section, row)->content()->isFirstResponder());
         m_fixture->advance(1000);
-        QCOMPARE(table->y(), -60);
-        QVERIFY(cell(0, 0)->content()->resignFirstResponder());
+        const EditedRow edited = editedRow(m_fixture->window());
+        QVERIFY(inSight(edited, barBottom));
+        QCOMPARE(table->y(), move);
+        m_fixture->saveScreen(
+            "EditUserInfoViewController",
+            QStringLiteral("keyboard-%1x%2-%3-%4").arg(size.width()).arg(size.height()).arg(section).arg(row));
+
+        QVERIFY(cell(section, row)->content()->resignFirstResponder());
         m_fixture->advance(1000);
         QCOMPARE(table->y(), 0);
-        QVERIFY(cell(1, 1)->content()->becomeFirstResponder());
+        QTest::mouseClick(cell(section, row)->content(), Qt::LeftButton);
         m_fixture->advance(1000);
-        QCOMPARE(table->y(), -100);
         dragTable(table, 40);
-        QVERIFY(!cell(1, 1)->content()->isFirstResponder());
+        QVERIFY(!cell(section, row)->content()->isFirstResponder());
     }
 
 private:

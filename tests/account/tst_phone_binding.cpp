@@ -1,10 +1,13 @@
 #include "AccountFormTest.h"
 #include "CloudSignIn.h"
+#include "FieldInSight.h"
+#include "HeldReply.h"
 #include "LogCapture.h"
 #include "ScreenFixture.h"
 #include "account/AccountScreens.h"
 #include "account/BaseTextFieldCell.h"
 #include "account/BindingPhoneViewController.h"
+#include "account/UserInfoViewController.h"
 #include "app/BaseNavigationController.h"
 #include "app/ScreenFactory.h"
 #include "app/widgets/QTextField.h"
@@ -251,41 +254,103 @@ private Q_SLOTS:
         QVERIFY(m_fixture->server().requestsFor(kBindPath).isEmpty());
     }
 
-    void aBindingAnsweredAfterLeavingPostsButMovesNothing()
+    // The binding is answered after the user left: it still tells the profile, unless the account it
+    // bound for was logged out meanwhile (in the user centre); either way it shows and moves nothing.
+    void aBindingAnsweredAfterLeaving_data()
     {
-        m_fixture->server().setHandler(kBindPath, answer(R"({"retLogin":{"retState":1,"ifSuport":1,"retReason":0}})"));
-        EmulatorServer::Fault late;
-        late.delayMs = 300;
-        m_fixture->server().setFault(kBindPath, late);
+        QTest::addColumn<bool>("logOut");
+        QTest::addColumn<int>("posts");
+        QTest::newRow("still signed in") << false << 1;
+        QTest::newRow("logged out meanwhile") << true << 0;
+    }
+    void aBindingAnsweredAfterLeaving()
+    {
+        QFETCH(bool, logOut);
+        QFETCH(int, posts);
+        HeldReply held;
+        const EmulatorServer::Handler bound = answer(R"({"retLogin":{"retState":1,"ifSuport":1,"retReason":0}})");
+        m_fixture->server().setHandler(kBindPath, held.firstOf(bound, bound));
         type(0, kPhone);
         type(1, "123456");
         QTest::mouseClick(m_screen->bindButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(held.holding(), 10000);
         m_fixture->nav()->popViewControllerAnimated(false);
+        if (logOut) {
+            auto centre = std::make_shared<UserInfoViewController>();
+            m_fixture->show(centre);
+            QTest::mouseClick(centre->logoutButton(), Qt::LeftButton);
+            QVERIFY(ScreenFixture::answerAlert(1));
+            QTRY_VERIFY_WITH_TIMEOUT(!AppState::shared().userInfo.isLogin, 10000);
+            m_fixture->advance(SlideTransition::DurationMs);
+            m_fixture->nav()->pushViewController(std::make_shared<ProfileStandIn>(), false);
+        }
+        held.release();
         m_fixture->settle();
+        m_fixture->advance(SlideTransition::DurationMs);
 
         QCOMPARE(m_fixture->server().requestsFor(kBindPath).size(), 1);
-        QCOMPARE(m_posts, 1);
+        QCOMPARE(m_posts, posts);
         QCOMPARE(m_fixture->stack(), (QStringList { "HomeStandIn", "ProfileStandIn" }));
         QCOMPARE(overlay(), QString("none"));
     }
 
-    void theTableMovesClearOfTheKeyboard()
+    // With the keyboard up the edited row, the code row with its "获取验证码" included, shows above the
+    // keyboard's "完成" bar, at both phone sizes: the design's move (20 for the number, 60 for the
+    // code) where that shows it, else the move nearest to it that does. Moving to the other field
+    // with the keyboard up moves the table only when that field would be covered.
+    void theEditedRowStaysInSight_data()
     {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("firstMove");
+        QTest::addColumn<int>("nextMove"); // after moving to the other row
+
+        // At 375 × 667 the number row shows with the design's 20; the code row needs 67, past the
+        // design's 60, for the "完成" bar. At 320 × 568 neither design move is enough.
+        const QSize phone(375, 667);
+        const QSize small(320, 568);
+        QTest::newRow("375x667 number, then code") << phone << 0 << -20 << -67;
+        QTest::newRow("375x667 code, then number") << phone << 1 << -67 << -67;
+        QTest::newRow("320x568 number, then code") << small << 0 << -68 << -119;
+        QTest::newRow("320x568 code, then number") << small << 1 << -119 << -119;
+    }
+    void theEditedRowStaysInSight()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, first);
+        QFETCH(int, firstMove);
+        QFETCH(int, nextMove);
+
+        m_fixture->nav()->popViewControllerAnimated(false);
+        phoneSize(m_fixture->window(), size);
+        m_screen = std::make_shared<BindingPhoneViewController>();
+        m_fixture->show(m_screen);
         TableView* table = m_screen->tableview();
-        QVERIFY(field(0)->becomeFirstResponder());
+        const int barBottom = m_screen->view()->mapTo(m_fixture->window(), QPoint(0, 0)).y();
+        const QString state = QStringLiteral("keyboard-%1x%2-").arg(size.width()).arg(size.height());
+
+        QTest::mouseClick(field(first), Qt::LeftButton);
         m_fixture->advance(1000);
-        QCOMPARE(table->y(), -20);
-        // Editing moves to the code row while the keyboard stays: nothing moves.
-        QVERIFY(field(1)->becomeFirstResponder());
+        EditedRow edited = editedRow(m_fixture->window());
+        QVERIFY(inSight(edited, barBottom));
+        QCOMPARE(table->y(), firstMove);
+        m_fixture->saveScreen("BindingPhoneViewController", state + QString::number(first));
+
+        QTest::mouseClick(field(1 - first), Qt::LeftButton);
         m_fixture->advance(1000);
-        QCOMPARE(table->y(), -20);
-        QVERIFY(field(1)->resignFirstResponder());
+        edited = editedRow(m_fixture->window());
+        QVERIFY(inSight(edited, barBottom));
+        QCOMPARE(table->y(), nextMove);
+        QVERIFY(inSight(
+            { QRect(codeButton()->mapTo(m_fixture->window(), QPoint(0, 0)), codeButton()->size()), edited.coveredFrom },
+            barBottom));
+        m_fixture->saveScreen("BindingPhoneViewController",
+                              state + QString::number(first) + "-then-" + QString::number(1 - first));
+
+        QVERIFY(field(1 - first)->resignFirstResponder());
         m_fixture->advance(1000);
         QCOMPARE(table->y(), 0);
-        QVERIFY(field(1)->becomeFirstResponder());
-        m_fixture->advance(1000);
-        QCOMPARE(table->y(), -60);
-        QCOMPARE(m_screen->lastKeyboardY(), double(Keyboard::of(m_fixture->window())->shownFrame().y()));
+        QCOMPARE(m_screen->lastKeyboardY(), double(Keyboard::of(m_fixture->window())->hiddenFrame().y()));
     }
 
 private:

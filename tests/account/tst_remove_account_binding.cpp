@@ -1,10 +1,12 @@
 #include "AccountFormTest.h"
 #include "CloudSignIn.h"
+#include "HeldReply.h"
 #include "ScreenFixture.h"
 #include "TableGestures.h"
 #include "account/AccountScreens.h"
 #include "account/RemoveAccountBindingViewController.h"
 #include "account/RemoveRouterUserTableViewCell.h"
+#include "account/UserInfoViewController.h"
 #include "app/BaseNavigationController.h"
 #include "app/ScreenFactory.h"
 #include "emulator/EmulatedCloud.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/SlideTransition.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 #include "service/NotificationNames.h"
@@ -267,6 +270,70 @@ private Q_SLOTS:
             QCOMPARE(m_screen->rightBtn()->text(),
                      chosen.isEmpty() ? QString("解绑") : QStringLiteral("解绑(%1)").arg(chosen.size()));
         }
+    }
+
+    // The user unbinds their own account on a slow cloud and leaves; meanwhile the app moves on to
+    // another router, or the user logs out in the user centre. The accepted answer marks the router it
+    // named, and only for the user still signed in.
+    void aLateUnbindMarksTheRouterItNamed_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("named"); // Binding of the router the request named, after
+        QTest::addColumn<QString>("managed"); // Binding of the router managed by then, after
+
+        QTest::newRow("another router managed") << "switch"
+                                                << "-1"
+                                                << "1";
+        QTest::newRow("logged out") << "logout"
+                                    << "1"
+                                    << "1";
+    }
+    void aLateUnbindMarksTheRouterItNamed()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, named);
+        QFETCH(QString, managed);
+
+        // Both demo accounts listed, the user's own first.
+        m_fixture->cloud().update([](EmulatedCloudState& s) {
+            for (EmulatedCloudState::Binding& b : s.bindings)
+                b.host = false;
+        });
+        const QString other = QStringLiteral("02:5A:7E:31:C4:99");
+        QVERIFY(SQliteManage::sharedInstance().updateRouterBindingStatusToSqilte(other, "1"));
+        // The cloud accepts the unbind as it comes; its answer is held back.
+        HeldReply held;
+        const EmulatorServer::Handler accepted = answer(R"({"retLogin":{"retState":1,"ifSuport":1,"retDel":1}})");
+        m_fixture->server().setHandler(kUnbindPath, held.firstOf(accepted, accepted));
+        show();
+        QVERIFY(m_fixture->tapNavRightButton());
+        tapRow(m_screen->tableView(), { 0, 0 });
+        QVERIFY(m_fixture->tapNavRightButton());
+        QVERIFY(ScreenFixture::answerAlert(1));
+        QTRY_VERIFY_WITH_TIMEOUT(held.holding(), 10000);
+        m_fixture->nav()->popToRootViewControllerAnimated(false);
+
+        if (meanwhile == "switch") {
+            // The router switcher's doing, in another feature.
+            AppState::shared().routerStatus.routerMac = other;
+        } else {
+            auto centre = std::make_shared<UserInfoViewController>();
+            m_fixture->show(centre);
+            QTest::mouseClick(centre->logoutButton(), Qt::LeftButton);
+            QVERIFY(ScreenFixture::answerAlert(1));
+            QTRY_VERIFY_WITH_TIMEOUT(!AppState::shared().userInfo.isLogin, 10000);
+            m_fixture->advance(SlideTransition::DurationMs);
+        }
+        held.release();
+        m_fixture->settle();
+
+        const EmulatorServer::Request sent = m_fixture->server().requestsFor(kUnbindPath).constFirst();
+        QCOMPARE(sent.value("accounts"), std::optional(kPhone));
+        QCOMPARE(sent.value("devcMac"), std::optional(kRouter));
+        QCOMPARE(bindingOf(kRouter), named);
+        QCOMPARE(bindingOf(other), managed);
+        QCOMPARE(m_fixture->stack(), QStringList { "HomeStandIn" });
+        QCOMPARE(overlay(), QString("none"));
     }
 
     void cancellingTheAlertSendsNothing()

@@ -1,4 +1,5 @@
 #include "AccountFormTest.h"
+#include "FieldInSight.h"
 #include "LogCapture.h"
 #include "OpenedFromSignIn.h"
 #include "ScreenFixture.h"
@@ -27,6 +28,8 @@
 #include "service/util/StaticTool.h"
 
 #include <QtTest>
+
+#include <optional>
 
 using Flow = VerificationCodeFlow;
 
@@ -136,33 +139,70 @@ private Q_SLOTS:
         QCOMPARE(windowFrame(m_screen->view()), QRect(0, 60, w, screen.height()));
     }
 
-    // A field that begins editing lays the phone form out over the screen, and the password rows
-    // scroll it up; a tap on the view ends editing.
+    // A field that begins editing lays the phone form out over the screen; every row shows above the
+    // keyboard there, so none scrolls it. A tap on the view ends editing.
     void editingLiftsThePhoneForm_data()
     {
         QTest::addColumn<int>("row"); // -1: the e-mail field
-        QTest::addColumn<int>("offset");
-        QTest::newRow("phone") << 0 << 0;
-        QTest::newRow("code") << 1 << 0;
-        QTest::newRow("password") << 2 << 40;
-        QTest::newRow("confirmation") << 3 << 80;
-        QTest::newRow("e-mail") << -1 << 0;
+        QTest::newRow("phone") << 0;
+        QTest::newRow("code") << 1;
+        QTest::newRow("password") << 2;
+        QTest::newRow("confirmation") << 3;
+        QTest::newRow("e-mail") << -1;
     }
     void editingLiftsThePhoneForm()
     {
         QFETCH(int, row);
-        QFETCH(int, offset);
         const QSize screen = Window::screenSize();
         QTextField* edited = row < 0 ? emailField() : field(row);
         QVERIFY(edited->becomeFirstResponder());
         m_fx->advance(300);
         QCOMPARE(m_screen->tableView1()->geometry(), QRect(QPoint(0, 0), screen));
-        QCOMPARE(m_screen->tableView1()->contentOffset(), QPoint(0, offset));
+        QCOMPARE(m_screen->tableView1()->contentOffset(), QPoint(0, 0));
         QVERIFY(edited->isFirstResponder());
 
         QTest::mouseClick(m_screen->view(), Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(!edited->isFirstResponder());
         QCOMPARE(windowFrame(m_screen->view()), QRect(0, 60, screen.width(), screen.height()));
+    }
+
+    // At both phone sizes, each row focused in turn shows between the tabs and the keyboard's "完成"
+    // bar; the form stays where the first focus laid it out (no row up under the tabs, no jump).
+    void theEditedRowStaysInSight_data()
+    {
+        QTest::addColumn<QSize>("size");
+        for (const QSize& size : { QSize(375, 667), QSize(320, 568) })
+            QTest::newRow(QByteArray::number(size.width()) + "x" + QByteArray::number(size.height())) << size;
+    }
+    void theEditedRowStaysInSight()
+    {
+        QFETCH(QSize, size);
+        m_fx->nav()->popViewControllerAnimated(false);
+        phoneSize(m_fx->window(), size);
+        m_screen = std::make_shared<ResetPasswordViewController>();
+        m_fx->show(m_screen);
+        TableView* table = m_screen->tableView1();
+        std::optional<QList<int>> laidOut;
+        for (int row : { 0, 3, 1, 2, 0 }) {
+            QTest::mouseClick(field(row), Qt::LeftButton);
+            m_fx->advance(1000);
+            QVERIFY(field(row)->isFirstResponder());
+            const int tabsBottom = m_screen->scrollView()->mapTo(m_fx->window(), QPoint(0, 0)).y();
+            QVERIFY2(inSight(editedRow(m_fx->window()), tabsBottom), qPrintable(QString::number(row)));
+            QList<int> tops;
+            for (int r = 0; r < ResetPasswordViewController::PhoneRowCount; ++r) {
+                // A row scrolled out of the table has no cell.
+                const QWidget* shown = ResetPasswordViewController::cell(table, r);
+                QVERIFY2(shown, qPrintable(QString::number(r)));
+                tops << shown->mapTo(m_fx->window(), QPoint(0, 0)).y();
+            }
+            QVERIFY(tops.constFirst() >= tabsBottom);
+            if (!laidOut)
+                laidOut = tops;
+            QCOMPARE(tops, *laidOut);
+            m_fx->saveScreen("ResetPasswordViewController",
+                             QStringLiteral("keyboard-%1x%2-row%3").arg(size.width()).arg(size.height()).arg(row));
+        }
     }
 
     void thePhoneStatusDecidesTheCountdown_data()

@@ -1,5 +1,6 @@
 #include "AccountFormTest.h"
 #include "CloudSignIn.h"
+#include "HeldReply.h"
 #include "ScreenFixture.h"
 #include "TableGestures.h"
 #include "account/AccountScreens.h"
@@ -473,6 +474,89 @@ private Q_SLOTS:
         address.replace("%emulator", m_fixture->server().address()).replace("%relay", relayAddress(kRelayOnly));
         QCOMPARE(status.routerRemoteIp.value_or(QString()), address);
         QCOMPARE(int(status.routerRequsetType), int(remote ? RouterRequestRemote : RouterRequestLocalListed));
+    }
+
+    // The managed router is unbound on a slow cloud; the user leaves and logs out in the user centre
+    // before the answer. The app then manages no router of that account's list: no reload, no re-link.
+    void aLateUnbindOfASignedOutAccountLinksNoOtherRouter()
+    {
+        preload();
+        RouterStatusModel& status = AppState::shared().routerStatus;
+        status.routerMac = kNoRemote;
+        status.isRemote = true;
+        status.routerRemoteIp = kOldAddress;
+        status.routerLastLinkMac = kRelayOnly;
+        status.routerRequsetType = RouterRequestRemote;
+        // The cloud accepts the unbind as it comes; its answer is held back.
+        HeldReply held;
+        const EmulatorServer::Handler accepted = answer(R"({"retLogin":{"retState":1,"ifSuport":1,"retDel":1}})");
+        m_fixture->server().setHandler(kUnbindPath, held.firstOf(accepted, accepted));
+        open();
+        QVERIFY(m_fixture->tapNavRightButton());
+        tapRow(m_screen->tableView(), { 0, int(macs().indexOf(kNoRemote)) });
+        QVERIFY(m_fixture->tapNavRightButton());
+        QVERIFY(ScreenFixture::answerAlert(1));
+        QTRY_VERIFY_WITH_TIMEOUT(held.holding(), 10000);
+        m_fixture->nav()->popToRootViewControllerAnimated(false);
+
+        auto centre = std::make_shared<UserInfoViewController>();
+        m_fixture->show(centre);
+        QTest::mouseClick(centre->logoutButton(), Qt::LeftButton);
+        QVERIFY(ScreenFixture::answerAlert(1));
+        QTRY_VERIFY_WITH_TIMEOUT(!AppState::shared().userInfo.isLogin, 10000);
+        m_fixture->advance(SlideTransition::DurationMs);
+        status.routerRequsetType = RouterRequestRemote;
+
+        held.release();
+        m_fixture->settle();
+        QCOMPARE(m_fixture->server().requestsFor(kUnbindPath).constFirst().value("devcMac"), std::optional(kNoRemote));
+        QCOMPARE(m_fixture->server().requestsFor(kListPath).size(), 1); // the first load only
+        QCOMPARE(status.routerMac, std::optional(kNoRemote));
+        QCOMPARE(status.routerRemoteIp, std::optional(kOldAddress));
+        QVERIFY(!m_posted.contains(QString(NotificationNames::Notifi_Active_Home)));
+        QCOMPARE(m_fixture->stack(), QStringList { "HomeStandIn" });
+        QCOMPARE(overlay(), QString("none"));
+    }
+
+    // The managed router is unbound on a slow cloud; the user leaves and switches to another of the
+    // account's routers before the answer. That router stays managed: no other one is linked.
+    void aLateUnbindLeavesTheRouterSwitchedTo()
+    {
+        preload();
+        RouterStatusModel& status = AppState::shared().routerStatus;
+        status.routerMac = kNoRemote;
+        status.isRemote = true;
+        status.routerRemoteIp = kOldAddress;
+        status.routerLastLinkMac = kLan;
+        status.routerRequsetType = RouterRequestRemote;
+        HeldReply held;
+        const EmulatorServer::Handler accepted = answer(R"({"retLogin":{"retState":1,"ifSuport":1,"retDel":1}})");
+        m_fixture->server().setHandler(kUnbindPath, held.firstOf(accepted, accepted));
+        open();
+        QVERIFY(m_fixture->tapNavRightButton());
+        tapRow(m_screen->tableView(), { 0, int(macs().indexOf(kNoRemote)) });
+        QVERIFY(m_fixture->tapNavRightButton());
+        QVERIFY(ScreenFixture::answerAlert(1));
+        QTRY_VERIFY_WITH_TIMEOUT(held.holding(), 10000);
+        m_fixture->nav()->popToRootViewControllerAnimated(false);
+
+        // The home screen's switcher, choosing the relay router.
+        const auto chosen = std::find_if(m_screen->devcList().cbegin(), m_screen->devcList().cend(),
+                                         [](const auto& entry) { return entry->MacAdd.text() == kRelayOnly; });
+        QVERIFY(chosen != m_screen->devcList().cend());
+        status.routerMac = kRelayOnly;
+        QVERIFY(RouterListTool::linkRouter(**chosen, true));
+        const std::optional<QString> switchedAddress = status.routerRemoteIp;
+        QCOMPARE(switchedAddress, std::optional(relayAddress(kRelayOnly)));
+
+        held.release();
+        m_fixture->settle();
+        QCOMPARE(m_fixture->server().requestsFor(kUnbindPath).constFirst().value("devcMac"), std::optional(kNoRemote));
+        QCOMPARE(status.routerMac, std::optional(kRelayOnly));
+        QCOMPARE(status.routerRemoteIp, switchedAddress);
+        QVERIFY(status.isRemote);
+        QVERIFY(!m_posted.contains(QString(NotificationNames::Notifi_Active_Home)));
+        QCOMPARE(m_fixture->stack(), QStringList { "HomeStandIn" });
     }
 
     // The cloud has unbound the routers even when the list that follows cannot be read: the LAN router's

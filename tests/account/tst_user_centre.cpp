@@ -1,10 +1,14 @@
 #include "AccountFormTest.h"
 #include "CloudSignIn.h"
+#include "HeldReply.h"
 #include "ScreenFixture.h"
 #include "TableGestures.h"
 #include "account/AboutMyselfViewController.h"
 #include "account/AccountScreens.h"
 #include "account/CloudLoginViewController.h"
+#include "account/EditUserInfoCell.h"
+#include "account/EditUserInfoViewController.h"
+#include "account/UserInfoRows.h"
 #include "account/UserInfoViewController.h"
 #include "app/BaseNavigationController.h"
 #include "app/ScreenFactory.h"
@@ -35,6 +39,7 @@ const QString kPassword = QStringLiteral("vestaro2024");
 const QString kNickname = QStringLiteral("小维");
 const QString kAccountInfoPath = QStringLiteral("/VT_Cloud_Encryption/login/accountInfo");
 const QString kLogoutPath = QStringLiteral("/VT_Cloud_Encryption/login/logout");
+const QString kSavePath = QStringLiteral("/VT_Cloud_Encryption/login/modifyAccountDetails");
 
 // What the factory made, by name, in order.
 QStringList g_made;
@@ -271,21 +276,21 @@ private Q_SLOTS:
     void aLogoutAnsweredAfterLeavingShowsNothing()
     {
         QFETCH(int, retLogout);
-        m_fixture->server().setHandler(
-            kLogoutPath,
-            answer(
-                QStringLiteral(R"({"retLogout":{"retState":1,"ifSuport":1,"retLogout":%1}})").arg(retLogout).toUtf8()));
-        EmulatorServer::Fault late;
-        late.delayMs = 300;
-        m_fixture->server().setFault(kLogoutPath, late);
+        HeldReply held;
+        const EmulatorServer::Handler reply = answer(
+            QStringLiteral(R"({"retLogout":{"retState":1,"ifSuport":1,"retLogout":%1}})").arg(retLogout).toUtf8());
+        m_fixture->server().setHandler(kLogoutPath, held.firstOf(reply, reply));
         AppState::shared().routerStatus.routerRequsetType = RouterRequestRemote;
         show();
         QTest::mouseClick(m_screen->logoutButton(), Qt::LeftButton);
         QVERIFY(ScreenFixture::answerAlert(1));
+        QTRY_VERIFY_WITH_TIMEOUT(held.holding(), 10000);
 
         // The user goes back home and opens another screen before the answer comes.
         QTest::mouseClick(m_fixture->nav()->navigationBar()->findChild<Button*>("navLeftButton"), Qt::LeftButton);
         m_fixture->nav()->pushViewController(std::make_shared<FakeScreen>(), false);
+        m_fixture->advance(SlideTransition::DurationMs);
+        held.release();
         m_fixture->settle();
         m_fixture->advance(SlideTransition::DurationMs);
 
@@ -295,6 +300,160 @@ private Q_SLOTS:
         QCOMPARE(AppState::shared().userInfo.isLogin, retLogout != 1);
         QCOMPARE(UserModel::unarchive().isLogin, retLogout != 1);
         QCOMPARE(int(AppState::shared().routerStatus.routerRequsetType), 0);
+    }
+
+    // A logout is confirmed on a slow cloud; the user goes back and opens the user centre again, which
+    // shows the signed-in rows; then the first logout signs out. The second user centre's next tap
+    // finds the rows as they are now: one still shown as it was opens its screen, one that went opens
+    // nothing, and the logout button, gone, asks nothing.
+    void aSignOutUnderTheTableReloadsItBeforeTheTap_data()
+    {
+        QTest::addColumn<QString>("tapped"); // a row's text, or "退出登录", or "确定" (alert left open)
+        QTest::addColumn<QString>("top"); // the screen on top after the tap
+        QTest::addColumn<QStringList>("made");
+        QTest::addColumn<QStringList>("events");
+
+        const QStringList none;
+        const QStringList about { "CLOUDUSER_ABOUTMEPAGE_ENTER" };
+        QTest::newRow("关于我们") << "关于我们"
+                                  << "AboutMyselfViewController" << none << about;
+        QTest::newRow("解绑路由器") << "解绑路由器"
+                                    << "UserInfoViewController" << none << none;
+        QTest::newRow("the account row") << kNickname << "UserInfoViewController" << none << none;
+        QTest::newRow("一键吐槽") << "一键吐槽"
+                                  << "feedback" << none << none;
+        QTest::newRow("退出登录") << "退出登录"
+                                  << "UserInfoViewController" << none << none;
+        QTest::newRow("确定, the alert open meanwhile") << "确定"
+                                                        << "UserInfoViewController" << none << none;
+    }
+    void aSignOutUnderTheTableReloadsItBeforeTheTap()
+    {
+        QFETCH(QString, tapped);
+        QFETCH(QString, top);
+        QFETCH(QStringList, made);
+        QFETCH(QStringList, events);
+
+        AppState::shared().routerStatus.isWifiEnvironment = true;
+        HeldReply held;
+        EmulatedCloud* cloud = &m_fixture->cloud();
+        const EmulatorServer::Handler real = [cloud](const EmulatorServer::Request& r) { return cloud->reply(r); };
+        m_fixture->server().setHandler(kLogoutPath, held.firstOf(real, real));
+        show();
+        QTest::mouseClick(m_screen->logoutButton(), Qt::LeftButton);
+        QVERIFY(ScreenFixture::answerAlert(1));
+        QTRY_VERIFY_WITH_TIMEOUT(held.holding(), 10000);
+        QCOMPARE(overlay(), QString("status:退出中"));
+        QTest::mouseClick(m_fixture->nav()->navigationBar()->findChild<Button*>("navLeftButton"), Qt::LeftButton);
+        m_fixture->advance(SlideTransition::DurationMs);
+        QCOMPARE(m_fixture->stack(), QStringList { "HomeStandIn" });
+
+        // Shown and answered, as far as its own nickname goes; the first logout is still out.
+        m_screen = std::make_shared<UserInfoViewController>();
+        m_fixture->show(m_screen);
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen->model().has_value(), 10000);
+        const QList<QStringList> signedIn { { kNickname }, { "解绑路由器" }, { "一键吐槽", "关于我们" } };
+        QCOMPARE(texts(), signedIn);
+        if (tapped == "确定")
+            QTest::mouseClick(m_screen->logoutButton(), Qt::LeftButton);
+        held.release();
+        m_fixture->settle();
+        QVERIFY(!AppState::shared().userInfo.isLogin);
+        QCOMPARE(m_fixture->server().requestsFor(kLogoutPath).size(), 1);
+        // Nothing has moved the table yet.
+        QCOMPARE(texts(), signedIn);
+
+        g_made.clear();
+        UsageAnalyticsClient::reset();
+        if (tapped == "确定") {
+            QVERIFY(ScreenFixture::answerAlert(1));
+        } else if (tapped == "退出登录") {
+            QTest::mouseClick(m_screen->logoutButton(), Qt::LeftButton);
+        } else {
+            bool found = false;
+            for (int section = 0; section < signedIn.size() && !found; ++section) {
+                const int row = int(signedIn[section].indexOf(tapped));
+                if (row >= 0) {
+                    tapRow(m_screen->tableView(), { section, row });
+                    found = true;
+                }
+            }
+            QVERIFY(found);
+        }
+        m_fixture->settle();
+        m_fixture->advance(SlideTransition::DurationMs);
+
+        QCOMPARE(texts(), (QList<QStringList> { { "未登录" }, { "一键吐槽", "关于我们" } }));
+        QVERIFY(!m_screen->tableView()->tableFooterView()->isVisibleTo(m_screen->tableView()));
+        if (top == "feedback") {
+            auto* stack = dynamic_cast<BaseNavigationController*>(m_fixture->window()->topViewController().get());
+            QVERIFY(stack);
+            QCOMPARE(stack->topViewController()->title(), QString("一键吐槽"));
+        } else {
+            QCOMPARE(m_fixture->window()->topViewController(), m_fixture->nav()->sharedFromThis());
+            QCOMPARE(m_fixture->top()->className(), top);
+        }
+        QCOMPARE(g_made, made);
+        QCOMPARE(UsageAnalyticsClient::events(), events);
+        QVERIFY(!ScreenFixture::topAlert());
+        QCOMPARE(m_fixture->server().requestsFor(kLogoutPath).size(), 1);
+        QCOMPARE(overlay(), QString("none"));
+    }
+
+    // The profile's nickname save is slow; the user cancels back to the user centre, which shows the
+    // old nickname; then the save is accepted. The account row now names the account by another
+    // nickname, but it is the same account: a tap shows the new nickname and opens its profile.
+    void aRenameUnderTheTableStillOpensTheProfile()
+    {
+        HeldReply held;
+        EmulatedCloud* cloud = &m_fixture->cloud();
+        const EmulatorServer::Handler real = [cloud](const EmulatorServer::Request& r) { return cloud->reply(r); };
+        m_fixture->server().setHandler(kSavePath, held.firstOf(real, real));
+        show();
+        auto profile = std::make_shared<EditUserInfoViewController>();
+        m_fixture->nav()->pushViewController(profile, false);
+        m_fixture->settle();
+        auto* nickname = qobject_cast<EditUserInfoCell*>(profile->tableView()->cellForRowAtIndexPath({ 0, 0 }));
+        QVERIFY(nickname);
+        QTest::mouseClick(nickname->content(), Qt::LeftButton);
+        nickname->content()->selectAll();
+        QTest::keyClick(nickname->content(), Qt::Key_Backspace);
+        QTest::keyClicks(nickname->content(), "wei");
+        QVERIFY(m_fixture->tapNavRightButton());
+        QTRY_VERIFY_WITH_TIMEOUT(held.holding(), 10000);
+        QTest::mouseClick(m_fixture->nav()->navigationBar()->findChild<QWidget*>("navLeftButton"), Qt::LeftButton);
+        m_fixture->advance(SlideTransition::DurationMs);
+        QCOMPARE(m_fixture->top(), m_screen.get());
+        // The centre asks again as it reappears (the profile asked once too).
+        QTRY_COMPARE_WITH_TIMEOUT(accountRequests(), 3, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(texts().constFirst(), QStringList { kNickname }, 10000);
+
+        held.release();
+        m_fixture->settle();
+        QCOMPARE(AppState::shared().userInfo.userNickName, std::optional<QString>("wei"));
+        g_made.clear();
+        tapRow(m_screen->tableView(), { 0, 0 });
+        m_fixture->advance(SlideTransition::DurationMs);
+
+        QCOMPARE(texts().constFirst(), QStringList { "wei" });
+        QCOMPARE(g_made, QStringList { "EditUserInfoViewController" });
+        QCOMPARE(m_fixture->stack(), (QStringList { "HomeStandIn", "UserInfoViewController", "FakeScreen" }));
+    }
+
+    // The row lookup itself, for places past the end of either layout.
+    void theRowLookupStopsAtTheEnd()
+    {
+        for (const bool isLogin : { true, false }) {
+            UserModel user;
+            user.isLogin = isLogin;
+            user.userName = kPhone;
+            const UserInfoRows::Sections sections = UserInfoRows::sections(user);
+            QVERIFY(UserInfoRows::rowAt(sections, int(sections.size()) - 1, 1));
+            QVERIFY(!UserInfoRows::rowAt(sections, int(sections.size()), 0));
+            QVERIFY(!UserInfoRows::rowAt(sections, 0, 1));
+            QVERIFY(!UserInfoRows::rowAt(sections, -1, 0));
+            QVERIFY(!UserInfoRows::rowAt(sections, 0, -1));
+        }
     }
 
     void cancelledLogoutSendsNothing()
