@@ -183,6 +183,8 @@ void DevicePagesViewController::deviceListFailed()
 {
     UsageAnalyticsClient::event(m_setup.failedEvent);
     showProgressError(LoadFailed);
+    // The lists keep what they held; a page that holds nothing says so rather than stay blank.
+    isShowNoRouterImg(m_pageIndex);
     endRefreshing();
 }
 
