@@ -309,7 +309,8 @@ void MainViewController::addTitleView(const QList<RouterModList>& list, bool wit
         if (m_loaing)
             m_loaing->startLoaing();
         loginRemoteRouter(list, 0);
-        chose = true;
+        // A first router the app cannot manage from here is not taken: nothing is loading then.
+        chose = AppState::shared().routerStatus.routerMac.has_value();
     }
     const QSize screen = Window::screenSize();
     auto* menu = new RouterDropdownMenuView(QRect(0, 0, int(0.625 * screen.width()), screen.height()));

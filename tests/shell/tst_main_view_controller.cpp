@@ -506,6 +506,31 @@ private Q_SLOTS:
         QVERIFY(!m_made.contains("ManageLoginViewController"));
     }
 
+    // Nothing managed yet and the list's first router cannot be managed from here: it is not taken, the
+    // message says why and the page says the load failed rather than spin on.
+    void aFirstListedRouterWithoutRemoteAccessIsNotTaken()
+    {
+        const QString unsupported = QStringLiteral("02:5A:7E:09:3B:6E");
+        EmulatedCloudState state = EmulatedCloud::demoState();
+        state.bindings.removeIf([&](const auto& b) { return b.account == kAccount && b.mac != unsupported; });
+        installCloud(state);
+        m_env->setEnv("VESTARO_ROUTER_ADDRESS", "127.0.0.1:1");
+        signInToCloud();
+        MainViewController* home = showHome();
+        QTRY_VERIFY(home->menuView());
+        settle();
+        QCOMPARE(home->menuView()->titles().size(), 1);
+        QCOMPARE(AppState::shared().routerStatus.routerMac, std::nullopt);
+        QVERIFY(!UsageAnalyticsClient::events().contains("REMOTE_CLIENT_CONN"));
+        QCOMPARE(loadingState(home->loaing()), kFailureText);
+        QVERIFY(ProgressHUD::current());
+        QCOMPARE(ProgressHUD::current()->status(), QString("该固件版本的路由器不支持远程管控"));
+        const QStringList sent = routerPages();
+        QVERIFY2(std::none_of(sent.cbegin(), sent.cend(),
+                              [](const QString& page) { return EmulatedRouter::pages().contains(page + '?'); }),
+                 qPrintable(sent.join(' ')));
+    }
+
     // ---- a router restarted outside the app ----------------------------------------------------------
 
     // Signed in, then the router restarts and its sign-ins are gone. While its pages go unanswered the

@@ -69,14 +69,13 @@ void RouterSession::reset()
 
 bool RouterSession::needsSignIn(const QString& page, const std::optional<QString>& query)
 {
-    for (const char* open : { "alreadylogin.asp?", "FirstLogin.asp?", "login.asp?", "parameterlist.asp?",
-                              "loginstatus.asp?" }) {
+    for (const char* open :
+         { "alreadylogin.asp?", "FirstLogin.asp?", "login.asp?", "parameterlist.asp?", "loginstatus.asp?" }) {
         if (page == QLatin1String(open))
             return false;
     }
     // The capability probe; its "set" changes the Wi-Fi and needs the sign-in like any write.
-    return !(page == QLatin1String("wirelesssetup.asp?") && query
-             && query->startsWith(QLatin1String("action=get")));
+    return !(page == QLatin1String("wirelesssetup.asp?") && query && query->startsWith(QLatin1String("action=get")));
 }
 
 void RouterSession::sendSignedIn(bool signInNeeded, std::function<void()> send)

@@ -42,10 +42,9 @@ private Q_SLOTS:
         status.routerMac = kMac;
         status.isRouterLogin = true;
         m_reachability.clear();
-        NotificationCenter::shared().addObserver(QString(NotificationNames::Notifi_RouterReachability), &m_context,
-                                                 [this](const QVariant& reachable) {
-                                                     m_reachability.append(reachable.toBool());
-                                                 });
+        NotificationCenter::shared().addObserver(
+            QString(NotificationNames::Notifi_RouterReachability), &m_context,
+            [this](const QVariant& reachable) { m_reachability.append(reachable.toBool()); });
     }
     void cleanup()
     {
@@ -61,17 +60,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("answer"); // a reply body, "HTTP 500" or "down"
         QTest::addColumn<bool>("reachable");
         QTest::addColumn<bool>("signedIn"); // isRouterLogin afterwards
-        QTest::newRow("signed in") << "channels" << R"({"retWlessChInfo":{"ALREADYLOGIN":1,"CHANNEL":6}})" << true
-                                   << true;
-        QTest::newRow("ALREADYLOGIN 0: lapsed") << "channels" << R"({"retWlessChInfo":{"ALREADYLOGIN":0}})" << true
-                                                << false;
-        QTest::newRow("ALREADYLOGIN \"0\": lapsed")
-            << "channels" << R"({"retWlessChInfo":{"ALREADYLOGIN":"0"}})" << true << false;
-        QTest::newRow("no ALREADYLOGIN: nothing said") << "channels" << R"({"retWlessChInfo":{"CHANNEL":6}})"
-                                                       << true << true;
-        QTest::newRow("the sign-in status page's own 0") << "sign-in status"
-                                                         << R"({"retLoginstatus":{"LOGINSTATUS":0,"ALREADYLOGIN":0}})"
-                                                         << true << true;
+        QTest::newRow("signed in") << "channels"
+                                   << R"({"retWlessChInfo":{"ALREADYLOGIN":1,"CHANNEL":6}})" << true << true;
+        QTest::newRow("ALREADYLOGIN 0: lapsed") << "channels"
+                                                << R"({"retWlessChInfo":{"ALREADYLOGIN":0}})" << true << false;
+        QTest::newRow("ALREADYLOGIN \"0\": lapsed") << "channels"
+                                                    << R"({"retWlessChInfo":{"ALREADYLOGIN":"0"}})" << true << false;
+        QTest::newRow("no ALREADYLOGIN: nothing said") << "channels"
+                                                       << R"({"retWlessChInfo":{"CHANNEL":6}})" << true << true;
+        QTest::newRow("the sign-in status page's own 0")
+            << "sign-in status"
+            << R"({"retLoginstatus":{"LOGINSTATUS":0,"ALREADYLOGIN":0}})" << true << true;
         QTest::newRow("HTTP 500: an answer") << "channels"
                                              << "HTTP 500" << true << true;
         QTest::newRow("no answer: down, lapsed") << "channels"
@@ -87,8 +86,8 @@ private Q_SLOTS:
         QFETCH(bool, signedIn);
         EmulatorServer& server = m_env->emulator();
         const QString page = request == "channels" ? "wirelesschannelsetup.asp"
-            : request == "probe"                  ? "wirelesssetup.asp"
-                                                  : "alreadylogin.asp";
+            : request == "probe"                   ? "wirelesssetup.asp"
+                                                   : "alreadylogin.asp";
         if (answer == "down")
             m_router->setDown(true);
         else if (answer == "HTTP 500")
