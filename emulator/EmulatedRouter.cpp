@@ -15,6 +15,7 @@ struct EmulatedRouter::Core
     mutable std::mutex mutex;
     EmulatedRouterState state;
     QSet<QString> signedIn; // client addresses
+    bool down = false;
 };
 
 namespace {
@@ -124,11 +125,16 @@ QByteArray unquotedSignInReply(QByteArray json)
 
 EmulatorServer::Reply EmulatedRouter::serve(Core& core, const EmulatorServer::Request& request)
 {
+    std::lock_guard lock(core.mutex);
+    if (core.down) {
+        EmulatorServer::Reply silence;
+        silence.dropConnection = true;
+        return silence;
+    }
     const Page* page = findPage(request);
     if (!page)
         return { 200, "{\"error\":1}", "text/html" };
 
-    std::lock_guard lock(core.mutex);
     Exchange x { core.state, request, core.signedIn.contains(request.remoteAddress) };
     QJsonObject inner;
     if (page->access == Access::Admin && !x.signedIn) {
@@ -272,6 +278,19 @@ void EmulatedRouter::signOutAll()
 {
     std::lock_guard lock(m_core->mutex);
     m_core->signedIn.clear();
+}
+
+void EmulatedRouter::setDown(bool down)
+{
+    std::lock_guard lock(m_core->mutex);
+    m_core->down = down;
+    m_core->signedIn.clear();
+}
+
+bool EmulatedRouter::isDown() const
+{
+    std::lock_guard lock(m_core->mutex);
+    return m_core->down;
 }
 
 bool EmulatedRouter::loadFromFile(const QString& path, QString* error)

@@ -54,6 +54,10 @@ public:
     bool isSignedIn(const QString& clientAddress) const;
     void signIn(const QString& clientAddress);
     void signOutAll();
+    // A restart outside the app: while down, every page closes the connection without answering and
+    // every sign-in is gone; up again, the pages answer as before, nobody signed in.
+    void setDown(bool down);
+    bool isDown() const;
 
     // Replaces the state from a JSON file; on failure the state stays and error says why.
     bool loadFromFile(const QString& path, QString* error = nullptr);

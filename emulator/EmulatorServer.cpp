@@ -117,6 +117,8 @@ struct EmulatorServer::Engine
         Reply reply;
         std::optional<Fault> fault;
         static_cast<EmulatorServer*>(self)->serve(request, reply, fault);
+        if (reply.dropConnection)
+            return MHD_NO;
 
         MHD_Response* response = nullptr;
         if (fault && fault->closeConnection) {

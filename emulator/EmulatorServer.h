@@ -72,6 +72,7 @@ public:
         bool enveloped = false; // send the body in the envelope, whatever the path's switch says
         QList<QPair<QByteArray, QByteArray>> headers {}; // more response headers ("Location", say)
         std::shared_ptr<Stream> stream {}; // sent in place of body when set (never enveloped)
+        bool dropConnection = false; // close the connection without a byte of answer, as a host that is down
     };
     // Applied to every request of one path before its handler runs.
     struct Fault

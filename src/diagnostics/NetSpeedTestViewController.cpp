@@ -229,6 +229,9 @@ void NetSpeedTestViewController::alertView(AlertView* alertView, int buttonIndex
 
 void NetSpeedTestViewController::startSpeedTest()
 {
+    // A second "确定" on mobile data, answered while the test runs, starts nothing and clears nothing.
+    if (m_run->isRunning())
+        return;
     m_delaySpeed->setText(kNoDelay);
     m_downSpeed->setText(kNoRate);
     m_uploadSpeed->setText(kNoRate);

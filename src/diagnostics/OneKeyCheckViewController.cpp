@@ -16,9 +16,11 @@
 #include "platform/ui/ViewFrame.h"
 #include "platform/ui/ViewTag.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -275,14 +277,28 @@ void OneKeyCheckViewController::refreshTableView()
         m_starCheck = false;
         m_progressView->hide();
         m_pointImg->hide();
-        const QRectF scoreFrom = ViewFrame::frame(m_scoreView);
-        const QRectF scoreTo(-DS::w(100), scoreFrom.y(), scoreFrom.width(), scoreFrom.height());
         const QRectF buttonFrom = ViewFrame::frame(m_reCheckBtn);
         const QRectF buttonTo(W - DS::w(130), 40, buttonFrom.width(), buttonFrom.height());
         const QRectF titleFrom = ViewFrame::frame(m_titleView);
         const QRectF titleTo(titleFrom.x(), titleFrom.y(), titleFrom.width(), titleFrom.height() / 3 + 33);
         const QRectF headFrom = ViewFrame::frame(m_headView);
         const QRectF headTo(headFrom.x(), 50, headFrom.width(), headFrom.height() / 3);
+        // The score goes left and up into the middle of the collapsed band, whole: left at its height it
+        // would hang below the band, a sliver under the button. Rising as the button rises, it also
+        // stays clear of the button's way up the right.
+        const QRectF scoreFrom = ViewFrame::frame(m_scoreView);
+        const QRectF scoreTo(-DS::w(100), (headTo.height() - scoreFrom.height()) / 2, scoreFrom.width(),
+                             scoreFrom.height());
+        // "分" keeps clear of the final score's last digit, however narrow the window makes its place.
+        const QRectF unitFrom = ViewFrame::frame(m_scoreTextLable);
+        const qreal scoreRight
+            = (scoreFrom.width()
+               + QFontMetricsF(m_scoreLable->font()).horizontalAdvance(QString::number(m_chain->healthFraction())))
+            / 2;
+        const qreal unitLeft = unitFrom.x()
+            + (unitFrom.width() - QFontMetricsF(m_scoreTextLable->font()).horizontalAdvance(m_scoreTextLable->text()))
+                / 2;
+        const QRectF unitTo = unitFrom.translated(std::max<qreal>(0, scoreRight + 2 - unitLeft), 0);
         ViewAnimation::Options options;
         options.durationMs = 1500;
         options.curve = ViewAnimation::Curve::EaseOut;
@@ -290,12 +306,14 @@ void OneKeyCheckViewController::refreshTableView()
         const QPointer<QWidget> titleView = m_titleView;
         const QPointer<QWidget> headView = m_headView;
         const QPointer<QWidget> scoreView = m_scoreView;
+        const QPointer<QWidget> unit = m_scoreTextLable;
         const QPointer<QWidget> button = m_reCheckBtn;
         const QPointer<TableView> table = m_tableView;
         ViewAnimation::animate(m_titleView, "collapse", options, [=](qreal t) {
-            if (!titleView || !headView || !scoreView || !button || !table)
+            if (!titleView || !headView || !scoreView || !unit || !button || !table)
                 return;
             ViewFrame::setFrame(scoreView, lerp(scoreFrom, scoreTo, t));
+            ViewFrame::setFrame(unit, lerp(unitFrom, unitTo, t));
             ViewFrame::setFrame(button, lerp(buttonFrom, buttonTo, t));
             ViewFrame::setFrame(titleView, lerp(titleFrom, titleTo, t));
             ViewFrame::setFrame(headView, lerp(headFrom, headTo, t));

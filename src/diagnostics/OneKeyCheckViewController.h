@@ -24,7 +24,8 @@ struct OneKeyCheckModel;
 // the score, lists the checks with their fix-it buttons and offers "重新检测" once the run is over.
 //
 // The header (titleView) is laid out on a 320 × 568 design (DesignScale); its ring turns while
-// starCheck holds, and 1 s after the run it collapses to a third of its height.
+// starCheck holds, and 1 s after the run it collapses to a third of its height, the final score moving
+// into the middle of what is left and "重新检测" to its right, the two never crossing.
 // Rows mirror the chain's: a row's lines reach its model at the outcome; the two password rows also
 // write through their visible cell, and a shown type restyles the visible cell 500 ms later.
 // The run holds the screen until it ends, so a screen left mid-run is freed only then.

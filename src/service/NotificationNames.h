@@ -17,6 +17,9 @@ inline constexpr QLatin1StringView Notifi_BindingRouter { "Notifi_BindingRouter"
 inline constexpr QLatin1StringView Notifi_changeWifi { "Notifi_changeWifi" };
 // Home screen: the status header's toggle was touched without an admin sign-in.
 inline constexpr QLatin1StringView Notifi_IsLoginView { "Notifi_IsLoginView" };
+// Home header: the managed router stopped answering, or answers again; the object is a bool, true when it
+// answers (RouterSession).
+inline constexpr QLatin1StringView Notifi_RouterReachability { "Notifi_RouterReachability" };
 // Home screen: the energy-saving switch flipped; send the signal-enhancement request.
 inline constexpr QLatin1StringView changeCross { "changeCross" };
 // Home screen: push payloads by tag; the object is the title (pushPopup) or the url (the others).

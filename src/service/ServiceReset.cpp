@@ -10,6 +10,7 @@
 #include "service/net/EchoProbe.h"
 #include "service/net/HttpTool.h"
 #include "service/net/NetWorkManage.h"
+#include "service/net/RouterSession.h"
 #include "service/records/AppState.h"
 #include "service/store/SQliteManage.h"
 
@@ -26,6 +27,7 @@ void resetService()
     RouterInfoManage::reset();
     RouterListTool::reset();
     RouterNoclipManage::reset();
+    RouterSession::reset();
     RouterWirelessManage::reset();
     SQliteManage::reset();
     SQliteManage::setBusyWaitMs(-1);

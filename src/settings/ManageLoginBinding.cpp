@@ -50,6 +50,7 @@ void ManageLoginBinding::bindingEnded(CloudBindingChain::End end)
     case End::CheckFailed:
     case End::PortRefused:
     case End::PortFailed:
+    case End::RouterChanged:
         break;
     }
 }

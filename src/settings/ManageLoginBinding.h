@@ -9,8 +9,7 @@
 //
 // The chain holds its client weakly, and the login screen is usually popped long before the cloud
 // answers, so the client of the latest login keeps itself here until its chain ends (a newer login's
-// binding replaces it). A chain whose router stopped being managed ends without telling; its client
-// then goes with the next login.
+// binding replaces it).
 class ManageLoginBinding final : public CloudBindingChain::Client
 {
 public:

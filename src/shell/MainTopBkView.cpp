@@ -185,12 +185,36 @@ RepeatingTimer* MainTopBkView::timer() const
     return m_probe->timer();
 }
 
+namespace {
+
+void showLink(ImageView* line, bool linked)
+{
+    QRectF frame = ViewFrame::frame(line);
+    frame.setHeight(linked ? 2 : 10);
+    line->setImageNamed(linked ? QStringLiteral("line_green") : QStringLiteral("fail_line_red"));
+    ViewFrame::setFrame(line, frame);
+}
+
+} // namespace
+
 void MainTopBkView::linkInterNet(bool linked)
 {
-    QRectF frame = ViewFrame::frame(m_linkLine2);
-    frame.setHeight(linked ? 2 : 10);
-    m_linkLine2->setImageNamed(linked ? QStringLiteral("line_green") : QStringLiteral("fail_line_red"));
-    ViewFrame::setFrame(m_linkLine2, frame);
+    // A late echo reply says nothing of a router that has stopped answering.
+    showLink(m_linkLine2, linked && m_routerLinked);
+}
+
+void MainTopBkView::linkRouter(bool linked)
+{
+    if (linked == m_routerLinked)
+        return;
+    m_routerLinked = linked;
+    showLink(m_linkLine1, linked);
+    if (linked) {
+        startPing();
+        return;
+    }
+    stopPing();
+    linkInterNet(false);
 }
 
 void MainTopBkView::noclipOnClick()
@@ -206,20 +230,27 @@ void MainTopBkView::noclipOnClick()
                                          : QStringLiteral("SIGNAL_ENHANCE_OPEN"));
     sendingLook();
     const QPointer<MainTopBkView> self(this);
+    const std::optional<QString> mac = status.routerMac;
     NetWorkManage::sharedClient().RouterWIFIStrengthenGetHttpWithParams(
         QueryParams { { kModeKey, wanted } },
-        [self](const QJsonValue& reply) {
+        [self, mac](const QJsonValue& reply) {
             if (self)
-                self->toggleAnswered(modeChanged(reply));
+                self->toggleAnswered(modeChanged(reply), mac);
         },
-        [self](const std::optional<HttpTool::Error>&) {
+        [self, mac](const std::optional<HttpTool::Error>&) {
             if (self)
-                self->toggleAnswered(false);
+                self->toggleAnswered(false, mac);
         });
 }
 
-void MainTopBkView::toggleAnswered(bool done)
+void MainTopBkView::toggleAnswered(bool done, const std::optional<QString>& mac)
 {
+    if (AppState::shared().routerStatus.routerMac != mac) {
+        // About a router no longer managed: the toggle shows the one now managed, and takes taps again.
+        changeNoclipBtn(m_isOpen);
+        m_noclipBtn->setEnabled(true);
+        return;
+    }
     if (!done) {
         changeNoclipBtn(m_isOpen);
         m_noclipBtn->setEnabled(true);
@@ -272,21 +303,25 @@ void MainTopBkView::healthChangeStatus()
     const QString wanted = status.routerCrossOpen == kOn ? kOn : kOff;
     UsageAnalyticsClient::event(m_isOpen ? QStringLiteral("HEALTH_TURN_ON") : QStringLiteral("HEALTH_TURN_OFF"));
     const QPointer<MainTopBkView> self(this);
+    const std::optional<QString> mac = status.routerMac;
     NetWorkManage::sharedClient().RouterWIFIStrengthenGetHttpWithParams(
         QueryParams { { kModeKey, wanted } },
-        [self](const QJsonValue& reply) {
+        [self, mac](const QJsonValue& reply) {
             if (self)
-                self->healthAnswered(modeChanged(reply));
+                self->healthAnswered(modeChanged(reply), mac);
         },
-        [self](const std::optional<HttpTool::Error>&) {
+        [self, mac](const std::optional<HttpTool::Error>&) {
             if (self)
-                self->healthAnswered(false);
+                self->healthAnswered(false, mac);
         });
 }
 
-void MainTopBkView::healthAnswered(bool done)
+void MainTopBkView::healthAnswered(bool done, const std::optional<QString>& mac)
 {
     RouterStatusModel& status = AppState::shared().routerStatus;
+    // About a router no longer managed: nothing of the one now managed changes, and nobody is told.
+    if (status.routerMac != mac)
+        return;
     if (!done) {
         UsageAnalyticsClient::event(m_isOpen ? QStringLiteral("HEALTH_TURN_ON_FAIL")
                                              : QStringLiteral("HEALTH_TURN_OFF_FAIL"));

@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include <optional>
+
 class Button;
 class ImageView;
 class InternetLinkProbe;
@@ -21,11 +23,12 @@ class RepeatingTimer;
 // by its height H; h is the header's own height.
 //
 // Until the first changeStatus it shows the toggle in its mode-on look, the animation, a green line 1
-// and a red line 2. The probing itself is InternetLinkProbe's; the operations of the same names here
-// only call into it.
+// and a red line 2. The home tells it when the router stops and starts answering (linkRouter). The
+// probing itself is InternetLinkProbe's; the operations of the same names here only call into it.
 //
 // A view, not a screen: its request callbacks reach it through a QPointer, so a reply that comes after
-// the header has gone changes nothing.
+// the header has gone changes nothing, and one about a router no longer managed changes nothing of the
+// router that is.
 class MainTopBkView final : public QWidget
 {
     Q_OBJECT
@@ -51,8 +54,13 @@ public:
     void ping();
     void pingResult(bool reachable);
     void stopPing();
-    // Line 2 keeps its x, y and width: green and 2 high for a link, red and 10 high for none.
+    // Line 2 keeps its x, y and width: green and 2 high for a link, red and 10 high for none. Never green
+    // while the router does not answer.
     void linkInterNet(bool linked);
+    // Line 1, the phone to the router, the same way: red while the router does not answer (the Internet
+    // probe stops and line 2 turns red too), green again once it does, and the Internet is probed anew.
+    void linkRouter(bool linked);
+    bool isRouterLinked() const { return m_routerLinked; }
 
     // The toggle's action: asks the router for the other mode.
     void noclipOnClick();
@@ -77,12 +85,14 @@ public:
 
 private:
     void sendingLook();
-    void toggleAnswered(bool done);
-    void healthAnswered(bool done);
+    // The answers of the router mac: one that is no longer managed changes nothing of the one that is.
+    void toggleAnswered(bool done, const std::optional<QString>& mac);
+    void healthAnswered(bool done, const std::optional<QString>& mac);
     // Tells the energy-saving screen how the change ended.
     void postHealthResult(bool accepted);
 
     bool m_isOpen = false;
+    bool m_routerLinked = true;
     ImageView* m_topBK = nullptr;
     ImageView* m_computer = nullptr;
     ImageView* m_linkLine1 = nullptr;

@@ -14,6 +14,7 @@
 #include "service/loaders/RouterInfoManage.h"
 #include "service/loaders/RouterNoclipManage.h"
 #include "service/loaders/RouterWirelessManage.h"
+#include "service/net/RouterSession.h"
 #include "service/records/AppState.h"
 #include "service/store/SQliteManage.h"
 
@@ -35,7 +36,6 @@ template<class T> std::shared_ptr<T> MainViewController::asClient()
 }
 
 template std::shared_ptr<RouterAutoLoginChain::Client> MainViewController::asClient();
-template std::shared_ptr<CloudBindingChain::Client> MainViewController::asClient();
 
 // ---- creation ----------------------------------------------------------------------------------------
 
@@ -84,6 +84,9 @@ void MainViewController::initMainTopLayout()
 {
     m_topBkView = new MainTopBkView(QRect(0, 0, Window::screenSize().width(), m_contentTopH + 1), view());
     m_topBkView->setObjectName(QStringLiteral("topBkView"));
+    // A router already found silent (a home made again after the cloud login) is shown so at once.
+    if (!RouterSession::isReachable())
+        m_topBkView->linkRouter(false);
 }
 
 void MainViewController::startLoaingView()
@@ -154,7 +157,6 @@ void MainViewController::stopWatching()
 
 void MainViewController::actionHomeStatus()
 {
-    dropMovedBinding();
     if (m_advView)
         m_advView->startTime();
     if (m_timer)
@@ -197,7 +199,6 @@ void MainViewController::checkWifiByFailure()
 
 void MainViewController::checkResultBySuccess()
 {
-    dropMovedBinding();
     checkRouterInfoByRequest();
     initModelData();
     createBindingRouterBtn();
@@ -257,7 +258,8 @@ void MainViewController::refreshViewController()
 
 void MainViewController::changeWifiNetWork()
 {
-    dropMovedBinding();
+    // Another network, so another router, or none.
+    letBindingGo();
     if (m_loaing)
         m_loaing->startLoaing();
     checkRouterNetWork();
@@ -285,4 +287,8 @@ void MainViewController::notificationWay()
             m_topBkView->healthChangeStatus();
     });
     observe(NotificationNames::Notifi_IsLoginView, [this](const QVariant&) { jumpToRouterLogin(); });
+    observe(NotificationNames::Notifi_RouterReachability, [this](const QVariant& reachable) {
+        if (m_topBkView)
+            m_topBkView->linkRouter(reachable.toBool());
+    });
 }

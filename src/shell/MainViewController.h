@@ -35,19 +35,25 @@
 //
 // The requests themselves go out through the loaders and the two chains (RouterAutoLoginChain,
 // CloudBindingChain); the screen renders what they report. Loaders hold it as a weak delegate and the
-// chains as a weak client, so a home that has been popped (the re-login prompt) is told nothing more;
-// its observers and its 30 s list timer end with it too.
+// chains as a weak client (the binding chain one client per run, each holding the home weakly), so a
+// home that has been popped (the re-login prompt) is told nothing more; its observers and its 30 s list
+// timer end with it too.
 //
 // Loading view states: loading, failure ("加载失败，请点击屏幕重试"), empty cloud list ("没有可管理的路由器")
 // (both retry on a tap) and hidden once the router has been found and signed in.
 //
 // Under the status header sit the banners from the app service and the grid of modules, which opens the
 // feature screens (by name, through ScreenFactory) past two gates: the admin sign-in and the router's
-// information. Push messages arrive as alerts whose confirmation opens a page in the app or, for an
-// update, the download address outside it.
+// information. A router restarted outside the app loses the sign-in: RouterSession notices, the header
+// shows the router silent while it is, and the admin sign-in gate lets a screen in only with a kept
+// password the router still takes (the screen's first page signs in with it), else opens the admin
+// login. Push messages arrive as alerts whose confirmation opens a page in the app or, for an update,
+// the download address outside it.
 //
-// A binding the user asks for (the binding button's "绑定") is one at a time: until it ends, the screen
-// takes no taps and another "绑定" sends nothing.
+// A binding the user asks for (the binding button's "绑定") is one at a time: until its run ends, the
+// screen takes no taps and another "绑定" sends nothing. It belongs to the router it was asked for: when
+// the home itself moves to another router (a switch, a network change) it lets the run go at once, and
+// a run whose router changed otherwise ends by itself as soon as its reply comes.
 class MainViewController : public BaseViewController,
                            public HomeScreen,
                            public ModuleViewItemClickDelegate,
@@ -57,8 +63,7 @@ class MainViewController : public BaseViewController,
                            public LoadingDelegate,
                            public RouterNoclipDelegate,
                            public AlertViewDelegate,
-                           public RouterAutoLoginChain::Client,
-                           public CloudBindingChain::Client
+                           public RouterAutoLoginChain::Client
 {
     Q_OBJECT
 public:
@@ -90,7 +95,8 @@ public:
     qint64 requestRouterInfoFailNum() const { return m_requestRouterInfoFailNum; }
     // A module tap that finds no router information raises the count before it asks again.
     void setRequestRouterInfoFailNum(qint64 count) { m_requestRouterInfoFailNum = count; }
-    bool isBindingPrompt() const { return m_isBindingPrompt; }
+    // A binding the user asked for is out: its result will be shown.
+    bool isBindingPrompt() const { return m_askedBinding != nullptr; }
     MainTopBkView* topBkView() const { return m_topBkView; }
     double contentY() const { return m_contentY; }
     double contentH() const { return m_contentH; }
@@ -138,8 +144,6 @@ public:
     void cloudAddRouteByRequestNetwork();
     // The router is bound: the button hides and the list is asked for again (the store already knows).
     void bindingRouterSuccess();
-    // CloudBindingChain::Client
-    void bindingEnded(CloudBindingChain::End end) override;
     void createBindingRouterBtn();
     void onClickRightEvent();
 
@@ -157,7 +161,8 @@ public:
     void addTitleView(const QList<RouterModList>& list, bool withStatus);
     void loginRemoteRouter(const QList<RouterModList>& list, int selectIndex);
     // Points routerStatus at the entry. NO, after the error overlay, for a router without remote access
-    // ("unsupport", or an entry whose address texts are refused); nothing is reloaded then.
+    // ("unsupport", or an entry whose address texts are refused): nothing changes then, the switcher's
+    // choice is taken back and the router managed so far stays.
     bool remotelinkRouterByIp(const RouterModList& entry);
 
     // --- Reloads.
@@ -171,7 +176,7 @@ public:
     // --- Modules and the feature screens.
     // The module list for the router now in routerStatus, handed to the grid.
     void initModelData();
-    // Admin sign-in gate, then pushRouterVc.
+    // Admin sign-in gate (passAdminSignIn), then pushRouterVc.
     void ModuleViewItemClicked(qint64 tag) override;
     // Router-information gate, then the module's screen.
     void pushRouterVc(qint64 tag);
@@ -216,6 +221,9 @@ private:
         QString url;
     };
 
+    // The admin sign-in gate of module and banner taps: signed in, or a kept password the router still
+    // takes (signed in again before the screen's first page). Otherwise the admin login opens: false.
+    bool passAdminSignIn();
     void showPushAlert(int tag, const QString& message, const QString& url);
     void pushAlertAnswered(const AlertView* alertView, int buttonIndex);
     // Pushed, animated, when the screen is on a stack.
@@ -224,11 +232,18 @@ private:
     void bannerTapped(int index);
     // The jump of a banner's number action (1 to 7); other numbers do nothing.
     void jumpByBannerAction(int action);
-    // This screen as the chains' client; null when it is not shared-owned.
+    // One run of the binding chain and who hears its end: the silent binding after a sign-in, or the
+    // one the user asked for, which holds the screen's write until its end.
+    class BindingRun;
+    // This screen as the sign-in chain's client; null when it is not shared-owned.
     template<class T> std::shared_ptr<T> asClient();
+    // A new run of the silent binding, replacing the one before; null when the screen is not shared-owned.
+    std::shared_ptr<BindingRun> silentRun();
+    void bindingEnded(const BindingRun& run, CloudBindingChain::End end);
     void setBindingButtonHidden(bool hidden);
-    // Ends the binding the user asked for when the managed router has moved since it began.
-    void dropMovedBinding();
+    // The home leaves the router it managed: the binding asked for it no longer holds the screen. Its
+    // run goes on without a listener (an accepted add is still stored).
+    void letBindingGo();
     // The observers and the list timer stop: the screen has left its stack for good (its overlay went
     // with it, and the information retries stop as it leaves).
     void stopWatching();
@@ -238,7 +253,6 @@ private:
     QPointer<Button> m_rightBtn;
     QPointer<RepeatingTimer> m_timer;
     qint64 m_requestRouterInfoFailNum = 0;
-    bool m_isBindingPrompt = false;
     QPointer<MainTopBkView> m_topBkView;
 
     double m_contentY = 0;
@@ -256,7 +270,7 @@ private:
     QString m_pushUrl;
     QString m_pushdownUrl;
     QList<PushAlert> m_pushAlerts;
-    // The binding the user asked for, out until bindingEnded(), and the router it is for.
-    WriteToken m_bindingWrite;
-    std::optional<QString> m_bindingMac;
+    // The binding the user asked for, out until its end, and the latest silent one.
+    std::shared_ptr<BindingRun> m_askedBinding;
+    std::shared_ptr<BindingRun> m_silentBinding;
 };

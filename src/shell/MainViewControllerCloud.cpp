@@ -56,22 +56,50 @@ void MainViewController::signedIn()
 
 // ---- cloud binding -----------------------------------------------------------------------------------------
 
+class MainViewController::BindingRun final : public CloudBindingChain::Client
+{
+public:
+    // write: the binding the user asked for holds the screen until its end; none for a silent one.
+    BindingRun(std::weak_ptr<MainViewController> home, WriteToken write)
+        : m_home(std::move(home))
+        , m_write(std::move(write))
+    { }
+    void bindingEnded(CloudBindingChain::End end) override
+    {
+        if (const auto home = m_home.lock())
+            home->bindingEnded(*this, end);
+    }
+
+private:
+    std::weak_ptr<MainViewController> m_home;
+    WriteToken m_write;
+};
+
+std::shared_ptr<MainViewController::BindingRun> MainViewController::silentRun()
+{
+    const auto self = std::static_pointer_cast<MainViewController>(sharedFromThis());
+    if (!self)
+        return nullptr;
+    m_silentBinding = std::make_shared<BindingRun>(self, nullptr);
+    return m_silentBinding;
+}
+
 void MainViewController::cloudCheckBindingByRequestNetwork()
 {
-    if (const auto client = asClient<CloudBindingChain::Client>())
-        CloudBindingChain::cloudCheckBindingByRequestNetwork(client);
+    if (const auto run = silentRun())
+        CloudBindingChain::cloudCheckBindingByRequestNetwork(run);
 }
 
 void MainViewController::openCloudPortByNetWork()
 {
-    if (const auto client = asClient<CloudBindingChain::Client>())
-        CloudBindingChain::openCloudPortByNetWork(client);
+    if (const auto run = silentRun())
+        CloudBindingChain::openCloudPortByNetWork(run);
 }
 
 void MainViewController::cloudAddRouteByRequestNetwork()
 {
-    if (const auto client = asClient<CloudBindingChain::Client>())
-        CloudBindingChain::cloudAddRouteByRequestNetwork(client);
+    if (const auto run = silentRun())
+        CloudBindingChain::cloudAddRouteByRequestNetwork(run);
 }
 
 void MainViewController::bindingRouterSuccess()
@@ -80,17 +108,17 @@ void MainViewController::bindingRouterSuccess()
     loadRemoteList();
 }
 
-void MainViewController::bindingEnded(CloudBindingChain::End end)
+void MainViewController::bindingEnded(const BindingRun& run, CloudBindingChain::End end)
 {
     using End = CloudBindingChain::End;
-    switch (end) {
-    case End::AlreadyBound:
-    case End::CheckFailed:
-        // Only the silent entry checks; a binding the user asked for is not this one's to answer.
+    // Each run answers for itself: a silent run's end never shows or ends the binding the user asked for.
+    const bool asked = m_askedBinding.get() == &run;
+    if (!asked && m_silentBinding.get() != &run)
         return;
+    switch (end) {
     case End::Bound:
         bindingRouterSuccess();
-        if (m_isBindingPrompt)
+        if (asked)
             showProgressSuccess(QStringLiteral("绑定成功"));
         break;
     case End::PortRefused:
@@ -98,22 +126,26 @@ void MainViewController::bindingEnded(CloudBindingChain::End end)
     case End::AddRefused:
     case End::AddFailed:
         // Every failed step the user asked for is answered, the port step too.
-        if (m_isBindingPrompt)
+        if (asked)
             showProgressError(QStringLiteral("绑定失败"));
         break;
+    case End::AlreadyBound:
+    case End::CheckFailed:
+    case End::RouterChanged:
+        // Nothing to show: the router the binding was for is not the one on show any more, or the
+        // silent check found nothing to do.
+        break;
     }
-    m_isBindingPrompt = false;
-    m_bindingWrite.reset();
+    // The run's write ends with it.
+    if (asked)
+        m_askedBinding.reset();
+    else
+        m_silentBinding.reset();
 }
 
-void MainViewController::dropMovedBinding()
+void MainViewController::letBindingGo()
 {
-    // The chain drops the answers about a router no longer managed, without telling: nothing is out
-    // for this screen any more.
-    if (m_bindingWrite && AppState::shared().routerStatus.routerMac != m_bindingMac) {
-        m_bindingWrite.reset();
-        m_isBindingPrompt = false;
-    }
+    m_askedBinding.reset();
 }
 
 void MainViewController::setBindingButtonHidden(bool hidden)
@@ -157,6 +189,9 @@ void MainViewController::onClickRightEvent()
     auto* alert = new AlertView(QStringLiteral("提示"), QStringLiteral("该路由器未被绑定,是否继续绑定？"), this,
                                 QStringLiteral("取消"), { QStringLiteral("绑定") });
     alert->setTag(BindingAlertTag);
+    // The router it asks about.
+    const std::optional<QString>& mac = AppState::shared().routerStatus.routerMac;
+    alert->setContext(mac ? QVariant(*mac) : QVariant());
     alert->show();
 }
 
@@ -165,17 +200,19 @@ void MainViewController::alertView(AlertView* alertView, int buttonIndex)
     if (alertView->tag() == BindingAlertTag) {
         if (buttonIndex == 0)
             return;
-        const auto client = asClient<CloudBindingChain::Client>();
-        if (!client)
+        // Answered after the home moved to another router: the question was not about this one.
+        const std::optional<QString>& mac = AppState::shared().routerStatus.routerMac;
+        if (alertView->context() != (mac ? QVariant(*mac) : QVariant()))
+            return;
+        const auto self = std::static_pointer_cast<MainViewController>(sharedFromThis());
+        if (!self)
             return;
         auto write = beginWrite();
         if (!write)
             return;
-        // The chain answers through bindingEnded(), which ends the write.
-        m_bindingWrite = std::move(write);
-        m_bindingMac = AppState::shared().routerStatus.routerMac;
-        m_isBindingPrompt = true;
-        CloudBindingChain::bindRouter(client);
+        // The run holds the write until the chain tells its end (or the home lets it go).
+        m_askedBinding = std::make_shared<BindingRun>(self, std::move(write));
+        CloudBindingChain::bindRouter(m_askedBinding);
         return;
     }
     if (alertView->tag() == ReLoginAlertTag) {
@@ -272,7 +309,8 @@ void MainViewController::addTitleView(const QList<RouterModList>& list, bool wit
         if (m_loaing)
             m_loaing->startLoaing();
         loginRemoteRouter(list, 0);
-        chose = true;
+        // A first router the app cannot manage from here is not taken: nothing is loading then.
+        chose = AppState::shared().routerStatus.routerMac.has_value();
     }
     const QSize screen = Window::screenSize();
     auto* menu = new RouterDropdownMenuView(QRect(0, 0, int(0.625 * screen.width()), screen.height()));
@@ -300,12 +338,14 @@ void MainViewController::loginRemoteRouter(const QList<RouterModList>& list, int
     const QString mac = entry.MacAdd.text();
     if (status.routerMac && *status.routerMac == mac)
         return;
+    // A router the app cannot reach from here is not switched to: everything stays with the router
+    // managed so far, which the title and the header go on showing.
+    if (!remotelinkRouterByIp(entry))
+        return;
     status.isRouterLogin = false;
     UsageAnalyticsClient::event(QStringLiteral("REMOTE_CLIENT_CONN"));
     status.routerMac = mac.isNull() ? std::nullopt : std::optional(mac);
-    dropMovedBinding();
-    if (!remotelinkRouterByIp(entry))
-        return;
+    letBindingGo();
     if (m_loaing)
         m_loaing->startLoaing();
     startCheckRemoteRouter();
@@ -313,14 +353,16 @@ void MainViewController::loginRemoteRouter(const QList<RouterModList>& list, int
 
 bool MainViewController::remotelinkRouterByIp(const RouterModList& entry)
 {
-    // Clears routerRemoteIp whenever it gives no address, so the old router's address never serves the
-    // new one's credentials.
-    if (RouterListTool::linkRouter(entry, true))
-        return true;
-    if (!RouterListTool::isListedNetType(entry.netType.text())) {
-        // Any other netType: reloaded without an address, so the check fails at once, sending nothing.
-        return true;
+    if (!RouterListTool::isManageable(entry)) {
+        showProgressError(kNoRemoteAccess);
+        // The switcher has already shown the row as chosen.
+        if (m_menuView)
+            m_menuView->cancelSelection();
+        return false;
     }
-    showProgressError(kNoRemoteAccess);
-    return false;
+    // Clears routerRemoteIp whenever it gives no address, so the old router's address never serves the
+    // new one's credentials: a netType the cloud does not list is reloaded without one, and its check
+    // fails at once, sending nothing.
+    RouterListTool::linkRouter(entry, true);
+    return true;
 }

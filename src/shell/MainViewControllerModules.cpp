@@ -20,6 +20,7 @@
 #include "service/DefaultsKeys.h"
 #include "service/loaders/RouterInfoManage.h"
 #include "service/net/NetWorkManage.h"
+#include "service/net/RouterSession.h"
 #include "service/records/AppState.h"
 #include "service/records/ModelMapper.h"
 #include "service/records/ReplyValue.h"
@@ -145,13 +146,24 @@ void MainViewController::initModelData()
         m_moduleView->loadingFunction(m_functionArray);
 }
 
+bool MainViewController::passAdminSignIn()
+{
+    if (AppState::shared().routerStatus.isRouterLogin)
+        return true;
+    // Not signed in (never, or it lapsed when the router restarted): the password the phone keeps signs
+    // in again before the screen's first page; without one the router still takes, the admin login.
+    if (!RouterSession::canSignInAgain()) {
+        jumpToRouterLogin();
+        return false;
+    }
+    RouterSession::requireSignIn();
+    return true;
+}
+
 void MainViewController::ModuleViewItemClicked(qint64 tag)
 {
-    if (!AppState::shared().routerStatus.isRouterLogin && !isExitByRouterMac()) {
-        jumpToRouterLogin();
-        return;
-    }
-    pushRouterVc(tag);
+    if (passAdminSignIn())
+        pushRouterVc(tag);
 }
 
 void MainViewController::pushRouterVc(qint64 tag)
@@ -328,11 +340,8 @@ void MainViewController::bannerTapped(int index)
     }
     if (type == QLatin1String("type"))
         UsageAnalyticsClient::event(QStringLiteral("BANNER_TYPE_CLICK"));
-    if (!AppState::shared().routerStatus.isRouterLogin && !isExitByRouterMac()) {
-        jumpToRouterLogin();
-        return;
-    }
-    jumpByBannerAction(record.picaction.intValue());
+    if (passAdminSignIn())
+        jumpByBannerAction(record.picaction.intValue());
 }
 
 void MainViewController::jumpByBannerAction(int action)

@@ -377,6 +377,15 @@ void RouterDropdownMenuView::setSelectedIndex(int index)
     setIsMenuShow(false);
 }
 
+void RouterDropdownMenuView::cancelSelection()
+{
+    if (m_beforeChoice) {
+        m_selectedIndex = m_beforeChoice->first;
+        setTitleText(m_beforeChoice->second);
+    }
+    tableView()->reloadData();
+}
+
 void RouterDropdownMenuView::selectCellIndexPath(const IndexPath& indexPath)
 {
     for (qsizetype i = 0; i < m_titles.size(); ++i)
@@ -406,6 +415,7 @@ std::optional<int> RouterDropdownMenuView::heightForRowAtIndexPath(TableView*, c
 
 void RouterDropdownMenuView::didSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath)
 {
+    const std::pair<int, QString> before { m_selectedIndex, titleButton()->text() };
     selectCellIndexPath(indexPath);
     setSelectedIndex(indexPath.row);
     tableView->deselectRowAtIndexPath(indexPath, true);
@@ -414,7 +424,10 @@ void RouterDropdownMenuView::didSelectRowAtIndexPath(TableView* tableView, const
     // Copies: the handler may hand us a new list or a new handler while it runs.
     const SelectedAtIndex handler = m_selectedAtIndex;
     const QList<RouterModList> titles = m_titles;
+    // The handler may take the choice back (cancelSelection) while it runs, not after.
+    m_beforeChoice = before;
     handler(indexPath.row, titles);
+    m_beforeChoice.reset();
 }
 
 bool RouterDropdownMenuView::shouldReceiveTouch(QWidget* touched) const

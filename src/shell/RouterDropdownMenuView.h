@@ -12,6 +12,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 class Button;
 class ImageView;
@@ -76,6 +78,9 @@ public:
     int selectedIndex() const { return m_selectedIndex; }
     // A new index also takes that router's name as the title; in every case the list closes.
     void setSelectedIndex(int index);
+    // From selectedAtIndex, while it runs: the home did not take the row just chosen, so the index and
+    // the title go back to what they were before that choice. The rows are drawn again in any case.
+    void cancelSelection();
     // Marks the entry of this row as selected, every other one not, and reloads the rows.
     void selectCellIndexPath(const IndexPath& indexPath);
 
@@ -151,6 +156,8 @@ private:
     QList<RouterModList> m_titles;
     bool m_isMenuShow = false;
     int m_selectedIndex = 0;
+    // The index and title before the row choice whose handler is running, for cancelSelection().
+    std::optional<std::pair<int, QString>> m_beforeChoice;
     SelectedAtIndex m_selectedAtIndex;
     double m_width = 0;
     double m_cellHeight = 44;

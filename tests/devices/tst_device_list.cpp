@@ -239,10 +239,49 @@ private Q_SLOTS:
         } else {
             QCOMPARE(macsIn(m_screen->LinkArray()), before);
             QCOMPARE(tabTitles(), QStringList({ "陌生设备(5)", "家庭设备(0)" }));
+            QVERIFY(!emptyViewShown());
             QCOMPARE(ScreenFixture::hudStatus(), QString("连接路由器失败，请重试。"));
             QCOMPARE(ScreenFixture::hudStyle(), std::optional(ProgressHUD::Style::Error));
             QVERIFY(loadEvents("CLIENTM_PAGE_LIST_FAIL"));
         }
+    }
+
+    // The first load fails (the router restarting, say): the failure is said and each page shows its
+    // empty view, never a blank table; once the router answers, a pull lists the devices.
+    void aFailedFirstLoadShowsTheEmptyView_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("drop");
+        QTest::newRow("dropped connection") << QByteArray() << 0 << true;
+        QTest::newRow("HTTP 500") << QByteArray() << 500 << false;
+        QTest::newRow("ALREADYLOGIN 0, no list") << QByteArray(R"({"retClientInfo":{"ALREADYLOGIN":0}})") << 0 << false;
+    }
+    void aFailedFirstLoadShowsTheEmptyView()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(bool, drop);
+        EmulatorServer::Fault fault;
+        fault.status = status;
+        fault.closeConnection = drop;
+        if (!body.isNull())
+            fault.rawBody = body;
+        m_fixture->server().setFault("devicelist.asp", fault);
+        open();
+        QCOMPARE(ScreenFixture::hudStatus(), QString("连接路由器失败，请重试。"));
+        QVERIFY(emptyViewShown());
+        m_fixture->saveScreen("NetWorkManageViewController",
+                              QStringLiteral("failed-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
+        QTest::mouseClick(m_screen->btnArray().at(1), Qt::LeftButton);
+        QVERIFY(emptyViewShown());
+        QTest::mouseClick(m_screen->btnArray().at(0), Qt::LeftButton);
+
+        m_fixture->server().clearFaults();
+        pull(m_screen->tableView1())->beginRefreshing();
+        m_fixture->settle();
+        QCOMPARE(macsIn(m_screen->LinkArray()).size(), 5);
+        QVERIFY(!emptyViewShown());
     }
 
     void rows_data()

@@ -86,16 +86,20 @@ private Q_SLOTS:
         QCOMPARE(ScreenFixture::hudStatus(), QString());
     }
 
-    // A quick second tap on the start button, or a second "确定" on mobile data, starts no second test.
+    // A quick second tap on the start button, or a second "确定" on mobile data, starts no second test,
+    // and a second "确定" given while the test runs leaves what it has measured.
     void aDoubleStartRunsOneTest_data()
     {
         QTest::addColumn<bool>("wifi");
-        QTest::newRow("Wi-Fi") << true;
-        QTest::newRow("mobile data, confirmed twice") << false;
+        QTest::addColumn<int>("secondAfterMs"); // the second "确定" this long after the first
+        QTest::newRow("Wi-Fi") << true << 0;
+        QTest::newRow("mobile data, confirmed twice") << false << 0;
+        QTest::newRow("mobile data, the second during the upload") << false << 13000;
     }
     void aDoubleStartRunsOneTest()
     {
         QFETCH(bool, wifi);
+        QFETCH(int, secondAfterMs);
         RouterStatusModel& status = AppState::shared().routerStatus;
         status.isWifiEnvironment = wifi;
         status.isMonetEnvironment = !wifi;
@@ -104,14 +108,23 @@ private Q_SLOTS:
         const qint64 t0 = Scheduler::shared().now();
         QTest::mouseClick(test->button(), Qt::LeftButton);
         QTest::mouseClick(test->button(), Qt::LeftButton);
+        if (ScreenFixture::topAlert())
+            QVERIFY(ScreenFixture::answerAlert(1));
+        advanceWithReplies(secondAfterMs);
+        const QString phase = test->progressTitle()->text();
+        const QString downloaded = test->downSpeed()->text();
         while (ScreenFixture::topAlert())
             QVERIFY(ScreenFixture::answerAlert(1));
+        QCOMPARE(test->progressTitle()->text(), phase);
+        QCOMPARE(test->downSpeed()->text(), downloaded);
         advanceWithReplies(t0 + 16000 - Scheduler::shared().now());
         QTRY_VERIFY(allRequestsAnswered());
         QCOMPARE(m_fx->server().requestsFor(SpeedTestPages::DownloadPath).size(), 1);
         QCOMPARE(m_fx->server().requestsFor(SpeedTestPages::UploadPath).size(), 1);
         QVERIFY(!test->run()->isRunning());
         QCOMPARE(test->button()->text(), QString("重新测试"));
+        if (secondAfterMs > 0)
+            QCOMPARE(phase, QString("正在测试上传速度"));
     }
 
     // The check left while a step's reply is out: nothing of it stays, and the late reply shows nothing.

@@ -48,7 +48,8 @@ class TestOneKeyCheckViewController : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
+    void init() { setUp(); }
+    void setUp()
     {
         m_fixture = std::make_unique<ScreenFixture>();
         diagnostics::registerScreens();
@@ -82,6 +83,13 @@ private Q_SLOTS:
         m_screen.reset();
         m_fixture.reset();
         ScreenFactory::reset();
+        if (m_windowSize) {
+            if (m_windowSize->isNull())
+                qunsetenv("VESTARO_WINDOW_SIZE");
+            else
+                qputenv("VESTARO_WINDOW_SIZE", *m_windowSize);
+            m_windowSize.reset();
+        }
     }
 
     void bestRun()
@@ -114,6 +122,53 @@ private Q_SLOTS:
         m_fixture->advance(1000);
         QCOMPARE(screen->progressView()->progressValue(), full);
         m_fixture->saveScreen("OneKeyCheckViewController", "done");
+    }
+
+    // The end of a run on both window sizes: "重新检测" never covers the score or "分" while the header
+    // collapses, and afterwards the whole score lies in the collapsed header, clear of its title.
+    void theFinalScoreStaysReadable_data()
+    {
+        QTest::addColumn<QByteArray>("size");
+        QTest::newRow("375x667") << QByteArray("375x667");
+        QTest::newRow("320x568") << QByteArray("320x568");
+    }
+    void theFinalScoreStaysReadable()
+    {
+        QFETCH(QByteArray, size);
+        useWindowSize(size);
+        OneKeyCheckViewController* screen = open();
+        QCOMPARE(m_fixture->window()->size(), QSize(size.split('x')[0].toInt(), size.split('x')[1].toInt()));
+        QWidget* title = screen->titleView();
+        int collapsing = 0;
+        for (int ms = 0; ms < 14000; ms += 50) {
+            advanceWithReplies(50);
+            if (!screen->reCheckBtn()->isVisible())
+                continue;
+            ++collapsing;
+            const QRectF button
+                = QRectF(screen->reCheckBtn()->rect()).translated(screen->reCheckBtn()->mapTo(title, QPoint(0, 0)));
+            for (const QRectF& text : scoreTexts(screen))
+                QVERIFY2(!button.intersects(text), qPrintable(QStringLiteral("at %1 ms").arg(ms)));
+        }
+        // Seen through the whole collapse, and settled.
+        QVERIFY(collapsing > 1500 / 50);
+        QCOMPARE(screen->scoreLable()->text(), QString("100"));
+        const QRectF band = QRectF(screen->headView()->rect())
+                                .translated(screen->headView()->mapTo(title, QPoint(0, 0)))
+                                .intersected(QRectF(title->rect()));
+        const QList<QRectF> texts = scoreTexts(screen);
+        auto* heading = title->findChild<QLabel*>("titleLabel");
+        for (const QRectF& text : texts) {
+            QVERIFY2(
+                band.contains(text),
+                qPrintable(
+                    QStringLiteral("%1,%2 %3x%4").arg(text.x()).arg(text.y()).arg(text.width()).arg(text.height())));
+            QVERIFY(!text.intersects(textBox(heading, title)));
+            QVERIFY(!text.intersects(QRectF(title->findChild<QWidget*>("backButton")->geometry())));
+        }
+        // "分" after the score, clear of its last digit.
+        QVERIFY(texts[0].right() <= texts[1].left());
+        m_fixture->saveScreen("OneKeyCheckViewController", QStringLiteral("end-%1").arg(QString(size)));
     }
 
     // The spin of the Wi-Fi password row ends upright after an odd and an even number of half-turns.
@@ -290,6 +345,33 @@ private Q_SLOTS:
     }
 
 private:
+    // Makes the test's window (and so the screen's design scale) size "WxH" from here on.
+    void useWindowSize(const QByteArray& size)
+    {
+        m_fixture->settle();
+        m_fixture.reset();
+        m_windowSize = qEnvironmentVariableIsSet("VESTARO_WINDOW_SIZE") ? qgetenv("VESTARO_WINDOW_SIZE") : QByteArray();
+        qputenv("VESTARO_WINDOW_SIZE", size);
+        setUp();
+    }
+    // Where a label's line of text sits, in within's coordinates: its glyphs' line box, centred as the
+    // label centres it.
+    static QRectF textBox(const QLabel* label, const QWidget* within)
+    {
+        const QFontMetricsF metrics(label->font());
+        const qreal width = metrics.horizontalAdvance(label->text());
+        const QRectF box((label->width() - width) / 2, (label->height() - metrics.height()) / 2, width,
+                         metrics.height());
+        return box.translated(label->mapTo(within, QPoint(0, 0)));
+    }
+    // The score and "分", in the header's coordinates.
+    static QList<QRectF> scoreTexts(OneKeyCheckViewController* screen)
+    {
+        const QWidget* title = screen->titleView();
+        auto* unit = screen->scoreView()->findChild<QLabel*>("scoreTextLable");
+        return { textBox(screen->scoreLable(), title), textBox(unit, title) };
+    }
+
     OneKeyCheckViewController* open()
     {
         m_screen = std::make_shared<OneKeyCheckViewController>();
@@ -301,6 +383,8 @@ private:
 
     std::unique_ptr<ScreenFixture> m_fixture;
     std::shared_ptr<OneKeyCheckViewController> m_screen;
+    // The window size setting before useWindowSize(), put back at cleanup.
+    std::optional<QByteArray> m_windowSize;
 };
 
 QTEST_MAIN(TestOneKeyCheckViewController)

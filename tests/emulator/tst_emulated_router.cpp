@@ -539,6 +539,31 @@ private Q_SLOTS:
         QCOMPARE(login("admin", b64("admin")).value("RESULT"), QJsonValue("OK"));
     }
 
+    // Down, as while it restarts: no page answers, not even those anyone may read, and every sign-in is
+    // gone. Up again, the pages answer as before, nobody signed in.
+    void aRouterDownAnswersNothing()
+    {
+        signIn();
+        m_router->setDown(true);
+        QVERIFY(m_router->isDown());
+        QVERIFY(!m_router->isSignedIn(QStringLiteral("127.0.0.1")));
+        for (const QString& page :
+             { QStringLiteral("wirelesssetup.asp?action=get"), QStringLiteral("devicelist.asp?action=get"),
+               "login.asp?username=admin&password=" + b64("secret1") }) {
+            const Fetched fetched = fetch(page);
+            QCOMPARE(fetched.status, 0);
+            QVERIFY(fetched.body.isEmpty());
+        }
+        QVERIFY(!m_router->isSignedIn(QStringLiteral("127.0.0.1")));
+
+        m_router->setDown(false);
+        QVERIFY(!m_router->isDown());
+        QCOMPARE(wrapped("devicelist.asp?action=get"), QJsonObject());
+        QVERIFY(wrapped("wirelesssetup.asp?action=get").contains("SSID"));
+        signIn();
+        QCOMPARE(wrapped("devicelist.asp?action=get").value("ALREADYLOGIN"), QJsonValue(1));
+    }
+
     // A factory reset puts the radios and the WAN settings back as the state file says; a router built
     // in code has no factory settings and keeps them.
     void factoryResetRestoresRadiosAndWan_data()

@@ -147,14 +147,15 @@ class TestMainTopBkView : public QObject
         QCOMPARE(opacity(toggle->borderColor()), 40);
         QVERIFY(toggle->isEnabled());
     }
-    QString line2() const
+    static QString lineLook(const ImageView* line)
     {
-        const ImageView* line = m_header->linkLine2();
         const QString colour = line->imageName() == QLatin1String("line_green") ? "green"
             : line->imageName() == QLatin1String("fail_line_red")               ? "red"
                                                                                 : line->imageName();
         return QStringLiteral("%1 %2").arg(colour).arg(ViewFrame::frame(line).height());
     }
+    QString line1() const { return lineLook(m_header->linkLine1()); }
+    QString line2() const { return lineLook(m_header->linkLine2()); }
 
 private Q_SLOTS:
     void init()
@@ -374,6 +375,50 @@ private Q_SLOTS:
         QCOMPARE(UsageAnalyticsClient::events(), QStringList { "SIGNAL_ENHANCE_OPEN" });
     }
 
+    // The user moved to another router while a change was out (a switch, a network change): the old
+    // router's answer changes nothing of the router now managed, shows nothing and tells nobody; the
+    // toggle takes taps again.
+    void anAnswerAboutARouterNoLongerManaged_data()
+    {
+        QTest::addColumn<QString>("change"); // "toggle" or "energy saving"
+        QTest::newRow("toggle") << "toggle";
+        QTest::newRow("energy saving") << "energy saving";
+    }
+    void anAnswerAboutARouterNoLongerManaged()
+    {
+        QFETCH(QString, change);
+        QVariantList posted;
+        NotificationCenter::shared().addObserver(NotificationNames::Notifi_HealthChangeResult, this,
+                                                 [&posted](const QVariant& object) { posted << object; });
+        const auto stopObserving = qScopeGuard([this] { NotificationCenter::shared().removeObserver(this); });
+        setMode(true, QStringLiteral("OFF"));
+        signInEverywhere();
+        MainTopBkView* header = makeHeader();
+        header->changeStatus();
+        holdNextAnswer(Answer::Done);
+        if (change == "toggle") {
+            click(header->noclipBtn());
+        } else {
+            status().routerCrossOpen = QStringLiteral("ON");
+            header->healthChangeStatus();
+        }
+        // Another router, whose mode the home's check has read meanwhile.
+        status().routerMac = QStringLiteral("02:00:00:00:00:BB");
+        status().routerCrossOpen = QStringLiteral("OFF");
+        header->changeStatus();
+        QTRY_VERIFY_WITH_TIMEOUT(m_router->state().signalEnhancement, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(header->noclipBtn()->isEnabled(), 10000);
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+
+        QCOMPARE(status().routerCrossOpen, MaybeText("OFF"));
+        verifySettled(kOpen, MainTopBkView::closeColor());
+        QCOMPARE(UsageAnalyticsClient::events().size(), 1);
+        QVERIFY(!Toast::current());
+        QVERIFY(!ProgressHUD::current());
+        QVERIFY(posted.isEmpty());
+    }
+
     void probe_data()
     {
         QTest::addColumn<QList<Step>>("script");
@@ -392,6 +437,14 @@ private Q_SLOTS:
         QTest::newRow("refresh while probing: one timer")
             << QList<Step> { { 0, "change" }, { 500, "change" },    { 2500, "change" },    { 2500, "requests 2" },
                              { 3000, "red" }, { 3000, "no timer" }, { 4000, "requests 2" } };
+        // The router stops answering: both lines red, whatever the Internet answers meanwhile; once it
+        // answers again, line 1 is green and the Internet is probed anew.
+        QTest::newRow("the router silent, then back")
+            << QList<Step> { { 0, "change" },   { 1200, "router down" }, { 1200, "line1 red" },
+                             { 1200, "red" },   { 1200, "no timer" },    { 1500, "reply 0" },
+                             { 1500, "red" },   { 2000, "router up" },   { 2000, "line1 green" },
+                             { 2000, "timer" }, { 3000, "requests 2" },  { 3000, "reply 1" },
+                             { 3000, "green" }, { 3000, "no timer" } };
     }
     void probe()
     {
@@ -413,6 +466,11 @@ private Q_SLOTS:
                 QVERIFY2(m_echo->reply(step.what.section(' ', 1).toInt()), qPrintable(at));
             } else if (step.what.startsWith(QLatin1String("requests"))) {
                 QVERIFY2(m_echo->requestCount() == step.what.section(' ', 1).toInt(), qPrintable(at));
+            } else if (step.what.startsWith(QLatin1String("router"))) {
+                header->linkRouter(step.what == QLatin1String("router up"));
+            } else if (step.what.startsWith(QLatin1String("line1"))) {
+                const QString expected = step.what == QLatin1String("line1 green") ? "green 2" : "red 10";
+                QVERIFY2(line1() == expected, qPrintable(at + " but line 1 is " + line1()));
             } else if (step.what == QLatin1String("timer") || step.what == QLatin1String("no timer")) {
                 QVERIFY2(bool(header->timer()) == (step.what == QLatin1String("timer")), qPrintable(at));
             } else {

@@ -1,6 +1,46 @@
 #include "HeldReply.h"
 #include "HomeFixture.h"
+#include "TableGestures.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/TableView.h"
 #include "service/loaders/RouterInfoManage.h"
+#include "service/net/RouterReply.h"
+#include "service/net/RouterSession.h"
+#include "shell/RouterListTableViewCell.h"
+
+namespace {
+
+// Stands for a feature screen whose page needs the admin sign-in: it asks the router for its device
+// list as it opens, and again at each reload() (a pull to refresh), and keeps how each answer ended.
+class DeviceListStandIn final : public BaseViewController
+{
+public:
+    void reload()
+    {
+        const QPointer<DeviceListStandIn> self(this);
+        NetWorkManage::sharedClient().RouterClientListGetHttpWithParams(
+            std::nullopt,
+            [self](const QJsonValue& reply) {
+                const std::optional<QJsonObject> list = RouterReply::wrapper(reply, QStringLiteral("retClientInfo"));
+                if (self)
+                    self->loads.append(list && RouterReply::isSignedIn(*list) ? "signed in" : "not signed in");
+            },
+            [self](const std::optional<HttpTool::Error>&) {
+                if (self)
+                    self->loads.append("failed");
+            });
+    }
+    QStringList loads;
+
+protected:
+    void viewDidLoad() override
+    {
+        BaseViewController::viewDidLoad();
+        reload();
+    }
+};
+
+} // namespace
 
 // The home screen: finding and loading the router, sign-in, binding, the cloud list and the observers.
 class TestMainViewController : public HomeFixture
@@ -400,13 +440,234 @@ private Q_SLOTS:
         QCOMPARE(loadingState(home->loaing()), QString("hidden"));
     }
 
+    // The list holds a router the app cannot manage from here ("unsupport"): a tap on its row changes
+    // nothing but the message, which stays. The router managed so far stays managed and signed in, and
+    // the title, its marked row and the header go on showing it.
+    void aRouterWithoutRemoteAccessIsNotSwitchedTo()
+    {
+        const QString unsupported = QStringLiteral("02:5A:7E:09:3B:6E");
+        EmulatedCloudState state = EmulatedCloud::demoState();
+        state.bindings.removeIf([](const auto& b) { return b.account != kAccount; });
+        installCloud(state);
+        m_env->setEnv("VESTARO_ROUTER_ADDRESS", "127.0.0.1:1");
+        QVERIFY(SQliteManage::sharedInstance().inserRouterInfoToSqilte(kLocalMac, std::nullopt, "admin", "admin"));
+        signInToCloud();
+        MainViewController* home = showHome();
+        QTRY_VERIFY(home->menuView() && loadingState(home->loaing()) == "hidden");
+        settle();
+        RouterDropdownMenuView* menu = home->menuView();
+        const RouterStatusModel& status = AppState::shared().routerStatus;
+        QCOMPARE(status.routerMac, std::optional(kLocalMac));
+        QVERIFY(status.isRouterLogin);
+        const RouterStatusModel before = status;
+        const QString title = menu->titleButton()->text();
+        QCOMPARE(title, QString("客厅路由"));
+        const QList<RouterModList> titles = menu->titles();
+        const auto rowOf = [&titles](const QString& mac) {
+            return int(
+                std::find_if(titles.cbegin(), titles.cend(), [&mac](const auto& e) { return e.MacAdd.text() == mac; })
+                - titles.cbegin());
+        };
+        const int managedRow = rowOf(kLocalMac);
+        const int refusedRow = rowOf(unsupported);
+        QVERIFY(refusedRow < titles.size());
+        const int indexBefore = menu->selectedIndex();
+        UsageAnalyticsClient::reset();
+        m_env->emulator().clearLog();
+
+        QTest::mouseClick(menu->onClickButton(), Qt::LeftButton);
+        Scheduler::shared().advance(1000);
+        QVERIFY(menu->isMenuShow());
+        tapRow(menu->tableView(), { 0, refusedRow });
+        Scheduler::shared().advance(1000);
+        QVERIFY(!menu->isMenuShow());
+        QVERIFY(ProgressHUD::current());
+        QCOMPARE(ProgressHUD::current()->style(), ProgressHUD::Style::Error);
+        QCOMPARE(ProgressHUD::current()->status(), QString("该固件版本的路由器不支持远程管控"));
+        saveScreenshot(m_window.get(), "MainViewController-no-remote-access");
+
+        QCOMPARE(status.routerMac, before.routerMac);
+        QCOMPARE(status.isRouterLogin, before.isRouterLogin);
+        QCOMPARE(int(status.routerRequsetType), int(before.routerRequsetType));
+        QCOMPARE(status.isRemote, before.isRemote);
+        QCOMPARE(status.routerRemoteIp, before.routerRemoteIp);
+        QVERIFY(!UsageAnalyticsClient::events().contains("REMOTE_CLIENT_CONN"));
+        QCOMPARE(menu->titleButton()->text(), title);
+        QCOMPARE(menu->selectedIndex(), indexBefore);
+        for (int row = 0; row < titles.size(); ++row) {
+            auto* cell = qobject_cast<RouterListTableViewCell*>(menu->tableView()->cellForRowAtIndexPath({ 0, row }));
+            QVERIFY(cell);
+            QCOMPARE(!cell->selectView()->isHidden(), row == managedRow);
+        }
+        QCOMPARE(loadingState(home->loaing()), QString("hidden"));
+        QVERIFY(home->topBkView()->isRouterLinked());
+        settle();
+        QCOMPARE(routerPages(), QStringList());
+
+        // The next list keeps it so, and the modules open for the router on show, still signed in.
+        Scheduler::shared().advance(MainViewController::RemoteListIntervalMs);
+        settle();
+        QCOMPARE(menu->titleButton()->text(), title);
+        home->ModuleViewItemClicked(100);
+        QVERIFY(!m_made.contains("ManageLoginViewController"));
+    }
+
+    // Nothing managed yet and the list's first router cannot be managed from here: it is not taken, the
+    // message says why and the page says the load failed rather than spin on.
+    void aFirstListedRouterWithoutRemoteAccessIsNotTaken()
+    {
+        const QString unsupported = QStringLiteral("02:5A:7E:09:3B:6E");
+        EmulatedCloudState state = EmulatedCloud::demoState();
+        state.bindings.removeIf([&](const auto& b) { return b.account == kAccount && b.mac != unsupported; });
+        installCloud(state);
+        m_env->setEnv("VESTARO_ROUTER_ADDRESS", "127.0.0.1:1");
+        signInToCloud();
+        MainViewController* home = showHome();
+        QTRY_VERIFY(home->menuView());
+        settle();
+        QCOMPARE(home->menuView()->titles().size(), 1);
+        QCOMPARE(AppState::shared().routerStatus.routerMac, std::nullopt);
+        QVERIFY(!UsageAnalyticsClient::events().contains("REMOTE_CLIENT_CONN"));
+        QCOMPARE(loadingState(home->loaing()), kFailureText);
+        QVERIFY(ProgressHUD::current());
+        QCOMPARE(ProgressHUD::current()->status(), QString("该固件版本的路由器不支持远程管控"));
+        const QStringList sent = routerPages();
+        QVERIFY2(std::none_of(sent.cbegin(), sent.cend(),
+                              [](const QString& page) { return EmulatedRouter::pages().contains(page + '?'); }),
+                 qPrintable(sent.join(' ')));
+    }
+
+    // ---- a router restarted outside the app ----------------------------------------------------------
+
+    // Signed in, then the router restarts and its sign-ins are gone. While its pages go unanswered the
+    // header shows the broken link; once it answers again, the next page signs in first with the kept
+    // password, or, when there is none the router takes, a module tap offers the admin login.
+    void aRestartedRouterIsSignedInAgain_data()
+    {
+        QTest::addColumn<QString>("restart"); // "down and up": pages refused, then answering;
+                                              // "sessions dropped": a page answers "ALREADYLOGIN" 0
+        QTest::addColumn<QString>("kept"); // the admin password on the phone: "kept", "refused" (changed on
+                                           // the router meanwhile), "none"
+        QTest::addColumn<QStringList>("loads"); // the device list opened once the router is back: how its
+                                                // loads ended (two: the second is a pull to refresh);
+                                                // none: the admin login opened instead
+        QTest::addColumn<QStringList>("pages"); // router pages sent meanwhile, in order
+        QTest::addColumn<bool>("adminLogin"); // the module tap after that offers the admin login
+        const QString list = QStringLiteral("devicelist.asp");
+        QTest::newRow("down and up, password kept")
+            << "down and up"
+            << "kept" << QStringList { "signed in" } << QStringList { "login.asp", list } << false;
+        QTest::newRow("down and up, password refused")
+            << "down and up"
+            << "refused" << QStringList { "not signed in" } << QStringList { "login.asp", list } << true;
+        QTest::newRow("down and up, no password kept") << "down and up"
+                                                       << "none" << QStringList() << QStringList() << true;
+        QTest::newRow("sessions dropped, password kept") << "sessions dropped"
+                                                         << "kept" << QStringList { "not signed in", "signed in" }
+                                                         << QStringList { list, "login.asp", list } << false;
+    }
+    void aRestartedRouterIsSignedInAgain()
+    {
+        QFETCH(QString, restart);
+        QFETCH(QString, kept);
+        QFETCH(QStringList, loads);
+        QFETCH(QStringList, pages);
+        QFETCH(bool, adminLogin);
+        const QString list = QStringLiteral("devicelist.asp");
+        std::weak_ptr<DeviceListStandIn> deviceList;
+        ScreenFactory::registerScreen(QStringLiteral("NetWorkManageViewController"), [&deviceList] {
+            auto screen = std::make_shared<DeviceListStandIn>();
+            deviceList = screen;
+            return screen;
+        });
+        m_router->setCapability("devicelist", true);
+        if (kept == "none")
+            m_router->signIn("127.0.0.1"); // an admin login whose password was not kept
+        else
+            QVERIFY(SQliteManage::sharedInstance().inserRouterInfoToSqilte(kLocalMac, std::nullopt, "admin", "admin"));
+        MainViewController* home = showHome();
+        QTRY_COMPARE(loadingState(home->loaing()), QString("hidden"));
+        settle();
+        RouterStatusModel& status = AppState::shared().routerStatus;
+        if (kept == "none")
+            status.isRouterLogin = true;
+        QVERIFY(status.isRouterLogin);
+        const auto tapDeviceList = [&] {
+            deviceList.reset();
+            m_made.clear();
+            QTest::mouseClick(home->moduleView()->cell(0), Qt::LeftButton);
+            Scheduler::shared().advance(SlideTransition::DurationMs);
+            settle();
+            return deviceList.lock();
+        };
+        const auto backHome = [&] {
+            m_nav->popToViewController(home, false);
+            settle();
+        };
+
+        EmulatorServer& server = m_env->emulator();
+        std::shared_ptr<DeviceListStandIn> screen;
+        if (restart == "down and up") {
+            m_router->setDown(true);
+            if (kept == "refused")
+                m_router->update([](EmulatedRouterState& s) { s.adminPassword = QStringLiteral("changed"); });
+            screen = tapDeviceList();
+            QVERIFY(screen);
+            QCOMPARE(screen->loads, QStringList { "failed" });
+            screen.reset();
+            backHome();
+            // Back home the header still finds the router silent: the phone-to-router link is broken.
+            QVERIFY(!home->topBkView()->isRouterLinked());
+            QCOMPARE(home->topBkView()->linkLine1()->imageName(), QString("fail_line_red"));
+            QCOMPARE(home->topBkView()->linkLine2()->imageName(), QString("fail_line_red"));
+            saveScreenshot(m_window.get(), "MainViewController-router-down");
+            m_router->setDown(false);
+            server.clearLog();
+            screen = tapDeviceList();
+        } else {
+            m_router->signOutAll();
+            auto first = std::make_shared<std::atomic<bool>>(true);
+            server.setHandler(list, [first, router = m_router->handler()](const EmulatorServer::Request& r) {
+                if (first->exchange(false))
+                    return EmulatorServer::Reply { 200, R"({"retClientInfo":{"ALREADYLOGIN":0}})", "text/html" };
+                return router(r);
+            });
+            server.clearLog();
+            screen = tapDeviceList();
+        }
+        if (loads.isEmpty()) {
+            QVERIFY(!screen);
+            QCOMPARE(m_made, QStringList { "ManageLoginViewController" });
+        } else {
+            QVERIFY(screen);
+            if (loads.size() > 1) {
+                screen->reload();
+                settle();
+            }
+            QCOMPARE(screen->loads, loads);
+        }
+        QCOMPARE(routerPages(), pages);
+        QCOMPARE(status.isRouterLogin, !adminLogin);
+
+        screen.reset();
+        backHome();
+        // The router answers: the header says so again.
+        QVERIFY(home->topBkView()->isRouterLinked());
+        QCOMPARE(home->topBkView()->linkLine1()->imageName(), QString("line_green"));
+        server.clearLog();
+        screen = tapDeviceList();
+        QCOMPARE(m_made.contains("ManageLoginViewController"), adminLogin);
+        QCOMPARE(bool(screen), !adminLogin);
+        QCOMPARE(routerPages(), adminLogin ? QStringList() : QStringList { list });
+    }
+
     void addressing_data()
     {
         QTest::addColumn<RouterModList>("entry");
         QTest::addColumn<int>("requestType");
         QTest::addColumn<bool>("isRemote");
         QTest::addColumn<QString>("remoteIp"); // "old", "-" (none), "<emu>", "<relay>"
-        QTest::addColumn<bool>("reload");
+        QTest::addColumn<bool>("reload"); // switched to and loaded; else refused, nothing changed
         const QString mac = QStringLiteral("02:00:00:00:00:BB");
         const QString local = QStringLiteral("127.0.0.1");
         QTest::newRow("type 1") << listed(mac, 1, "public") << 0 << false << "old" << true;
@@ -414,15 +675,15 @@ private Q_SLOTS:
         QTest::newRow("upnp") << listed(mac, 0, "upnp", local, "<port>") << 1 << true << "<emu>" << true;
         QTest::newRow("public") << listed(mac, 0, "public", local, "<port>") << 1 << true << "<emu>" << true;
         QTest::newRow("private") << listed(kRelayMac, 0, "private") << 1 << true << "<relay>" << true;
-        QTest::newRow("unsupport") << listed(mac, 0, "unsupport", local, "<port>") << 1 << true << "-" << false;
+        QTest::newRow("unsupport") << listed(mac, 0, "unsupport", local, "<port>") << 1 << true << "old" << false;
         QTest::newRow("other netType: no address, reloaded")
             << listed(mac, 0, "lan", local, "<port>") << 1 << true << "-" << true;
         QTest::newRow("private, MAC naming another host")
-            << listed("x@other.host", 0, "private") << 1 << true << "-" << false;
+            << listed("x@other.host", 0, "private") << 1 << true << "old" << false;
         QTest::newRow("public, address carrying a query")
-            << listed(mac, 0, "public", "a&url=x", "<port>") << 1 << true << "-" << false;
-        QTest::newRow("public, port 0") << listed(mac, 0, "public", local, "0") << 1 << true << "-" << false;
-        QTest::newRow("public, port 65536") << listed(mac, 0, "public", local, "65536") << 1 << true << "-" << false;
+            << listed(mac, 0, "public", "a&url=x", "<port>") << 1 << true << "old" << false;
+        QTest::newRow("public, port 0") << listed(mac, 0, "public", local, "0") << 1 << true << "old" << false;
+        QTest::newRow("public, port 65536") << listed(mac, 0, "public", local, "65536") << 1 << true << "old" << false;
     }
     void addressing()
     {
@@ -444,9 +705,10 @@ private Q_SLOTS:
         server.clearLog();
 
         home->loginRemoteRouter({ entry }, 0);
-        QCOMPARE(status.routerMac, std::optional(entry.MacAdd.text()));
-        QVERIFY(!status.isRouterLogin);
-        QCOMPARE(UsageAnalyticsClient::events(), QStringList { "REMOTE_CLIENT_CONN" });
+        // A router the app cannot reach from here is not switched to: the managed one stays, signed in.
+        QCOMPARE(status.routerMac, std::optional(reload ? entry.MacAdd.text() : kLocalMac));
+        QCOMPARE(status.isRouterLogin, !reload);
+        QCOMPARE(UsageAnalyticsClient::events(), reload ? QStringList { "REMOTE_CLIENT_CONN" } : QStringList());
         QCOMPARE(int(status.routerRequsetType), requestType);
         QCOMPARE(status.isRemote, isRemote);
         const std::optional<QString> expected = remoteIp == "old" ? std::optional(old)

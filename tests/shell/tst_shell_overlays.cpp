@@ -140,6 +140,79 @@ private Q_SLOTS:
         QCOMPARE(SQliteManage::sharedInstance().selectRouterMac(kLocalMac)->value("Binding").toString(), QString("1"));
     }
 
+    // The home loads again (a settings screen went home to refresh) and its automatic sign-in binds
+    // silently while the binding the user asked for is still out: the silent run's end neither answers
+    // the user nor frees the home; the user's own answer does both.
+    void aSilentBindingEndsWithoutAnsweringTheAskedOne()
+    {
+        MainViewController* home = homeToBind();
+        QVERIFY(home);
+        QVERIFY(SQliteManage::sharedInstance().inserRouterInfoToSqilte(kLocalMac, std::nullopt, "admin", "admin"));
+        hold(kAddPath, std::nullopt);
+        QTest::mouseClick(home->rightBtn(), Qt::LeftButton);
+        confirmNewestAlert();
+        QTRY_VERIFY(m_held->holding());
+
+        home->refreshViewController();
+        // The silent run's add is answered at once: the router is bound, the button goes.
+        QTRY_VERIFY(home->rightBtn()->isHidden());
+        QCOMPARE(m_env->emulator().requestsFor(kCloudPrefix + "device/checkBind").size(), 1);
+        QCOMPARE(m_env->emulator().requestsFor(kAddPath).size(), 2);
+        QVERIFY(home->isWriteOut());
+        QVERIFY(home->isBindingPrompt());
+        QVERIFY(!ProgressHUD::current());
+
+        m_held->release();
+        settle();
+        QVERIFY(ProgressHUD::current());
+        QCOMPARE(ProgressHUD::current()->status(), QString("绑定成功"));
+        QVERIFY(!home->isWriteOut());
+        QVERIFY(!home->isBindingPrompt());
+    }
+
+    // The binding alert asked about one router; another screen re-linked another one before "绑定":
+    // the answer binds nothing, neither the router asked about nor the one now managed.
+    void aBindingConfirmedForARouterLeftBehindSendsNothing()
+    {
+        MainViewController* home = homeToBind();
+        QVERIFY(home);
+        QTest::mouseClick(home->rightBtn(), Qt::LeftButton);
+        QCOMPARE(AlertView::visibleAlerts().size(), 1);
+        AppState::shared().routerStatus.routerMac = kRelayMac;
+        NotificationCenter::shared().post(QString(NotificationNames::Notifi_Active_Home));
+        settle();
+        m_env->emulator().clearLog();
+        confirmNewestAlert();
+        settle();
+        QVERIFY(m_env->emulator().requestsFor(kAddPath).isEmpty());
+        QVERIFY(m_env->emulator().requestsFor("OpenPorts.asp").isEmpty());
+        QVERIFY(!home->isWriteOut());
+        QVERIFY(!home->isBindingPrompt());
+    }
+
+    // Another screen moves the managed router while the binding is out (the bound-router screen
+    // re-links another one and sends the home "Notifi_Active_Home"): the binding's late answer ends
+    // the wait without a word about a router no longer on show.
+    void aBindingWhoseRouterMovedEndsWithItsAnswer()
+    {
+        MainViewController* home = homeToBind();
+        QVERIFY(home);
+        hold(kAddPath, std::nullopt);
+        QTest::mouseClick(home->rightBtn(), Qt::LeftButton);
+        confirmNewestAlert();
+        QTRY_VERIFY(m_held->holding());
+        AppState::shared().routerStatus.routerMac = kRelayMac;
+        NotificationCenter::shared().post(QString(NotificationNames::Notifi_Active_Home));
+        QVERIFY(home->isWriteOut());
+
+        m_held->release();
+        settle();
+        QVERIFY(!home->isWriteOut());
+        QVERIFY(!home->isBindingPrompt());
+        QVERIFY(!ProgressHUD::current() || ProgressHUD::current()->status() != "绑定成功");
+        QCOMPARE(SQliteManage::sharedInstance().selectRouterMac(kLocalMac)->value("Binding").toString(), QString("1"));
+    }
+
     // ---- the home's information series and another screen's overlay -----------------------------------
 
     // A screen opened over the home (a banner bypasses the information gate) puts up its loading

@@ -297,10 +297,13 @@ void TourDriver::setFault(Fault fault)
     QStringList paths = EmulatedRouter::pages();
     if (fault == Fault::SignedOut) {
         m_router.signOutAll();
-        // Each page's wrapper says the sign-in is gone.
+        // Each page's wrapper says the sign-in is gone, until the app signs in again.
         for (const QString& page : std::as_const(paths)) {
-            emulator.setHandler(page, [router = m_router.handler()](const EmulatorServer::Request& request) {
+            emulator.setHandler(page, [this, router = m_router.handler()](const EmulatorServer::Request& request) {
+                const bool signedIn = m_router.isSignedIn(request.remoteAddress);
                 EmulatorServer::Reply reply = router(request);
+                if (signedIn)
+                    return reply;
                 QJsonObject outer = QJsonDocument::fromJson(reply.body).object();
                 for (auto it = outer.begin(); it != outer.end(); ++it) {
                     QJsonObject inner = it.value().toObject();

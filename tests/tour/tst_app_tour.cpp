@@ -1,9 +1,14 @@
+#include "TableGestures.h"
 #include "TourDriver.h"
 #include "TourRoute.h"
 #include "platform/GuardedNetworkAccessManager.h"
 #include "platform/ReachabilityMonitor.h"
 #include "platform/Scheduler.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
+#include "shell/MainTopBkView.h"
+#include "shell/MainViewController.h"
 
 #include <QNetworkReply>
 #include <QtTest>
@@ -99,6 +104,66 @@ private Q_SLOTS:
         QVERIFY2(saves.contains("/MACConfig.asp") || saves.contains("/DeviceRename.asp"), qPrintable(saves.join(' ')));
     }
 
+    // A power cut restarts the router while the user is on its device list. While it is down a pull
+    // fails, and back home the header shows the router silent; once it is back, a pull on the device
+    // list signs in again with the password the phone kept from the admin login, and lists the devices.
+    void aRouterRestartedOutsideTheApp()
+    {
+        walk(tour::start());
+        if (!QTest::currentTestFailed())
+            walk(tour::fromHome().mid(0, 2));
+        if (QTest::currentTestFailed())
+            return;
+        const auto openDeviceList = [this] {
+            QAbstractButton* cell = m_tour->buttonNamed(QStringLiteral("module0"));
+            QVERIFY(cell);
+            m_tour->tap(cell);
+            QVERIFY(m_tour->settle());
+            QCOMPARE(m_tour->currentName(), QStringLiteral("NetWorkManageViewController"));
+        };
+        const auto pull = [this] {
+            const QList<TableView*> tables = m_tour->current()->view()->findChildren<TableView*>();
+            const auto shown
+                = std::find_if(tables.cbegin(), tables.cend(), [](TableView* t) { return t->isVisible(); });
+            QVERIFY(shown != tables.cend());
+            dragTable(*shown, 150);
+            QVERIFY(m_tour->settle(kFaultBudgetMs));
+        };
+        const auto home = [this] { return dynamic_cast<MainViewController*>(m_tour->current()); };
+        openDeviceList();
+        if (QTest::currentTestFailed())
+            return;
+
+        m_tour->router().setDown(true);
+        m_tour->clearMessages();
+        pull();
+        QVERIFY2(!m_tour->messages().isEmpty(), "the failed pull told nothing");
+        QVERIFY(m_tour->back() && m_tour->settle(kFaultBudgetMs));
+        QVERIFY(home());
+        QCOMPARE(home()->topBkView()->linkLine1()->imageName(), QStringLiteral("fail_line_red"));
+        m_tour->saveScreen(QStringLiteral("restart-router-down"));
+        openDeviceList();
+
+        m_tour->router().setDown(false);
+        m_tour->server().clearLog();
+        m_tour->clearMessages();
+        pull();
+        QStringList asked;
+        for (const EmulatorServer::Request& request : m_tour->server().requestLog()) {
+            if (EmulatedRouter::pages().contains(request.path.mid(1) + '?'))
+                asked << request.path.mid(1);
+        }
+        QVERIFY2(asked.size() >= 2 && asked.first() == "login.asp"
+                     && (asked.contains("devicelist.asp") || asked.contains("clientlist.asp")),
+                 qPrintable(asked.join(' ')));
+        QVERIFY(m_tour->showsText(QStringLiteral("小美的平板")));
+        const QStringList failures = m_tour->messages().filter(QRegularExpression("^(error|page):"));
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(", ")));
+        m_tour->saveScreen(QStringLiteral("restart-router-back"));
+        QVERIFY(m_tour->back() && m_tour->settle());
+        QCOMPARE(home()->topBkView()->linkLine1()->imageName(), QStringLiteral("line_green"));
+    }
+
     // Under each fault of the router and the cloud, every screen that loads from them tells the user once,
     // is left with nothing turning, and lets the user go back.
     void everyLoadTellsOnceUnderFaults_data()
@@ -165,8 +230,14 @@ private Q_SLOTS:
                 = where + QString("%1 messages [%2] after %3").arg(told.size()).arg(told.join(", "), asked.join(' '));
             // The one-key check leaves its rows and score alone for an answer of a lapsed sign-in: the
             // rows keep "待检测" and nothing is said.
+            // A screen whose first router page is a sign-in again (the app had found the sign-in lapsed
+            // before) loads as if nothing had happened, and says nothing either.
+            const auto firstRouterPage = std::find_if(asked.cbegin(), asked.cend(), [](const QString& path) {
+                return EmulatedRouter::pages().contains(path.mid(1) + '?');
+            });
             const bool quiet = fault == TourDriver::Fault::SignedOut
-                && visit.stop.screen == QLatin1String("OneKeyCheckViewController");
+                && (visit.stop.screen == QLatin1String("OneKeyCheckViewController")
+                    || (firstRouterPage != asked.cend() && *firstRouterPage == QLatin1String("/login.asp")));
             if (faulted && told.size() != (quiet ? 0 : 1))
                 wrong << count;
             if (landed != from) {

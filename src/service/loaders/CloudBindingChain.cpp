@@ -18,11 +18,18 @@ bool stillManaged(const std::optional<QString>& mac)
     return AppState::shared().routerStatus.routerMac == mac;
 }
 
-// The client, when it is still there and the reply is about the router it asked for.
+// The client, when it is still there and the reply is about the router it asked for. A client still
+// there for a router no longer managed hears that the run ended with it.
 std::shared_ptr<Client> reached(const std::weak_ptr<Client>& weak, const std::optional<QString>& mac)
 {
     auto client = weak.lock();
-    return client && stillManaged(mac) ? client : nullptr;
+    if (!client)
+        return nullptr;
+    if (!stillManaged(mac)) {
+        client->bindingEnded(End::RouterChanged);
+        return nullptr;
+    }
+    return client;
 }
 
 } // namespace

@@ -32,14 +32,17 @@
 // | its reply                         | "retAdd" retAdd 1: "Binding" "1" stored for the router named,  |
 // |                                   | then ended(Bound); otherwise ended(AddRefused)                  |
 // | its failure                       | ended(AddFailed)                                                |
+// | any reply, routerMac moved since  | ended(RouterChanged); an accepted add still stored              |
 //
 // clang-format on
 //
-// Each reply applies only to the router the chain was started for: when routerMac has moved to
-// another router since, the reply changes nothing in routerStatus and the chain ends without telling.
-// A client that is gone by the time a reply arrives (the home screen was popped) gets nothing, and the
-// chain ends there too. The store mark of an accepted add is written in either case, for the router
-// the add named: the cloud has bound it, whoever still listens.
+// A client hears the end of each run it started exactly once, however the run ended, so it can pass one
+// client per run and let go of whatever it held for it (a binding the user asked for holds the home's
+// taps). Each reply applies only to the router the run was started for: when routerMac has moved to
+// another router since, the reply changes nothing in routerStatus and the run ends with RouterChanged.
+// A client that is gone by the time a reply arrives (the home screen was popped, or it let the run go)
+// gets nothing, and the run ends there. The store mark of an accepted add is written in every case,
+// for the router the add named: the cloud has bound it, whoever still listens.
 class CloudBindingChain final
 {
 public:
@@ -51,6 +54,7 @@ public:
         Bound, // retAdd 1; the store already marks the router bound
         AddRefused, // retAdd other than 1, or a reply without it
         AddFailed, // the add request failed
+        RouterChanged, // routerMac moved to another router before a reply: nothing applied to routerStatus
     };
 
     class Client

@@ -2,6 +2,7 @@
 
 #include "service/net/NetWorkManage.h"
 #include "service/net/RouterReply.h"
+#include "service/net/RouterSession.h"
 #include "service/records/AppState.h"
 #include "service/records/router/RouterLoginResultModel.h"
 #include "service/store/SQliteManage.h"
@@ -58,8 +59,13 @@ void RouterAutoLoginChain::autoLoginRouter(const std::shared_ptr<Client>& client
             if (!client || !stillManaged(mac))
                 return;
             const auto record = RouterReply::record<RouterLoginResultModel>(reply);
-            if (!record || record->RESULT.text() != QLatin1String("OK"))
+            if (!record)
                 return;
+            if (record->RESULT.text() != QLatin1String("OK")) {
+                // The kept password no longer opens this router: the home offers the admin login.
+                RouterSession::storedPasswordRefused(*mac);
+                return;
+            }
             RouterStatusModel& status = AppState::shared().routerStatus;
             status.isRouterLogin = true;
             status.routerLastLinkMac = mac;
@@ -78,15 +84,5 @@ int RouterAutoLoginChain::firstLoginValue(const QJsonValue& reply)
 
 std::optional<std::pair<QString, QString>> RouterAutoLoginChain::storedCredentials(const QString& mac)
 {
-    SQliteManage& store = SQliteManage::sharedInstance();
-    if (!store.isExistByRouterMac(mac))
-        return std::nullopt;
-    const std::optional<QVariantMap> row = store.selectRouterMac(mac);
-    if (!row)
-        return std::nullopt;
-    const QVariant name = row->value(QStringLiteral("routerName"));
-    const QVariant password = row->value(QStringLiteral("routerPassWord"));
-    if (name.isNull() || password.isNull())
-        return std::nullopt;
-    return std::pair(name.toString(), password.toString());
+    return RouterSession::storedCredentials(mac);
 }

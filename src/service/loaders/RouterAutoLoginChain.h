@@ -23,7 +23,8 @@
 // |                       | password that no longer opens); else "login.asp?" with "username" = the   |
 // |                       | name and "password" = Base64 of the password                               |
 // | its reply             | "retLoginresult" RESULT "OK": isRouterLogin YES, routerLastLinkMac =       |
-// |                       | routerMac; signedIn(). Anything else: nothing                              |
+// |                       | routerMac; signedIn(). Another RESULT: the kept password is refused        |
+// |                       | (RouterSession). No record: nothing                                        |
 // | its failure           | nothing                                                                    |
 //
 // clang-format on
@@ -54,7 +55,6 @@ public:
 
     // "FirstLogin" of a reply as an integer; 0 when the reply does not carry it.
     static int firstLoginValue(const QJsonValue& reply);
-    // The stored admin name and password of a router, as the store opens them; nothing without a row
-    // or when either is missing.
+    // The stored admin name and password of a router (RouterSession::storedCredentials).
     static std::optional<std::pair<QString, QString>> storedCredentials(const QString& mac);
 };

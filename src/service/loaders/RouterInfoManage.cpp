@@ -48,14 +48,17 @@ void RouterInfoManage::requestForRouterInfoStatus()
     m_isLoadingRequestFinish = false;
     m_isLoadingRequestSuccess = false;
     const std::weak_ptr<RouterInfoManage> weak = weak_from_this();
+    const std::optional<QString> mac = AppState::shared().routerStatus.routerMac;
     NetWorkManage::sharedClient().RouterStatusByGetHttpWithParams(
         std::nullopt,
-        [weak](const QJsonValue& reply) {
+        [weak, mac](const QJsonValue& reply) {
             const auto self = weak.lock();
             if (!self)
                 return;
             const ReplyOutcome<RouterModel> outcome = RouterReply::outcome<RouterModel>(reply, RouterReply::anyRecord);
-            if (outcome.accepted())
+            // The information of a router no longer managed (the user switched meanwhile) would put its
+            // MAC back into routerStatus: none came for the router now managed.
+            if (outcome.accepted() && AppState::shared().routerStatus.routerMac == mac)
                 self->loaded(*outcome.record);
             else
                 self->failed();

@@ -22,6 +22,8 @@
 // | reply without it      | finished YES, success NO; routerInfo and routerStatus untouched;      |
 // |                       | RouterInfoResultByFailure                                             |
 // | request fails         | the same as a reply without retSysInfo                                |
+// | reply, routerMac moved| the same: the information is about a router no longer managed         |
+// |   since the start     |                                                                       |
 //
 // clang-format on
 //

@@ -148,6 +148,11 @@ std::optional<QString> RouterListTool::remoteAddress(const RouterModList& entry)
     return std::nullopt;
 }
 
+bool RouterListTool::isManageable(const RouterModList& entry)
+{
+    return entry.type == 1 || entry.type == 2 || remoteAddress(entry) || !isListedNetType(entry.netType.text());
+}
+
 bool RouterListTool::linkRouter(const RouterModList& entry, bool setRequestType)
 {
     RouterStatusModel& status = AppState::shared().routerStatus;

@@ -57,6 +57,10 @@ public:
     // One of the netTypes the cloud gives: "upnp", "public", "private", "unsupport" (exact text). A
     // router of such a type that linkRouter() left without an address has no remote access.
     static bool isListedNetType(const QString& netType);
+    // Whether the app can manage the entry from here: the phone's own router, one with a remote address,
+    // or one of a netType the cloud does not list (linked without an address). Decided before anything
+    // is pointed at it.
+    static bool isManageable(const RouterModList& entry);
 
 private:
     RouterListTool() = default;

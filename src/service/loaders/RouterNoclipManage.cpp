@@ -2,6 +2,7 @@
 
 #include "RouterLocalChain.h"
 #include "service/net/NetWorkManage.h"
+#include "service/records/AppState.h"
 
 namespace {
 
@@ -29,11 +30,13 @@ void RouterNoclipManage::reset()
 void RouterNoclipManage::startCheckRouterNoclip()
 {
     const std::weak_ptr<RouterNoclipManage> weak = weak_from_this();
+    const std::optional<QString> mac = AppState::shared().routerStatus.routerMac;
     NetWorkManage::sharedClient().RoutergCheckWirelessParameter(
         std::nullopt,
-        [weak](const QJsonValue& reply) {
+        [weak, mac](const QJsonValue& reply) {
             const auto self = weak.lock();
-            if (!self)
+            // The mode of a router no longer managed (the user switched meanwhile) is not the new one's.
+            if (!self || AppState::shared().routerStatus.routerMac != mac)
                 return;
             const std::optional<WirelessParamModel> record = RouterLocalChain::probeRecord(reply);
             if (!record)

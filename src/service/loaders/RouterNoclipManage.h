@@ -15,7 +15,8 @@ public:
     static void reset();
 
     // Sets routerCrossOpen and isSuportCross from the probe and then tells the delegate; a failed
-    // probe, or a reply without wireless settings, changes nothing and tells nobody.
+    // probe, a reply without wireless settings, or one that comes after routerMac moved to another
+    // router, changes nothing and tells nobody.
     void startCheckRouterNoclip();
 
     RouterNoclipDelegate* delegate() const { return m_delegate.get(); }

@@ -207,33 +207,62 @@ private Q_SLOTS:
         QVERIFY(gone.expired());
     }
 
-    // The cloud bound the router; whoever listens by then, the store knows it.
+    // The cloud bound the router; with nobody listening by then, the store knows it all the same.
     void anAcceptedAddIsStoredWithoutItsClient()
     {
         signInToCloud();
         CloudBindingChain::cloudAddRouteByRequestNetwork(m_recorder);
-        auto recorder = m_recorder;
+        const std::weak_ptr<Recorder> gone = m_recorder;
         m_recorder.reset();
         AppState::shared().routerStatus.routerMac = QStringLiteral("02:00:00:00:00:BB");
         QTRY_VERIFY(allRequestsAnswered());
-        QVERIFY(recorder->ends.isEmpty());
+        QVERIFY(gone.expired());
         QCOMPARE(SQliteManage::sharedInstance().selectRouterMac(kMac)->value("Binding").toString(), QString("1"));
         QVERIFY(!SQliteManage::sharedInstance().isExistByRouterMac("02:00:00:00:00:BB"));
     }
 
-    // The user switched routers while the port was being opened: the new router's flag stays.
-    void aPortReplyForARouterNoLongerManagedAppliesNothing()
+    // The user switched routers while a step was out: its reply applies nothing to the new router, and
+    // the run tells its client it ended, once (an add the cloud accepted is still stored, for the router
+    // it named).
+    void aRouterChangedMidChainEndsTheRun_data()
     {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QString>("binding"); // the store's mark of the router left behind
+        QTest::newRow("check") << "check"
+                               << "devicecheckBind"
+                               << "-1";
+        QTest::newRow("port") << "port"
+                              << "OpenPorts.asp"
+                              << "-1";
+        QTest::newRow("add") << "add"
+                             << "deviceadd"
+                             << "1";
+    }
+    void aRouterChangedMidChainEndsTheRun()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, sent);
+        QFETCH(QString, binding);
+        unbindInCloud();
+        signInToCloud();
         signInToRouter();
         m_env->emulator().clearLog();
         RouterStatusModel& status = AppState::shared().routerStatus;
         status.openProts = 2;
-        CloudBindingChain::openCloudPortByNetWork(m_recorder);
+        if (step == "check")
+            CloudBindingChain::cloudCheckBindingByRequestNetwork(m_recorder);
+        else if (step == "port")
+            CloudBindingChain::openCloudPortByNetWork(m_recorder);
+        else
+            CloudBindingChain::cloudAddRouteByRequestNetwork(m_recorder);
         status.routerMac = QStringLiteral("02:00:00:00:00:BB");
         QTRY_VERIFY(allRequestsAnswered());
-        QCOMPARE(chainRequests(m_env->emulator()), QStringList { "OpenPorts.asp" });
+        QCOMPARE(chainRequests(m_env->emulator()), QStringList { sent });
+        QCOMPARE(m_recorder->ends, QList<End> { End::RouterChanged });
         QCOMPARE(status.openProts, 2);
-        QVERIFY(m_recorder->ends.isEmpty());
+        QCOMPARE(SQliteManage::sharedInstance().selectRouterMac(kMac)->value("Binding").toString(), binding);
+        QVERIFY(!SQliteManage::sharedInstance().isExistByRouterMac("02:00:00:00:00:BB"));
     }
 
 private:

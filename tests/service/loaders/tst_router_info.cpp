@@ -273,6 +273,26 @@ private Q_SLOTS:
         QCOMPARE(UsageAnalyticsClient::events().size(), 1); // the good load's only
     }
 
+    // The user switched routers while the information was out: the old router's answer puts nothing
+    // into routerStatus (its MAC least of all) and counts as no information.
+    void anAnswerAboutARouterNoLongerManaged()
+    {
+        RouterInfoManage& loader = RouterInfoManage::sharedClient();
+        Recorder recorder;
+        loader.setDelegate(&recorder);
+        RouterStatusModel& status = AppState::shared().routerStatus;
+        status.routerMac = demoFields["routerMac"].toString();
+        loader.requestForRouterInfoStatus();
+        status.routerMac = QStringLiteral("02:00:00:00:00:BB");
+        QTRY_COMPARE(recorder.failure, 1);
+        QCOMPARE(recorder.success, 0);
+        QCOMPARE(status.routerMac, std::optional<QString>("02:00:00:00:00:BB"));
+        QCOMPARE(status.routerModel, std::nullopt);
+        QVERIFY(!loader.routerInfo());
+        QVERIFY(loader.isLoadingRequestFinish());
+        QVERIFY(!loader.isLoadingRequestSuccess());
+    }
+
     void secondLoadClearsFlagsAtOnce()
     {
         RouterInfoManage& loader = RouterInfoManage::sharedClient();

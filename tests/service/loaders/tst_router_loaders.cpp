@@ -568,6 +568,8 @@ private Q_SLOTS:
         QTest::newRow("absent") << "absent" << true << false << "kept";
         QTest::newRow("no retWlanInfo") << "no wrapper" << false << true << "kept";
         QTest::newRow("request fails") << "HTTP 500" << false << true << "kept";
+        // The user switched routers while the probe was out: the old router's mode is not the new one's.
+        QTest::newRow("ON, another router managed meanwhile") << "ON, switched" << false << true << "kept";
     }
     void signalEnhancementReRead()
     {
@@ -576,8 +578,8 @@ private Q_SLOTS:
         QFETCH(bool, isSuportCross);
         QFETCH(QString, routerCrossOpen);
         EmulatorServer& server = m_env->emulator();
-        if (reply == "ON" || reply == "OFF")
-            m_router->update([on = reply == "ON"](EmulatedRouterState& s) { s.signalEnhancement = on; });
+        if (reply.startsWith("ON") || reply == "OFF")
+            m_router->update([on = reply != "OFF"](EmulatedRouterState& s) { s.signalEnhancement = on; });
         else if (reply == "absent")
             m_router->setCapability("WIFISignalEnhancement", false);
         else if (reply == "no wrapper")
@@ -594,6 +596,8 @@ private Q_SLOTS:
         RouterNoclipManage& noclip = RouterNoclipManage::sharedClient();
         noclip.setDelegate(&recorder);
         noclip.startCheckRouterNoclip();
+        if (reply.endsWith("switched"))
+            status.routerMac = QStringLiteral("02:00:00:00:00:BB");
         QVERIFY(waitForReplies(1));
         QCOMPARE(recorder.noclip, reported ? 1 : 0);
         QCOMPARE(status.isSuportCross, isSuportCross);

@@ -1,0 +1,243 @@
+#include "RouterSession.h"
+
+#include "platform/NotificationCenter.h"
+#include "service/NotificationNames.h"
+#include "service/net/NetWorkManage.h"
+#include "service/net/RouterReply.h"
+#include "service/records/AppState.h"
+#include "service/records/router/RouterLoginResultModel.h"
+#include "service/store/SQliteManage.h"
+#include "service/util/StaticTool.h"
+
+#include <QJsonObject>
+#include <QList>
+
+namespace {
+
+const QString kLoginPage = QStringLiteral("login.asp?");
+
+struct SessionState
+{
+    // Replies to a sign-in sent before a reset are not this state's.
+    quint64 generation = 0;
+    // A router gave no answer and has not answered since: this one.
+    bool unreachable = false;
+    std::optional<QString> unreachableMac;
+    // What the last "Notifi_RouterReachability" said.
+    bool postedReachable = true;
+    // Sign in before the next page that needs it, to this router.
+    std::optional<QString> dueMac;
+    // This router refused the kept password.
+    std::optional<QString> refusedMac;
+    bool signingIn = false;
+    QList<std::function<void()>> waiting;
+};
+
+SessionState& session()
+{
+    static SessionState state;
+    return state;
+}
+
+const std::optional<QString>& managedMac()
+{
+    return AppState::shared().routerStatus.routerMac;
+}
+
+// The first member of the reply that is an object: the page's wrapper.
+std::optional<QJsonObject> wrapperOf(const QJsonValue& reply)
+{
+    if (!reply.isObject())
+        return std::nullopt;
+    const QJsonObject object = reply.toObject();
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        if (it.value().isObject())
+            return it.value().toObject();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void RouterSession::reset()
+{
+    SessionState& s = session();
+    const quint64 generation = s.generation + 1;
+    s = SessionState();
+    s.generation = generation;
+}
+
+bool RouterSession::needsSignIn(const QString& page, const std::optional<QString>& query)
+{
+    for (const char* open :
+         { "alreadylogin.asp?", "FirstLogin.asp?", "login.asp?", "parameterlist.asp?", "loginstatus.asp?" }) {
+        if (page == QLatin1String(open))
+            return false;
+    }
+    // The capability probe; its "set" changes the Wi-Fi and needs the sign-in like any write.
+    return !(page == QLatin1String("wirelesssetup.asp?") && query && query->startsWith(QLatin1String("action=get")));
+}
+
+void RouterSession::sendSignedIn(bool signInNeeded, std::function<void()> send)
+{
+    SessionState& s = session();
+    const std::optional<QString> mac = managedMac();
+    if (!signInNeeded || !mac || !isSignInDue() || !canSignInAgain()) {
+        send();
+        return;
+    }
+    s.waiting.append(std::move(send));
+    if (s.signingIn)
+        return;
+    s.signingIn = true;
+    const auto credentials = storedCredentials(*mac);
+    const QueryParams params { { QStringLiteral("username"), credentials->first },
+                               { QStringLiteral("password"), StaticTool::encodeBase64String(credentials->second) } };
+    const quint64 generation = s.generation;
+    const QString router = *mac;
+    NetWorkManage::sharedClient().RouterLoginByGetHttpWithParams(
+        params,
+        [router, generation](const QJsonValue& reply) {
+            if (generation != session().generation)
+                return;
+            const auto record = RouterReply::record<RouterLoginResultModel>(reply);
+            signInAnswered(router, record && record->RESULT.text() == QLatin1String("OK"));
+        },
+        [router, generation](const std::optional<HttpTool::Error>&) {
+            if (generation == session().generation)
+                signInAnswered(router, std::nullopt);
+        });
+}
+
+void RouterSession::signInAnswered(const QString& mac, std::optional<bool> accepted)
+{
+    SessionState& s = session();
+    s.signingIn = false;
+    if (accepted) {
+        if (*accepted) {
+            RouterStatusModel& status = AppState::shared().routerStatus;
+            if (status.routerMac == mac) {
+                status.isRouterLogin = true;
+                status.routerLastLinkMac = mac;
+            }
+        } else {
+            s.refusedMac = mac;
+        }
+        if (s.dueMac == mac)
+            s.dueMac.reset();
+    }
+    // No answer: still due; the pages go all the same and meet the router as it is.
+    const QList<std::function<void()>> waiting = std::exchange(s.waiting, {});
+    for (const std::function<void()>& send : waiting)
+        send();
+}
+
+void RouterSession::answered(bool signInNeeded, const QString& page, const std::optional<QString>& mac,
+                             const QJsonValue& reply)
+{
+    if (managedMac() != mac)
+        return;
+    setReachable(true, mac);
+    SessionState& s = session();
+    if (page == kLoginPage) {
+        const auto record = RouterReply::record<RouterLoginResultModel>(reply);
+        if (record && record->RESULT.text() == QLatin1String("OK")) {
+            if (s.dueMac == mac)
+                s.dueMac.reset();
+            if (s.refusedMac == mac)
+                s.refusedMac.reset();
+        }
+        return;
+    }
+    if (!signInNeeded)
+        return;
+    const std::optional<QJsonObject> wrapper = wrapperOf(reply);
+    if (wrapper && RouterReply::hasSignInMember(*wrapper) && !RouterReply::isSignedIn(*wrapper))
+        lapse(mac);
+}
+
+void RouterSession::failed(const std::optional<QString>& mac, const std::optional<HttpTool::Error>& error)
+{
+    if (managedMac() != mac)
+        return;
+    // A reply that did not decode, or an HTTP error, is still an answer.
+    const bool noAnswer = error && error->httpStatus == 0;
+    setReachable(!noAnswer, mac);
+    if (noAnswer)
+        lapse(mac);
+}
+
+void RouterSession::lapse(const std::optional<QString>& mac)
+{
+    RouterStatusModel& status = AppState::shared().routerStatus;
+    if (!status.isRouterLogin)
+        return;
+    status.isRouterLogin = false;
+    session().dueMac = mac;
+}
+
+void RouterSession::setReachable(bool reachable, const std::optional<QString>& mac)
+{
+    SessionState& s = session();
+    if (!reachable) {
+        s.unreachable = true;
+        s.unreachableMac = mac;
+    } else if (s.unreachableMac == mac) {
+        s.unreachable = false;
+    }
+    // Told against what was last said: the managed router may have changed since.
+    const bool now = isReachable();
+    if (now != s.postedReachable) {
+        s.postedReachable = now;
+        NotificationCenter::shared().post(QString(NotificationNames::Notifi_RouterReachability), now);
+    }
+}
+
+bool RouterSession::isReachable()
+{
+    const SessionState& s = session();
+    return !(s.unreachable && s.unreachableMac == managedMac());
+}
+
+bool RouterSession::canSignInAgain()
+{
+    const RouterStatusModel& status = AppState::shared().routerStatus;
+    if (!status.routerMac || status.isFristLogin || session().refusedMac == status.routerMac)
+        return false;
+    return storedCredentials(*status.routerMac).has_value();
+}
+
+void RouterSession::requireSignIn()
+{
+    if (const std::optional<QString>& mac = managedMac())
+        session().dueMac = mac;
+}
+
+bool RouterSession::isSignInDue()
+{
+    const std::optional<QString>& mac = managedMac();
+    return mac && session().dueMac == mac;
+}
+
+void RouterSession::storedPasswordRefused(const QString& mac)
+{
+    SessionState& s = session();
+    s.refusedMac = mac;
+    if (s.dueMac == mac)
+        s.dueMac.reset();
+}
+
+std::optional<std::pair<QString, QString>> RouterSession::storedCredentials(const QString& mac)
+{
+    SQliteManage& store = SQliteManage::sharedInstance();
+    if (!store.isExistByRouterMac(mac))
+        return std::nullopt;
+    const std::optional<QVariantMap> row = store.selectRouterMac(mac);
+    if (!row)
+        return std::nullopt;
+    const QVariant name = row->value(QStringLiteral("routerName"));
+    const QVariant password = row->value(QStringLiteral("routerPassWord"));
+    if (name.isNull() || password.isNull())
+        return std::nullopt;
+    return std::pair(name.toString(), password.toString());
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "service/net/HttpTool.h"
+
+#include <QJsonValue>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+// What the app knows, between two requests, of the managed router: whether it answers, and whether the
+// app's administrator sign-in on it still holds. A router restarted outside the app (a power cut) comes
+// back with its sign-ins gone; every router page request tells this class how it ended (NetWorkManage
+// does), so the app notices and signs in again rather than fail on every page until it restarts.
+// clang-format off
+//
+// | how a router page request ended                              | what follows                           |
+// |--------------------------------------------------------------|----------------------------------------|
+// | no HTTP answer at all (refused, dropped, timed out)          | unreachable; the sign-in lapses        |
+// | any HTTP answer                                              | reachable                              |
+// | a page that needs the sign-in answers with "ALREADYLOGIN"    | the sign-in lapses                     |
+// |   other than 1 in its wrapper                                |                                        |
+// | "login.asp" answers "RESULT" "OK"                            | signed in: nothing due, nothing refused|
+//
+// clang-format on
+//
+// A lapse clears isRouterLogin. When the app was signed in until then, a sign-in becomes due: the next
+// page that needs one first sends "login.asp" with the administrator name and password the phone keeps
+// for the router (as the home screen's automatic sign-in does), and every page asked for meanwhile waits
+// for that one sign-in, then goes whatever its answer. "OK": isRouterLogin YES again. Any other answer:
+// the kept password no longer opens the router, and canSignInAgain() says so until a sign-in succeeds.
+// No answer: still due. Without a kept password the pages go as they are; the home screen then offers
+// the admin login (canSignInAgain()).
+//
+// The pages every client may read (the capability probe, the sign-in status, the first-login state, the
+// sign-in itself, the system information and the reachability check) need no sign-in and show none.
+// Answers about a router other than the managed one (the user switched meanwhile) change nothing. A
+// change of reachability is posted as "Notifi_RouterReachability" with the new state as a bool.
+class RouterSession final
+{
+public:
+    RouterSession() = delete;
+    // Forgets everything (tests); pages waiting for a sign-in are dropped.
+    static void reset();
+
+    // --- The transport's side.
+    // Whether the page (with its query, before any envelope) needs the administrator sign-in.
+    static bool needsSignIn(const QString& page, const std::optional<QString>& query);
+    // Runs send now, or once the sign-in that is due has been tried.
+    static void sendSignedIn(bool signInNeeded, std::function<void()> send);
+    // How a request sent to the router mac ended.
+    static void answered(bool signInNeeded, const QString& page, const std::optional<QString>& mac,
+                         const QJsonValue& reply);
+    static void failed(const std::optional<QString>& mac, const std::optional<HttpTool::Error>& error);
+
+    // --- The app's side.
+    // The managed router answered the last request sent to it (or none has failed yet).
+    static bool isReachable();
+    // The phone keeps an administrator name and password for the managed router, and the router has not
+    // refused them since they last opened it.
+    static bool canSignInAgain();
+    // The next page that needs the sign-in signs in first, when canSignInAgain().
+    static void requireSignIn();
+    static bool isSignInDue();
+    // The router refused the kept password (the automatic sign-in found so).
+    static void storedPasswordRefused(const QString& mac);
+
+    // The name and password the store keeps for a router, as it opens them; nothing without a row or
+    // when either is missing.
+    static std::optional<std::pair<QString, QString>> storedCredentials(const QString& mac);
+
+private:
+    static void lapse(const std::optional<QString>& mac);
+    static void setReachable(bool reachable, const std::optional<QString>& mac);
+    static void signInAnswered(const QString& mac, std::optional<bool> accepted);
+};
