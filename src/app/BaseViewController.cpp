@@ -10,12 +10,9 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SystemFont.h"
+#include "platform/ui/TapGuard.h"
 #include "platform/ui/Window.h"
 #include "platform/vendor/UsageAnalyticsClient.h"
-
-#include <QCoreApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
 
 #include <utility>
 
@@ -48,6 +45,7 @@ QColor BaseViewController::themeOrange()
 }
 
 BaseViewController::BaseViewController() = default;
+BaseViewController::~BaseViewController() = default;
 
 void BaseViewController::viewWillAppear(bool animated)
 {
@@ -274,9 +272,17 @@ BaseViewController::WriteToken BaseViewController::beginWrite()
     if (m_writesOut > 0)
         return nullptr;
     ++m_writesOut;
-    m_droppedButtons = {};
-    if (QCoreApplication* app = QCoreApplication::instance())
-        app->installEventFilter(this);
+    if (!m_writeGuard) {
+        m_writeGuard = std::make_unique<TapGuard>(
+            [this](const QWidget* widget) {
+                const auto within
+                    = [widget](const QWidget* area) { return area && (widget == area || area->isAncestorOf(widget)); };
+                const BarButtonItem* right = navigationItem()->rightBarButtonItem();
+                return isViewLoaded() && (within(view()) || within(right ? right->customView() : nullptr));
+            },
+            TapGuard::Keys::Drop);
+    }
+    m_writeGuard->setOn(true);
     const QPointer<BaseViewController> self(this);
     // A token of its own: made from this screen, it would meddle with the screen's shared ownership.
     return WriteToken(new char(0), [self](char* token) {
@@ -290,45 +296,5 @@ void BaseViewController::endWrite()
 {
     if (m_writesOut == 0 || --m_writesOut > 0)
         return;
-    if (QCoreApplication* app = QCoreApplication::instance())
-        app->removeEventFilter(this);
-}
-
-bool BaseViewController::eventFilter(QObject* watched, QEvent* event)
-{
-    if (m_writesOut > 0 && dropsInput(watched, event))
-        return true;
-    return ViewController::eventFilter(watched, event);
-}
-
-bool BaseViewController::dropsInput(QObject* watched, QEvent* event)
-{
-    if (!watched->isWidgetType() || !isViewLoaded())
-        return false;
-    const auto* widget = static_cast<QWidget*>(watched);
-    QWidget* screen = view();
-    const BarButtonItem* right = navigationItem()->rightBarButtonItem();
-    QWidget* rightButton = right ? right->customView() : nullptr;
-    const auto within
-        = [widget](const QWidget* area) { return area && (widget == area || area->isAncestorOf(widget)); };
-    if (!within(screen) && !within(rightButton))
-        return false;
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        m_droppedButtons |= static_cast<QMouseEvent*>(event)->button();
-        return true;
-    case QEvent::MouseButtonRelease: {
-        const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
-        if (!(m_droppedButtons & button))
-            return false;
-        m_droppedButtons &= ~button;
-        return true;
-    }
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-        return true;
-    default:
-        return false;
-    }
+    m_writeGuard->setOn(false);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 class AttachedProgressHUD;
+class TapGuard;
 class Button;
 class QEvent;
 class QObject;
@@ -47,6 +48,7 @@ public:
     static QColor themeOrange();
 
     BaseViewController();
+    ~BaseViewController() override;
 
     // How the screen was shown: 1 presented modally, 2 to be left for the root of the stack, any other
     // value pushed one level. Decides what back() does.
@@ -110,7 +112,6 @@ protected:
     void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     void didLeaveStack() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     enum class BarStyle { None, Orange, White };
@@ -120,14 +121,13 @@ private:
     void setRightButton(Button* button, BarStyle drawnFor);
     void applyBarStyle(BarStyle style);
     void endWrite();
-    bool dropsInput(QObject* watched, QEvent* event);
 
     int m_fromType = 0;
     BarStyle m_barStyle = BarStyle::None; // chosen by the screen
     BarStyle m_buttonsDrawnFor = BarStyle::None; // the bar its standard buttons show on
     int m_writesOut = 0;
-    // Buttons whose press was dropped while a write was out: their releases go too.
-    Qt::MouseButtons m_droppedButtons;
+    // Drops the taps and keys on the view and the right button while a write is out.
+    std::unique_ptr<TapGuard> m_writeGuard;
     // Hosts this screen has put a loading overlay on.
     QList<QPointer<QWidget>> m_overlayHosts;
     QList<QPointer<AttachedProgressHUD>> m_attached;

@@ -2,13 +2,14 @@
 
 #include "NavigationBar.h"
 #include "SlideTransition.h"
+#include "TapGuard.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QEvent>
-#include <QMouseEvent>
 
 NavigationController::NavigationController(std::shared_ptr<ViewController> rootViewController)
+    : m_tapGuard(std::make_unique<TapGuard>(
+        [this](const QWidget* widget) { return m_view && (widget == m_view.data() || m_view->isAncestorOf(widget)); }))
 {
     if (rootViewController) {
         rootViewController->m_navigationController = this;
@@ -27,7 +28,7 @@ NavigationController::~NavigationController()
         screens += step.leaving;
     m_queue.clear();
     m_sliding.reset();
-    setDroppingTaps(false);
+    m_tapGuard->setOn(false);
     // A stack that goes takes its screens off with it.
     for (const auto& controller : std::as_const(m_stack))
         controller->leaveStack();
@@ -124,46 +125,7 @@ bool NavigationController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_view.data() && event->type() == QEvent::Resize)
         layoutViews();
-    if (dropsTap(watched, event))
-        return true;
     return ViewController::eventFilter(watched, event);
-}
-
-void NavigationController::setDroppingTaps(bool dropping)
-{
-    if (dropping == m_droppingTaps || !QCoreApplication::instance())
-        return;
-    m_droppingTaps = dropping;
-    m_droppedButtons = {};
-    // Installed last, so this filter sees each press before the tap recognizers' filters do.
-    if (dropping)
-        QCoreApplication::instance()->installEventFilter(this);
-    else
-        QCoreApplication::instance()->removeEventFilter(this);
-}
-
-bool NavigationController::dropsTap(QObject* watched, QEvent* event)
-{
-    if (!m_droppingTaps || !m_view || !watched->isWidgetType())
-        return false;
-    const auto* widget = static_cast<QWidget*>(watched);
-    if (widget != m_view.data() && !m_view->isAncestorOf(widget))
-        return false;
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        m_droppedButtons |= static_cast<QMouseEvent*>(event)->button();
-        return true;
-    case QEvent::MouseButtonRelease: {
-        const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
-        if (!(m_droppedButtons & button))
-            return false;
-        m_droppedButtons &= ~button;
-        return true;
-    }
-    default:
-        return false;
-    }
 }
 
 void NavigationController::didLeaveStack()
@@ -307,7 +269,7 @@ void NavigationController::run(Transition step)
     m_sliding = std::move(running);
     SlideTransition::retire(m_slide);
     m_slide = std::make_unique<SlideTransition>(moves, [this] { completeTransition(std::move(m_sliding)); });
-    setDroppingTaps(true);
+    m_tapGuard->setOn(true);
     m_slide->start();
 }
 
@@ -331,7 +293,7 @@ void NavigationController::completeTransition(std::unique_ptr<Transition> done)
     for (const auto& gone : std::as_const(done->leaving))
         detach(gone);
     m_changing = false;
-    setDroppingTaps(false);
+    m_tapGuard->setOn(false);
     layoutViews();
     // Lets go of the popped screens, unless someone else still holds them.
     done.reset();

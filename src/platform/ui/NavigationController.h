@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class TapGuard;
+
 class NavigationBar;
 class SlideTransition;
 
@@ -68,9 +70,6 @@ private:
     void run(Transition step);
     void completeTransition(std::unique_ptr<Transition> done);
     void detach(const std::shared_ptr<ViewController>& controller);
-    // The taps dropped while a slide runs (see the class comment).
-    void setDroppingTaps(bool dropping);
-    bool dropsTap(QObject* watched, QEvent* event);
     QRect contentFrame() const;
     void layoutViews();
 
@@ -84,7 +83,6 @@ private:
     bool m_changing = false;
     // The transition whose slide is running.
     std::unique_ptr<Transition> m_sliding;
-    bool m_droppingTaps = false;
-    // Buttons whose press was dropped: their releases go too.
-    Qt::MouseButtons m_droppedButtons;
+    // Drops the taps on the stack while a slide runs (see the class comment).
+    std::unique_ptr<TapGuard> m_tapGuard;
 };

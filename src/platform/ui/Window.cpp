@@ -2,13 +2,13 @@
 
 #include "NavigationController.h"
 #include "SlideTransition.h"
+#include "TapGuard.h"
 #include "ViewController.h"
 #include "platform/AppConfig.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEvent>
-#include <QMouseEvent>
 #include <QVariant>
 
 #include <algorithm>
@@ -39,6 +39,7 @@ void takeOutOfWindow(QWidget* view, Window* window)
 } // namespace
 
 Window::Window(const QSize& size)
+    : m_tapGuard(std::make_unique<TapGuard>([this](const QWidget* widget) { return isOnAScreen(widget); }))
 {
     setObjectName(QStringLiteral("window"));
     setWindowTitle(QStringLiteral("Vestaro"));
@@ -59,7 +60,7 @@ Window::~Window()
         screens += change.leaving;
     m_queue.clear();
     m_sliding.reset();
-    setDroppingTaps(false);
+    m_tapGuard->setOn(false);
     SlideTransition::retire(m_slide);
     for (const Presentation& p : std::as_const(screens))
         takeOutOfWindow(p.controller->m_view, this);
@@ -365,21 +366,8 @@ void Window::run(Change change)
     m_sliding = std::move(running);
     SlideTransition::retire(m_slide);
     m_slide = std::make_unique<SlideTransition>(moves, [this] { completeChange(std::move(m_sliding)); });
-    setDroppingTaps(true);
+    m_tapGuard->setOn(true);
     m_slide->start();
-}
-
-void Window::setDroppingTaps(bool dropping)
-{
-    if (dropping == m_droppingTaps || !QCoreApplication::instance())
-        return;
-    m_droppingTaps = dropping;
-    m_droppedButtons = {};
-    // Installed last, so this filter sees each press before the tap recognizers' filters do.
-    if (dropping)
-        QCoreApplication::instance()->installEventFilter(this);
-    else
-        QCoreApplication::instance()->removeEventFilter(this);
 }
 
 bool Window::isOnAScreen(const QWidget* widget) const
@@ -400,37 +388,13 @@ bool Window::isOnAScreen(const QWidget* widget) const
                        [top](const Presentation& p) { return top == p.controller->m_view; });
 }
 
-bool Window::eventFilter(QObject* watched, QEvent* event)
-{
-    if (!m_droppingTaps || !watched->isWidgetType())
-        return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        if (!isOnAScreen(static_cast<QWidget*>(watched)))
-            break;
-        m_droppedButtons |= static_cast<QMouseEvent*>(event)->button();
-        return true;
-    case QEvent::MouseButtonRelease: {
-        const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
-        if (!(m_droppedButtons & button))
-            break;
-        m_droppedButtons &= ~button;
-        return true;
-    }
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void Window::completeChange(std::unique_ptr<Change> done)
 {
     if (!done)
         return;
     if (done->to && done->to->m_view)
         done->to->m_view->move(0, 0);
-    setDroppingTaps(false);
+    m_tapGuard->setOn(false);
     if (isVisible()) {
         if (done->from)
             done->from->endAppearanceTransition();

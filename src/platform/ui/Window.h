@@ -8,6 +8,7 @@
 #include <memory>
 
 class SlideTransition;
+class TapGuard;
 class ViewController;
 
 // The phone-sized top-level window. It holds the root screen, screens presented over it, views added
@@ -65,7 +66,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class ViewController;
@@ -97,7 +97,6 @@ private:
     void run(Change change);
     void completeChange(std::unique_ptr<Change> done);
     void firstPainted();
-    void setDroppingTaps(bool dropping);
     bool isOnAScreen(const QWidget* widget) const;
 
     std::shared_ptr<ViewController> m_root;
@@ -112,7 +111,6 @@ private:
     QList<std::function<void()>> m_afterFirstPaint;
     // Watches the application's paint events until the first one inside this window.
     QPointer<QObject> m_paintWatch;
-    bool m_droppingTaps = false;
-    // Buttons whose press was dropped: their releases go too.
-    Qt::MouseButtons m_droppedButtons;
+    // Drops the taps on the screens while a present or dismiss slide runs.
+    std::unique_ptr<TapGuard> m_tapGuard;
 };

@@ -61,10 +61,16 @@ std::optional<QJsonObject> wrapperOf(const QJsonValue& reply)
 
 void RouterSession::reset()
 {
+    // Field by field: GCC's sanitizer build takes a whole-state move for a read of uninitialised bytes.
     SessionState& s = session();
-    const quint64 generation = s.generation + 1;
-    s = SessionState();
-    s.generation = generation;
+    ++s.generation;
+    s.unreachable = false;
+    s.unreachableMac.reset();
+    s.postedReachable = true;
+    s.dueMac.reset();
+    s.refusedMac.reset();
+    s.signingIn = false;
+    s.waiting.clear();
 }
 
 bool RouterSession::needsSignIn(const QString& page, const std::optional<QString>& query)
