@@ -480,24 +480,11 @@ private Q_SLOTS:
     // before the answer. The app then manages no router of that account's list: no reload, no re-link.
     void aLateUnbindOfASignedOutAccountLinksNoOtherRouter()
     {
-        preload();
         RouterStatusModel& status = AppState::shared().routerStatus;
-        status.routerMac = kNoRemote;
-        status.isRemote = true;
-        status.routerRemoteIp = kOldAddress;
-        status.routerLastLinkMac = kRelayOnly;
-        status.routerRequsetType = RouterRequestRemote;
-        // The cloud accepts the unbind as it comes; its answer is held back.
         HeldReply held;
-        const EmulatorServer::Handler accepted = answer(R"({"retLogin":{"retState":1,"ifSuport":1,"retDel":1}})");
-        m_fixture->server().setHandler(kUnbindPath, held.firstOf(accepted, accepted));
-        open();
-        QVERIFY(m_fixture->tapNavRightButton());
-        tapRow(m_screen->tableView(), { 0, int(macs().indexOf(kNoRemote)) });
-        QVERIFY(m_fixture->tapNavRightButton());
-        QVERIFY(ScreenFixture::answerAlert(1));
-        QTRY_VERIFY_WITH_TIMEOUT(held.holding(), 10000);
-        m_fixture->nav()->popToRootViewControllerAnimated(false);
+        unbindTheManagedRouterAndLeave(held, kRelayOnly);
+        if (QTest::currentTestFailed())
+            return;
 
         auto centre = std::make_shared<UserInfoViewController>();
         m_fixture->show(centre);
@@ -522,23 +509,11 @@ private Q_SLOTS:
     // account's routers before the answer. That router stays managed: no other one is linked.
     void aLateUnbindLeavesTheRouterSwitchedTo()
     {
-        preload();
         RouterStatusModel& status = AppState::shared().routerStatus;
-        status.routerMac = kNoRemote;
-        status.isRemote = true;
-        status.routerRemoteIp = kOldAddress;
-        status.routerLastLinkMac = kLan;
-        status.routerRequsetType = RouterRequestRemote;
         HeldReply held;
-        const EmulatorServer::Handler accepted = answer(R"({"retLogin":{"retState":1,"ifSuport":1,"retDel":1}})");
-        m_fixture->server().setHandler(kUnbindPath, held.firstOf(accepted, accepted));
-        open();
-        QVERIFY(m_fixture->tapNavRightButton());
-        tapRow(m_screen->tableView(), { 0, int(macs().indexOf(kNoRemote)) });
-        QVERIFY(m_fixture->tapNavRightButton());
-        QVERIFY(ScreenFixture::answerAlert(1));
-        QTRY_VERIFY_WITH_TIMEOUT(held.holding(), 10000);
-        m_fixture->nav()->popToRootViewControllerAnimated(false);
+        unbindTheManagedRouterAndLeave(held, kLan);
+        if (QTest::currentTestFailed())
+            return;
 
         // The home screen's switcher, choosing the relay router.
         const auto chosen = std::find_if(m_screen->devcList().cbegin(), m_screen->devcList().cend(),
@@ -731,6 +706,28 @@ private Q_SLOTS:
     }
 
 private:
+    // The managed router (linked last to lastLink) is unbound with the cloud's accepting answer held
+    // back, and the user goes back to the home.
+    void unbindTheManagedRouterAndLeave(HeldReply& held, const QString& lastLink)
+    {
+        preload();
+        RouterStatusModel& status = AppState::shared().routerStatus;
+        status.routerMac = kNoRemote;
+        status.isRemote = true;
+        status.routerRemoteIp = kOldAddress;
+        status.routerLastLinkMac = lastLink;
+        status.routerRequsetType = RouterRequestRemote;
+        const EmulatorServer::Handler accepted = answer(R"({"retLogin":{"retState":1,"ifSuport":1,"retDel":1}})");
+        m_fixture->server().setHandler(kUnbindPath, held.firstOf(accepted, accepted));
+        open();
+        QVERIFY(m_fixture->tapNavRightButton());
+        tapRow(m_screen->tableView(), { 0, int(macs().indexOf(kNoRemote)) });
+        QVERIFY(m_fixture->tapNavRightButton());
+        QVERIFY(ScreenFixture::answerAlert(1));
+        QTRY_VERIFY_WITH_TIMEOUT(held.holding(), 10000);
+        m_fixture->nav()->popToRootViewControllerAnimated(false);
+    }
+
     // The user centre first, then its "解绑路由器" row, as the user goes.
     void open()
     {
