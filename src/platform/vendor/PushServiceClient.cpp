@@ -248,6 +248,11 @@ QString PushServiceClient::deliverForTesting(const std::optional<QByteArray>& by
     return payloadId;
 }
 
+bool PushServiceClient::isPolling()
+{
+    return state().polling;
+}
+
 void PushServiceClient::reset()
 {
     PushState& s = state();

@@ -54,6 +54,8 @@ public:
     // message without a payload. Returns the payload id given to it.
     static QString deliverForTesting(const std::optional<QByteArray>& bytes, const QString& taskId,
                                      const QString& msgId);
+    // A poll or its payload fetches are on their way; the timer's ticks meanwhile poll nothing (tests).
+    static bool isPolling();
     // Stops polling and forgets everything but the stored client id (tests).
     static void reset();
 

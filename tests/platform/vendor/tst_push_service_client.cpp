@@ -40,11 +40,14 @@ private:
     std::unique_ptr<Recorder> m_recorder;
 
     void start() { PushServiceClient::startSdkWithAppId("appid", "appkey", "appsecret", m_recorder.get()); }
+    // One more poll, answered: a tick while the last one is still out would poll nothing.
     void poll()
     {
+        QTRY_VERIFY(!PushServiceClient::isPolling());
         const qsizetype polls = m_env->emulator().requestsFor("push/poll").size();
         Scheduler::shared().advance(PushServiceClient::PollInterval);
         QTRY_COMPARE(m_env->emulator().requestsFor("push/poll").size(), polls + 1);
+        QTRY_VERIFY(!PushServiceClient::isPolling());
     }
 
 private slots:
