@@ -84,10 +84,9 @@ std::optional<FieldInSight> editingField(const QWidget* area, double formMove)
         }
     }
     const double top = row->mapTo(area, QPoint(0, 0)).y() - formMove;
-    const QWidget* bar = field->inputAccessoryView();
-    const int covered = keyboard->shownFrame().top() - (bar ? bar->height() : 0);
-    const double limit = covered - area->mapTo(area->window(), QPoint(0, 0)).y();
-    return FieldInSight { .top = top, .bottom = top + row->height(), .limit = limit };
+    return FieldInSight { .top = top,
+                          .bottom = top + row->height(),
+                          .limit = double(keyboard->coveredFrom(area, field)) };
 }
 
 std::optional<Slide> keyboardSlide(const QVariant& notification, double& lastY, const QWidget* form, double move,

@@ -240,12 +240,10 @@ void ResetPasswordViewController::comeTextFieldDidBeginEditing(QTextField* textF
     const Keyboard* keyboard = Keyboard::existing(view());
     if (row < 0 || !keyboard || !m_scrollView)
         return;
-    const QWidget* bar = textField->inputAccessoryView();
-    const int covered = keyboard->shownFrame().top() - (bar ? bar->height() : 0);
-    const int tableTop = m_scrollView->mapTo(m_scrollView->window(), QPoint(0, editing.y())).y();
     const QRect rect = m_tableView1->rectForRowAtIndexPath({ 0, row });
     const int offset = m_tableView1->contentOffset().y();
-    const double move = account::moveInSight(-offset, rect.top(), rect.bottom() + 1, covered - tableTop);
+    const double move
+        = account::moveInSight(-offset, rect.top(), rect.bottom() + 1, keyboard->coveredFrom(m_scrollView, textField));
     const int wanted = qMax(0, int(-move));
     if (wanted != offset)
         m_tableView1->setContentOffset(QPoint(0, wanted), true);

@@ -14,12 +14,8 @@ int offsetFor(TableView* table, const QRect& row, TextField* field, int tableHei
     Keyboard* keyboard = Keyboard::of(table);
     if (row.isNull() || !keyboard)
         return current;
-    int keyboardTop = keyboard->shownFrame().top();
-    if (const QWidget* bar = field ? field->inputAccessoryView() : nullptr)
-        keyboardTop -= bar->height();
     // What the table shows above the keyboard, in its own coordinates.
-    const int tableTop = table->mapTo(table->window(), QPoint(0, 0)).y();
-    const int visible = std::min(tableHeight, keyboardTop - tableTop);
+    const int visible = std::min(tableHeight, keyboard->coveredFrom(table, field));
     return std::max(current, row.bottom() + 1 - visible);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HeldReply.h"
 #include "ScreenFixture.h"
 #include "app/LoadingProgress.h"
 #include "emulator/EmulatedRouter.h"
@@ -36,6 +37,20 @@ inline void setWan(EmulatedRouter& router, const QString& wan)
         s.wan.dns1 = part(4);
         s.wan.dns2 = part(5);
     });
+}
+
+// The form's load as a table row names it: "no answer" drops the connection; otherwise the answer is
+// held back in held, after the router dropped every sign-in for "signed out".
+inline void holdTheLoad(ScreenFixture& fixture, HeldReply& held, const QString& load)
+{
+    if (load == QLatin1String("signed out"))
+        fixture.router().signOutAll();
+    if (load == QLatin1String("no answer")) {
+        fixture.server().setFault("networktype.asp", { 0, 0, std::nullopt, true });
+    } else {
+        const EmulatorServer::Handler real = fixture.router().handler();
+        fixture.server().setHandler("networktype.asp", held.firstOf(real, real));
+    }
 }
 
 // The row's cell, scrolled into view when it is not in view.

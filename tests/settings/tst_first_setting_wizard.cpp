@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QtTest>
 
+using internetdriver::holdTheLoad;
 using internetdriver::pick;
 using internetdriver::sentPairs;
 using internetdriver::setWan;
@@ -220,15 +221,8 @@ private Q_SLOTS:
         QFETCH(QString, message);
         EmulatorServer& server = m_fixture->server();
         setWan(m_fixture->router(), kPppoeWan);
-        if (load == "signed out")
-            m_fixture->router().signOutAll();
         HeldReply held;
-        if (load == "no answer") {
-            server.setFault("networktype.asp", { 0, 0, std::nullopt, true });
-        } else {
-            const EmulatorServer::Handler real = m_fixture->router().handler();
-            server.setHandler("networktype.asp", held.firstOf(real, real));
-        }
+        holdTheLoad(*m_fixture, held, load);
         m_step1 = std::make_shared<FirstSettingNetworkViewController>();
         m_fixture->show(m_step1);
         const QStringList alone { "HomeStandIn", "FirstSettingNetworkViewController" };

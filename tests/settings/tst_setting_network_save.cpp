@@ -208,15 +208,8 @@ private Q_SLOTS:
         QFETCH(QStringList, sent);
         EmulatorServer& server = m_fixture->server();
         setWan(m_fixture->router(), kPppoeWan);
-        if (load == "signed out")
-            m_fixture->router().signOutAll();
         HeldReply held;
-        if (load == "no answer") {
-            server.setFault("networktype.asp", { 0, 0, std::nullopt, true });
-        } else {
-            const EmulatorServer::Handler real = m_fixture->router().handler();
-            server.setHandler("networktype.asp", held.firstOf(real, real));
-        }
+        holdTheLoad(*m_fixture, held, load);
         m_screen = std::make_shared<SettingNetworkViewController>();
         m_fixture->show(m_screen);
         if (load != "no answer") {

@@ -125,6 +125,18 @@ QMap<QString, Opening> openings()
     return out;
 }
 
+// The screen openings() names, shown on fx, loaded, with its first step done.
+std::shared_ptr<BaseViewController> openOn(ScreenFixture& fx, const QString& screen)
+{
+    const Opening opening = openings().value(screen);
+    const std::shared_ptr<BaseViewController> shown = opening.make(fx);
+    fx.show(shown);
+    fx.settle();
+    if (opening.then)
+        opening.then(fx, shown.get());
+    return shown;
+}
+
 // The screen's form: its largest table.
 TableView* formTable(BaseViewController* screen)
 {
@@ -181,12 +193,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, size);
         Phone phone(size);
         ScreenFixture& fx = phone.fixture;
-        const Opening opening = openings().value(screen);
-        const std::shared_ptr<BaseViewController> shown = opening.make(fx);
-        fx.show(shown);
-        fx.settle();
-        if (opening.then)
-            opening.then(fx, shown.get());
+        const std::shared_ptr<BaseViewController> shown = openOn(fx, screen);
         QCOMPARE(Window::screenSize(), size == "320x568" ? QSize(320, 568) : QSize(375, 667));
         const bool pppoe = screen == "wizard PPPoE";
         if (pppoe)
@@ -258,12 +265,7 @@ private Q_SLOTS:
         QFETCH(QString, field);
         Phone phone(size);
         ScreenFixture& fx = phone.fixture;
-        const Opening opening = openings().value(screen);
-        const std::shared_ptr<BaseViewController> shown = opening.make(fx);
-        fx.show(shown);
-        fx.settle();
-        if (opening.then)
-            opening.then(fx, shown.get());
+        const std::shared_ptr<BaseViewController> shown = openOn(fx, screen);
 
         TextField* edited = fieldOf(shown.get(), field);
         QVERIFY(edited);

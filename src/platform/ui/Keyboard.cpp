@@ -68,6 +68,14 @@ QRect Keyboard::shownFrame() const
     return QRect(0, m_window->height() - Height, m_window->width(), Height);
 }
 
+int Keyboard::coveredFrom(const QWidget* view, const TextField* field) const
+{
+    int top = shownFrame().top();
+    if (const QWidget* bar = field ? field->inputAccessoryView() : nullptr)
+        top -= bar->height();
+    return top - view->mapTo(view->window(), QPoint(0, 0)).y();
+}
+
 QRect Keyboard::hiddenFrame() const
 {
     return QRect(0, m_window->height(), m_window->width(), Height);

@@ -45,6 +45,9 @@ public:
     // The band's frame while shown, and while hidden, in window coordinates.
     QRect shownFrame() const;
     QRect hiddenFrame() const;
+    // Where the shown band begins, with field's accessory bar on top of it, as a y in view's
+    // coordinates: what of view lies above stays in sight while field edits.
+    int coveredFrom(const QWidget* view, const TextField* field) const;
 
 private:
     friend class TextField;
