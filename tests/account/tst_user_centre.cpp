@@ -421,6 +421,10 @@ private Q_SLOTS:
         QTest::keyClicks(nickname->content(), "wei");
         QVERIFY(m_fixture->tapNavRightButton());
         QTRY_VERIFY_WITH_TIMEOUT(held.holding(), 10000);
+        // The centre's reload is answered only once the save has been taken, as a cloud that stores the
+        // save as it comes would answer it: with the new nickname, whichever answer comes first.
+        HeldReply reload;
+        m_fixture->server().setHandler(kAccountInfoPath, reload.firstOf(real, real));
         QTest::mouseClick(m_fixture->nav()->navigationBar()->findChild<QWidget*>("navLeftButton"), Qt::LeftButton);
         m_fixture->advance(SlideTransition::DurationMs);
         QCOMPARE(m_fixture->top(), m_screen.get());
@@ -429,6 +433,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(texts().constFirst(), QStringList { kNickname }, 10000);
 
         held.release();
+        QTRY_COMPARE_WITH_TIMEOUT(AppState::shared().userInfo.userNickName, std::optional<QString>("wei"), 10000);
+        reload.release();
         m_fixture->settle();
         QCOMPARE(AppState::shared().userInfo.userNickName, std::optional<QString>("wei"));
         g_made.clear();
