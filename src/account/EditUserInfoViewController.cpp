@@ -357,7 +357,8 @@ void EditUserInfoViewController::afterConfigurationFinished(QObject*)
         showProgressError(message);
         return;
     }
-    auto write = beginWrite();
+    // The screen shows nothing of its own until the answer: the plain spinner says it is at work.
+    auto write = beginWrite(WriteShows::PlainProgress);
     if (!write)
         return;
 

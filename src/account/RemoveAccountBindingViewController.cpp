@@ -132,8 +132,9 @@ void RemoveAccountBindingViewController::cloudRouteUserListByRemoveNetwork()
 
 void RemoveAccountBindingViewController::unbindAccounts(const QStringList& accounts)
 {
-    // Held through the reload that follows an accepted unbind.
-    auto write = beginWrite();
+    // Held through the reload that follows an accepted unbind. The unbind shows nothing of its own
+    // until its answer: the plain spinner says it is at work.
+    auto write = beginWrite(WriteShows::PlainProgress);
     if (!write)
         return;
     const std::optional<QString> signedIn = SignedInAccount::current();

@@ -260,6 +260,7 @@ void BaseViewController::didLeaveStack()
     ViewController::didLeaveStack();
     removeLoadingView();
     ProgressHUD::dismissStatus(this);
+    ProgressHUD::dismiss(&m_writeSpinner);
     const QList<QPointer<AttachedProgressHUD>> attached = std::exchange(m_attached, {});
     for (const QPointer<AttachedProgressHUD>& hud : attached) {
         if (hud)
@@ -267,7 +268,7 @@ void BaseViewController::didLeaveStack()
     }
 }
 
-BaseViewController::WriteToken BaseViewController::beginWrite()
+BaseViewController::WriteToken BaseViewController::beginWrite(WriteShows shows)
 {
     if (m_writesOut > 0)
         return nullptr;
@@ -283,6 +284,8 @@ BaseViewController::WriteToken BaseViewController::beginWrite()
             TapGuard::Keys::Drop);
     }
     m_writeGuard->setOn(true);
+    if (shows == WriteShows::PlainProgress && isOnStack())
+        ProgressHUD::showWithStatus(QString(), &m_writeSpinner);
     const QPointer<BaseViewController> self(this);
     // A token of its own: made from this screen, it would meddle with the screen's shared ownership.
     return WriteToken(new char(0), [self](char* token) {
@@ -297,4 +300,5 @@ void BaseViewController::endWrite()
     if (m_writesOut == 0 || --m_writesOut > 0)
         return;
     m_writeGuard->setOn(false);
+    ProgressHUD::dismiss(&m_writeSpinner);
 }

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QObject>
 #include <QPointer>
 
 #include <memory>
@@ -104,8 +105,15 @@ public:
     // callbacks, and in the wait that follows a success, up to the screen's own end of the write.
     // Meanwhile the screen takes no taps or keys on its view and its right button; its back button
     // still works, and a write left behind runs to its end.
+    //
+    // A screen that takes no taps must show that it works. A write whose screen puts up an overlay of
+    // its own from its first request on begins with OwnOverlays. One that shows none begins with
+    // PlainProgress: the progress overlay shows a spinner without text from here to the write's end. It
+    // is the screen's (it leaves with the screen), yet kept apart from the screen's own progress overlay:
+    // a status or message the screen shows meanwhile lies over it, and its end takes no message away.
+    enum class WriteShows { OwnOverlays, PlainProgress };
     using WriteToken = std::shared_ptr<void>;
-    [[nodiscard]] WriteToken beginWrite();
+    [[nodiscard]] WriteToken beginWrite(WriteShows shows = WriteShows::OwnOverlays);
     bool isWriteOut() const { return m_writesOut > 0; }
 
 protected:
@@ -126,6 +134,9 @@ private:
     BarStyle m_barStyle = BarStyle::None; // chosen by the screen
     BarStyle m_buttonsDrawnFor = BarStyle::None; // the bar its standard buttons show on
     int m_writesOut = 0;
+    // Owns the plain spinner of a PlainProgress write in the progress overlay, so that it neither
+    // replaces nor is replaced by what the screen itself shows there.
+    QObject m_writeSpinner;
     // Drops the taps and keys on the view and the right button while a write is out.
     std::unique_ptr<TapGuard> m_writeGuard;
     // Hosts this screen has put a loading overlay on.

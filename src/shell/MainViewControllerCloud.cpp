@@ -207,7 +207,8 @@ void MainViewController::alertView(AlertView* alertView, int buttonIndex)
         const auto self = std::static_pointer_cast<MainViewController>(sharedFromThis());
         if (!self)
             return;
-        auto write = beginWrite();
+        // Nothing of the home's own shows until the binding's answer: the plain spinner says it is at work.
+        auto write = beginWrite(WriteShows::PlainProgress);
         if (!write)
             return;
         // The run holds the write until the chain tells its end (or the home lets it go).

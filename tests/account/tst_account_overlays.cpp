@@ -108,7 +108,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("path"); // the request held back
-        QTest::addColumn<QString>("spinner"); // what shows while it is out; empty: nothing
+        QTest::addColumn<QString>("spinner"); // what shows while it is out; empty: the plain spinner
         QTest::addColumn<QString>("way"); // "back": the bar's back button; "root": the stack goes home
 
         QTest::newRow("sign-in") << "sign-in" << kLoginPath << "正在登录..."
@@ -146,7 +146,7 @@ private Q_SLOTS:
         QFETCH(QString, way);
 
         start(screen, path);
-        QCOMPARE(m_fx->spinners(), spinner.isEmpty() ? QStringList() : QStringList { spinner });
+        QCOMPARE(m_fx->spinners(), QStringList { spinner });
 
         leave(way);
         QCOMPARE(m_fx->spinners(), QStringList());
@@ -198,6 +198,8 @@ private Q_SLOTS:
         m_fx->advance(SlideTransition::DurationMs);
         QCOMPARE(m_fx->server().requestsFor(path).size(), 1);
         QVERIFY(ScreenFixture::hudStyle() != ProgressHUD::Style::Error);
+        // The answer took the spinner that stood for it.
+        QCOMPARE(m_fx->spinners(), QStringList());
         // The screens a success does not take away.
         const QStringList staying { "registration code", "phone binding code", "reset by mail", "bound routers unbind",
                                     "router accounts unbind" };

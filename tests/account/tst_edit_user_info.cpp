@@ -278,10 +278,18 @@ private Q_SLOTS:
 
     void aNicknameOnlySaveKeepsThePassword()
     {
+        HeldReply held;
+        EmulatedCloud* cloud = &m_fixture->cloud();
+        const EmulatorServer::Handler real = [cloud](const EmulatorServer::Request& r) { return cloud->reply(r); };
+        m_fixture->server().setHandler(kSavePath, held.firstOf(real, real));
         show();
         type(0, 0, "维维");
         QVERIFY(m_fixture->tapNavRightButton());
-        QCOMPARE(overlay(), QString("none")); // no status while it runs
+        QTRY_VERIFY_WITH_TIMEOUT(held.holding(), 10000);
+        // Taps are held meanwhile: the plain spinner, without a text, shows that the save runs.
+        QCOMPARE(overlay(), QString("status:"));
+        m_fixture->saveScreen("EditUserInfoViewController", "saving");
+        held.release();
         m_fixture->settle();
 
         const EmulatorServer::Request request = m_fixture->server().requestsFor(kSavePath).constFirst();
@@ -299,6 +307,9 @@ private Q_SLOTS:
         m_fixture->advance(SlideTransition::DurationMs);
         QCOMPARE(m_fixture->top()->className(), QString("UserCentreStandIn"));
         QCOMPARE(overlay(), QString("success:更新成功")); // the result outlives the screen
+        // Nothing spins once it has run its time.
+        m_fixture->advance(ProgressHUD::displayDurationForString("更新成功"));
+        QCOMPARE(overlay(), QString("none"));
     }
 
     void aPasswordChangeIsStored()
@@ -355,6 +366,12 @@ private Q_SLOTS:
         m_fixture->advance(SlideTransition::DurationMs);
         QCOMPARE(m_fixture->top(), m_screen.get());
         QCOMPARE(sectionContents(1), QStringList({ kPassword, kNewPassword, kNewPassword }));
+        // The save's spinner went with its answer: nothing is left under the message.
+        m_fixture->advance(ProgressHUD::displayDurationForString(shown.mid(shown.indexOf(':') + 1)));
+        QCOMPARE(overlay(), QString("none"));
+        QVERIFY(m_fixture->tapNavRightButton());
+        m_fixture->settle();
+        QCOMPARE(m_fixture->server().requestsFor(kSavePath).size(), 2);
     }
 
     void aSaveAnsweredAfterCancelStillStores()

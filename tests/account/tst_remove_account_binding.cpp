@@ -250,9 +250,10 @@ private Q_SLOTS:
         QCOMPARE(alert->message(), QString("解绑后该用户将不能远程管理路由器，是否确定解绑？"));
         QCOMPARE(alert->buttonTitleAtIndex(0), QString("取消"));
         QCOMPARE(alert->buttonTitleAtIndex(1), QString("确定"));
-        // Tapped without letting the reply in: the request shows no overlay.
+        // Tapped without letting the reply in: the request has no status of its own, and the plain
+        // spinner shows that it runs.
         QTest::mouseClick(alert->button(1), Qt::LeftButton);
-        QCOMPARE(overlay(), QString("none"));
+        QCOMPARE(overlay(), QString("status:"));
         m_fixture->settle();
 
         const QList<EmulatorServer::Request> requests = m_fixture->server().requestsFor(kUnbindPath);

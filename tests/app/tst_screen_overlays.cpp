@@ -153,6 +153,46 @@ private Q_SLOTS:
         QCOMPARE(hud(), QString());
     }
 
+    // A write that shows nothing of its own shows the plain spinner from its start to its end, under
+    // whatever the screen shows meanwhile; its end takes away the spinner only, never a message.
+    void aPlainWriteShowsItsSpinnerToItsEnd()
+    {
+        using WriteShows = BaseViewController::WriteShows;
+        BaseViewController::WriteToken write = m_upper->beginWrite();
+        QCOMPARE(hud(), QString()); // the screen shows its own
+        write.reset();
+
+        write = m_upper->beginWrite(WriteShows::PlainProgress);
+        QCOMPARE(hud(), QString("status:"));
+        m_upper->showProgress("加载中");
+        QCOMPARE(hud(), QString("status:加载中"));
+        m_upper->dismissProgress();
+        QCOMPARE(hud(), QString("status:"));
+        // A copy held by a pending wait keeps it up.
+        BaseViewController::WriteToken held = write;
+        write.reset();
+        QCOMPARE(hud(), QString("status:"));
+        m_upper->showProgressError("设置失败");
+        held.reset();
+        QCOMPARE(hud(), QString("error:设置失败"));
+        Scheduler::shared().advance(ProgressHUD::displayDurationForString("设置失败"));
+        QCOMPARE(hud(), QString());
+
+        // A status of the screen's own outlives the write's end.
+        write = m_upper->beginWrite(WriteShows::PlainProgress);
+        m_upper->showProgress("加载中");
+        write.reset();
+        QCOMPARE(hud(), QString("status:加载中"));
+        m_upper->dismissProgress();
+        QCOMPARE(hud(), QString());
+
+        // Off a stack a screen shows nothing, this spinner neither.
+        auto loose = std::make_shared<FormScreen>();
+        write = loose->beginWrite(WriteShows::PlainProgress);
+        QVERIFY(write);
+        QCOMPARE(hud(), QString());
+    }
+
     void leavingTakesTheScreensOverlaysWithIt_data()
     {
         QTest::addColumn<QString>("how");
@@ -179,6 +219,8 @@ private Q_SLOTS:
         QVERIFY(screen->showAttachedProgress(false));
         screen->showProgressSuccess("设置成功");
         m_lower->showProgress("加载中");
+        // The newest spinner of all: the plain one of a write still out when the screen leaves.
+        const BaseViewController::WriteToken write = screen->beginWrite(BaseViewController::WriteShows::PlainProgress);
         screen->showProgress("保存中...");
         QVERIFY(screen->isOnStack());
 

@@ -42,6 +42,7 @@ enum class Scene {
     Picker, // the parental device picker's load, opened by "添加" of the parental screen
     Detail, // device detail "保存" (family mark)
     DetailConfirm, // device detail "保存" of a blacklisting that asks about the device's rules
+    DetailRuleRead, // the same "保存", its first request (the device's rules) out, nothing asked yet
     Blacklist, // "解禁(1)"
     ParentLoad, // the parental screen's load at opening
     ParentSwitch, // the parental switch turned off
@@ -131,6 +132,7 @@ private Q_SLOTS:
         leaveRow("device list, remote wait", Scene::DeviceListRemote, "clientlist.asp", "", "加载中...", 1);
         leaveRow("parental device picker", Scene::Picker, "devicelist.asp", "", "加载中", 1);
         leaveRow("device detail", Scene::Detail, "MACConfig.asp", "set", "正在提交...", 1);
+        leaveRow("device detail, rule read", Scene::DetailRuleRead, "accesspolicy.asp", "get", "正在提交...", 1);
         leaveRow("blacklist", Scene::Blacklist, "macfilter.asp", "DELETE", "加载中", 2);
         leaveRow("parental load", Scene::ParentLoad, "accesspolicy.asp", "get", "加载中...", 1);
         leaveRow("parental switch", Scene::ParentSwitch, "accesspolicy.asp", "set", "正在关闭中", 1);
@@ -422,7 +424,8 @@ private:
             QCOMPARE(m_fixture->stack().last(), QString("AddParentControlListViewController"));
             break;
         case Scene::Detail:
-        case Scene::DetailConfirm: {
+        case Scene::DetailConfirm:
+        case Scene::DetailRuleRead: {
             openDeviceList();
             tapRow(qobject_cast<NetWorkManageViewController*>(m_fixture->top())->tableView1(), { 0, 0 });
             m_fixture->advance(1000);
@@ -554,6 +557,12 @@ private:
         case Scene::DetailConfirm:
             QCOMPARE(state.blacklist, QStringList({ kTv.mac, kPhone.mac }));
             QCOMPARE(state.accessRules, QList<AccessRule>({ kTabletMonday, kTabletTuesday }));
+            break;
+        case Scene::DetailRuleRead:
+            // The question about the device's rules had nobody to ask: taken as "取消".
+            QCOMPARE(state.blacklist, QStringList({ kTv.mac }));
+            QCOMPARE(state.accessRules, QList<AccessRule>({ kTabletMonday, kPhoneDaily, kTabletTuesday }));
+            QCOMPARE(sent("MacConfigNum.asp", ""), 0);
             break;
         case Scene::Blacklist:
             QCOMPARE(state.blacklist, QStringList());

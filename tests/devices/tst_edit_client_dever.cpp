@@ -672,9 +672,16 @@ private Q_SLOTS:
                 m_fixture->server().setHandler(page, fixedReply(reply));
             }
         }
+        // The rule list is read first; the save shows that it runs while the router takes its time.
+        HeldReply ruleRead;
+        const EmulatorServer::Handler real = m_fixture->router().handler();
+        m_fixture->server().setHandler("/accesspolicy.asp", ruleRead.firstOf(real, real));
         open(record(kTv));
         QTest::mouseClick(cellTitled("加入黑名单")->wifiSwitch(), Qt::LeftButton);
         QVERIFY(m_fixture->tapNavRightButton());
+        QTRY_VERIFY_WITH_TIMEOUT(ruleRead.holding(), 10000);
+        QCOMPARE(loadingText(), QString("正在提交..."));
+        ruleRead.release();
         QTRY_VERIFY_WITH_TIMEOUT(ScreenFixture::topAlert(), 10000);
         QVERIFY(ScreenFixture::answerAlert(1));
         m_fixture->settle();
@@ -720,6 +727,34 @@ private Q_SLOTS:
         QVERIFY(!m_screen->saveRun()->isRunning());
         m_fixture->advance(1000);
         QCOMPARE(m_fixture->stack(), QStringList({ "HomeStandIn", "ListStandIn" }));
+    }
+
+    // On an older router the rename and the blacklist add run side by side: the first answer, even a
+    // refusal said at once, leaves the overlay up until the other has answered too.
+    void theOverlayStaysUntilBothRequestsAnswered()
+    {
+        setNewDeviceList(false);
+        m_fixture->server().setHandler(
+            "/DeviceRename.asp",
+            fixedReply(QByteArray(R"({"retDeviceRenameresult":{"ALREADYLOGIN":1,"DeviceRenameresult":0}})")));
+        HeldReply add;
+        const EmulatorServer::Handler real = m_fixture->router().handler();
+        m_fixture->server().setHandler("/macfilter.asp", add.firstOf(real, real));
+        open(record(kTv));
+        edit("电视", { "加入黑名单" });
+        QVERIFY(m_fixture->tapNavRightButton());
+        QTRY_VERIFY_WITH_TIMEOUT(add.holding(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(ScreenFixture::hudStatus(), QString("名称修改失败"), 10000);
+        QCOMPARE(loadingText(), QString("正在提交..."));
+        QVERIFY(m_screen->saveRun()->isRunning());
+
+        add.release();
+        m_fixture->settle();
+        QVERIFY(!m_screen->saveRun()->isRunning());
+        QCOMPARE(loadingText(), QString());
+        QVERIFY(m_fixture->router().state().blacklist.contains(kTv));
+        m_fixture->advance(1000);
+        QCOMPARE(m_fixture->stack().last(), QString("EditClientDeverViewController"));
     }
 
     // Taken off its stack while the rule question is open (the app going home, say), the screen takes

@@ -35,15 +35,18 @@ private Q_SLOTS:
     // ---- leaving with the request out --------------------------------------------------------------
 
     // The web page left while it loads; the home taken off the stack (the expired sign-in's "是")
-    // while a module tap waits for the router information. Nothing stays, and the late end shows nothing.
+    // while a module tap waits for the router information, or (the stack going to its root) while the
+    // binding the user asked for is out. Nothing stays, and the late end shows nothing.
     void aScreenLeftWithItsRequestOutLeavesNothingBehind_data()
     {
         QTest::addColumn<QString>("screen");
-        QTest::addColumn<QString>("spinner");
+        QTest::addColumn<QString>("spinner"); // "": the plain spinner
         QTest::newRow("web page") << "web page"
                                   << "加载中";
         QTest::newRow("home, module tap") << "home"
                                           << "加载中";
+        QTest::newRow("home, binding") << "home binding"
+                                       << "";
     }
     void aScreenLeftWithItsRequestOutLeavesNothingBehind()
     {
@@ -52,7 +55,15 @@ private Q_SLOTS:
 
         FakeWebViewBackend* page = nullptr;
         AlertView* reLogin = nullptr;
-        if (screen == "web page") {
+        if (screen == "home binding") {
+            MainViewController* home = homeToBind();
+            QVERIFY(home);
+            m_screen = m_home.lock();
+            hold(kAddPath, std::nullopt);
+            QTest::mouseClick(home->rightBtn(), Qt::LeftButton);
+            confirmNewestAlert();
+            QTRY_VERIFY(m_held->holding());
+        } else if (screen == "web page") {
             m_screen = ScreenFactory::make(QStringLiteral("WebAdvViewController"), { { "url", kAddress } });
             m_nav->pushViewController(m_screen, false);
             page = m_backends->last();
@@ -74,8 +85,10 @@ private Q_SLOTS:
 
         if (page)
             QTest::mouseClick(m_nav->navigationBar()->findChild<QWidget*>("navLeftButton"), Qt::LeftButton);
-        else
+        else if (reLogin)
             QTest::mouseClick(reLogin->button(0), Qt::LeftButton);
+        else
+            m_nav->popToRootViewControllerAnimated(true);
         QVERIFY(!m_screen->isOnStack());
         QCOMPARE(spinners(), QStringList());
 
@@ -104,14 +117,16 @@ private Q_SLOTS:
         while (!AlertView::visibleAlerts().isEmpty())
             confirmNewestAlert();
         QTRY_VERIFY(m_held->holding());
-        // Meanwhile the binding button takes no tap.
+        // Meanwhile the binding button takes no tap, and the plain spinner shows that the binding runs.
         QTest::mouseClick(home->rightBtn(), Qt::LeftButton);
         QVERIFY(AlertView::visibleAlerts().isEmpty());
+        QCOMPARE(spinners(), QStringList { "" });
 
         m_held->release();
         settle();
         QCOMPARE(m_env->emulator().requestsFor(kAddPath).size(), 1);
         QCOMPARE(ProgressHUD::current()->status(), QString("绑定成功"));
+        QCOMPARE(spinners(), QStringList());
         QCOMPARE(SQliteManage::sharedInstance().selectRouterMac(kLocalMac)->value("Binding").toString(), QString("1"));
         QVERIFY(!home->isWriteOut());
     }
@@ -132,6 +147,7 @@ private Q_SLOTS:
         NotificationCenter::shared().post(QString(NotificationNames::Notifi_changeWifi));
         QVERIFY(!home->isWriteOut());
         QVERIFY(!home->isBindingPrompt());
+        QVERIFY(!spinners().contains(""));
 
         m_held->release();
         settle();
@@ -160,7 +176,8 @@ private Q_SLOTS:
         QCOMPARE(m_env->emulator().requestsFor(kAddPath).size(), 2);
         QVERIFY(home->isWriteOut());
         QVERIFY(home->isBindingPrompt());
-        QVERIFY(!ProgressHUD::current());
+        // The asked binding's plain spinner only: no word from the silent run.
+        QCOMPARE(spinners(), QStringList { "" });
 
         m_held->release();
         settle();

@@ -65,6 +65,8 @@ DeviceSaveChain::DeviceSaveChain(Save save, const std::weak_ptr<Client>& client)
 std::shared_ptr<DeviceSaveChain> DeviceSaveChain::start(Save save, const std::weak_ptr<Client>& client)
 {
     std::shared_ptr<DeviceSaveChain> run(new DeviceSaveChain(std::move(save), client));
+    // From the first request on, the rule list of a blacklisting too: the screen takes no taps meanwhile.
+    run->submitting(true);
     if (run->m_save.blacklist)
         run->parentLockListByNetWork();
     else
@@ -91,6 +93,20 @@ void DeviceSaveChain::stop(Stop stop)
         client->stopped(stop);
 }
 
+void DeviceSaveChain::submitting(bool on)
+{
+    if (m_submitting == on)
+        return;
+    m_submitting = on;
+    const auto client = this->client();
+    if (!client)
+        return;
+    if (on)
+        client->showSubmitting();
+    else
+        client->hideSubmitting();
+}
+
 void DeviceSaveChain::answered()
 {
     if (--m_pending <= 0)
@@ -102,6 +118,7 @@ void DeviceSaveChain::end()
     if (m_ended)
         return;
     m_ended = true;
+    submitting(false);
     if (const auto client = this->client())
         client->ended();
 }
@@ -131,6 +148,8 @@ void DeviceSaveChain::parentLockListByNetWork()
                 self->netWorkByMacConfigNum();
                 return;
             }
+            // The question waits for the user, not for the router.
+            self->submitting(false);
             const auto client = self->client();
             const bool asked
                 = client && client->askRuleCleanup([self](bool confirmed) { self->ruleCleanupAnswered(confirmed); });
@@ -148,6 +167,7 @@ void DeviceSaveChain::ruleCleanupAnswered(bool confirmed)
         end();
         return;
     }
+    submitting(true);
     const QString mac = this->mac();
     m_deleArray.clear();
     for (const ParentLockListModel& rule : std::as_const(m_parentArray)) {
@@ -168,8 +188,6 @@ void DeviceSaveChain::deleteRules()
         return;
     m_rulesDone = false;
     ++m_pending;
-    if (const auto client = this->client())
-        client->showSubmitting();
     QList<ReplyValue> numbers;
     for (const ParentLockListModel& rule : std::as_const(m_deleArray))
         numbers.append(rule.Num);
@@ -177,8 +195,6 @@ void DeviceSaveChain::deleteRules()
     // Its answer is not read: the device is blocked either way, and a rule the router kept stays
     // visible on the parental screens.
     const auto answer = [self] {
-        if (const auto client = self->client())
-            client->hideSubmitting();
         self->m_rulesDone = true;
         self->finishWhenDone();
         self->answered();
@@ -198,12 +214,8 @@ void DeviceSaveChain::finishWhenDone()
 
 void DeviceSaveChain::netWorkByMacConfigNum()
 {
-    if (const auto client = this->client())
-        client->showSubmitting();
     const auto self = shared_from_this();
     auto answer = [self](const ReplyOutcome<MacConfigNumInfoModel>& outcome) {
-        if (const auto client = self->client())
-            client->hideSubmitting();
         const std::optional<MacConfigNumInfoModel>& counts = outcome.record;
         if (counts && counts->ALREADYLOGIN.intValue() == 1) {
             if (counts->BlockUserNum.longLongValue() == kBlockedLimit) {
@@ -276,11 +288,8 @@ void DeviceSaveChain::requestForNetwork()
 
 void DeviceSaveChain::newMacConfig(const QString& downMax)
 {
-    const auto client = this->client();
-    if (client)
-        client->showSubmitting();
     const QString name = sentName(m_save.name, m_save.family);
-    if (m_save.family && client)
+    if (const auto client = this->client(); client && m_save.family)
         client->nameSent(name);
 
     const ClientListModel& device = m_save.device;
@@ -309,8 +318,6 @@ void DeviceSaveChain::newMacConfig(const QString& downMax)
     const auto self = shared_from_this();
     m_pending = 1;
     auto answer = [self, sentEvents](ReplyKind kind) {
-        if (const auto client = self->client())
-            client->hideSubmitting();
         const bool done = kind == ReplyKind::Accepted;
         endEvents(sentEvents, done ? kSuccess : kFail);
         if (done) {
@@ -336,19 +343,14 @@ void DeviceSaveChain::newMacConfig(const QString& downMax)
 
 void DeviceSaveChain::netWorkByDeviceRename()
 {
-    const auto client = this->client();
-    if (client)
-        client->showSubmitting();
     const QString name = sentName(m_save.name, m_save.family);
-    if (m_save.family && client)
+    if (const auto client = this->client(); client && m_save.family)
         client->nameSent(name);
     UsageAnalyticsClient::event(kName);
     const auto self = shared_from_this();
     NetWorkManage::sharedClient().RouterDeviceRenameGetHttpWithParams(
         QueryParams { { QStringLiteral("MAC"), mac() }, { QStringLiteral("DeviceRename"), name } },
         [self](const QJsonValue& reply) {
-            if (const auto client = self->client())
-                client->hideSubmitting();
             const auto outcome
                 = RouterReply::outcome<DeviceRenameResultModel>(reply, &DeviceRenameResultModel::DeviceRenameresult);
             if (outcome.accepted()) {
@@ -362,8 +364,6 @@ void DeviceSaveChain::netWorkByDeviceRename()
             self->answered();
         },
         [self](const std::optional<HttpTool::Error>&) {
-            if (const auto client = self->client())
-                client->hideSubmitting();
             UsageAnalyticsClient::event(kName + kFail);
             self->stop(Stop::RenameFailed);
             self->answered();
@@ -372,15 +372,11 @@ void DeviceSaveChain::netWorkByDeviceRename()
 
 void DeviceSaveChain::netWorkAddMacfliter()
 {
-    if (const auto client = this->client())
-        client->showSubmitting();
     UsageAnalyticsClient::event(kDeny);
     const auto self = shared_from_this();
     NetWorkManage::sharedClient().RouterAddMacFilerGetHttpWithParams(
         QueryParams { { QStringLiteral("MACADDR"), mac() } },
         [self](const QJsonValue& reply) {
-            if (const auto client = self->client())
-                client->hideSubmitting();
             const auto record = RouterReply::record<BlockAddresultModel>(reply);
             const int result = record ? record->Blockaddresult.intValue() : 0;
             if (result == 1) {
@@ -395,8 +391,6 @@ void DeviceSaveChain::netWorkAddMacfliter()
             self->answered();
         },
         [self](const std::optional<HttpTool::Error>&) {
-            if (const auto client = self->client())
-                client->hideSubmitting();
             UsageAnalyticsClient::event(ended(kDeny, kFail));
             self->stop(Stop::AddFailed);
             self->answered();

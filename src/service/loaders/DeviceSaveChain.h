@@ -14,44 +14,48 @@
 // else a rename and a blacklist add side by side), and a success stores the family mark. Blacklisting
 // a device that has parental rules asks first, and deletes those rules only once the router has taken
 // the blacklist: a save that stops or is refused leaves the device's rules as they were. The screen
-// shows what the run reports.
+// shows what the run reports. The submitting overlay is up for the whole run, its first request (the
+// rule list of a blacklisting) included, except while the rule question waits for the user.
 // clang-format off
 //
 // | step                    | what happens                                                           |
 // |-------------------------|------------------------------------------------------------------------|
-// | start                   | blacklisting a device other than the phone: rule list; else count      |
-// | parentLockListByNetWork | "accesspolicy.asp?" get, no overlay                                    |
+// | start                   | overlay. Blacklisting a device other than the phone: rule list; else   |
+// |                         | count                                                                  |
+// | parentLockListByNetWork | "accesspolicy.asp?" get                                                |
 // |   its failure           | count (no rules known, none deleted)                                   |
 // |   its reply             | no "retAccessPolicyinfo": the run ends, nothing said. parentArray =    |
 // |                         | "AccessPolicylist"; no rule whose mac is the device's MAC: count.      |
-// |                         | Otherwise the client asks; "取消" (or no client to ask) ends the run;  |
-// |                         | "确定": deleArray = those rules, highest Num first, and count          |
-// | netWorkByMacConfigNum   | overlay; "MacConfigNum.asp?" get; overlay off on reply or failure.     |
+// |                         | Otherwise overlay off and the client asks; "取消" (or no client to     |
+// |                         | ask) ends the run; "确定": overlay, deleArray = those rules, highest   |
+// |                         | Num first, and count                                                   |
+// | netWorkByMacConfigNum   | "MacConfigNum.asp?" get.                                               |
 // |                         | ALREADYLOGIN 1 and BlockUserNum exactly 10: TooManyBlocked; else       |
 // |                         | ALREADYLOGIN 1 and DeviceRenameNum exactly 15: TooManyNamed; otherwise |
 // |                         | (a failure too) send                                                   |
 // | requestForNetwork, flag | bandwidth on: speed (its leading digits, empty 0) above 4096 or below  |
 // |                         | 1: speedClamped("4096" / "1") and SpeedOutOfRange; else newMacConfig   |
-// | newMacConfig            | overlay; "MACConfig.asp?" set with MAC, DownMax, IP, BlockUser,        |
+// | newMacConfig            | "MACConfig.asp?" set with MAC, DownMax, IP, BlockUser,                 |
 // |                         | DeviceRename; events; MACConfigresult 1: the events + "_SUCCESS", rule |
 // |                         | delete, finish; otherwise + "_FAIL", and when it blocked AddRefused    |
 // |                         | (a failure: AddFailed), else nothing said                              |
 // | requestForNetwork, none | isFinishReName/isFinishAdd cleared; rename when the name changed or    |
 // |                         | the family switch is on, else isFinishReName; add when blacklisting,   |
 // |                         | else isFinishAdd; both set with the family switch changed: finish      |
-// | netWorkByDeviceRename   | overlay; "DeviceRename.asp?" set "MAC", "DeviceRename";                |
+// | netWorkByDeviceRename   | "DeviceRename.asp?" set "MAC", "DeviceRename";                         |
 // |                         | "CLIENTM_DEVICE_NAME"; DeviceRenameresult 1: _SUCCESS, isFinishReName, |
 // |                         | finish once the add is done; otherwise _FAIL, RenameRefused; failure:  |
 // |                         | _FAIL, RenameFailed                                                    |
-// | netWorkAddMacfliter     | overlay; "macfilter.asp?" ADD "MACADDR"; "CLIENTM_DEVICE_DENY_CONFIRM";|
+// | netWorkAddMacfliter     | "macfilter.asp?" ADD "MACADDR"; "CLIENTM_DEVICE_DENY_CONFIRM";         |
 // |                         | Blockaddresult 1: _SUCCESS, rule delete, isFinishAdd once it answered, |
 // |                         | finish once isFinishReName; 2: _FAIL, AlreadyBlocked; otherwise _FAIL, |
 // |                         | AddRefused; failure: _FAIL, AddFailed                                  |
 // | parentLockDel           | only after the blacklist was taken, when deleArray holds rules:        |
-// |                         | overlay; "accesspolicy.asp?" del with their "Num" list; waited for,    |
+// |                         | "accesspolicy.asp?" del with their "Num" list; waited for,             |
 // |                         | its answer not read (the device is blocked either way)                 |
 // | dispatchNotification    | family events; the family mark stored with the record's archive;      |
 // |                         | finished(); 1 s later "Notifi_AvoidSteal"                              |
+// | end                     | overlay off; ended()                                                   |
 //
 // clang-format on
 //
@@ -107,7 +111,8 @@ public:
     {
     public:
         virtual ~Client() = default;
-        // The loading overlay "正在提交..." while a count, settings, rename or add request is out.
+        // The loading overlay "正在提交...": shown as the run starts and again after "确定", hidden
+        // before the rule question and at the end (before ended()). Each call changes the state.
         virtual void showSubmitting() = 0;
         virtual void hideSubmitting() = 0;
         // Asks whether the device's parental rules may go; answer(true) for "确定". False when it
@@ -153,6 +158,7 @@ private:
     // The client, when it is still there.
     std::shared_ptr<Client> client() const { return m_client.lock(); }
     void stop(Stop stop);
+    void submitting(bool on);
     // The blacklist was taken: the device's rules go now, when it has any.
     void deleteRules();
     // The finish, once the rename, the add and the rule delete are all done.
@@ -171,5 +177,6 @@ private:
     bool m_rulesDone = true; // no rule delete is due or out
     bool m_finished = false;
     bool m_ended = false;
+    bool m_submitting = false; // the client was told to show its overlay
     int m_pending = 0; // of the rename, the add and the rule delete
 };

@@ -26,7 +26,8 @@ struct Recorder final : DeviceSaveChain::Client
     void hideSubmitting() override { ++hidden; }
     bool askRuleCleanup(std::function<void(bool confirmed)> reply) override
     {
-        said << "asked";
+        // The question waits for the user: nothing spins under it.
+        said << (shown > hidden ? "asked over the overlay" : "asked");
         if (answer < 0)
             return false;
         reply(answer == 1);
@@ -181,6 +182,9 @@ private Q_SLOTS:
         save.newDeviceList = newDeviceList;
         const auto run = DeviceSaveChain::start(save, recorder);
         QVERIFY(run->isRunning());
+        // Up before the first request has answered, the rule list of a blacklisting too.
+        QCOMPARE(recorder->shown, 1);
+        QCOMPARE(recorder->hidden, 0);
         m_fixture->settle();
 
         QCOMPARE(recorder->said, said);
