@@ -231,7 +231,7 @@ void RouterSession::answered(bool signInNeeded, const QString& page, const std::
         }
         return;
     }
-    if (page == kSignInStatusPage && s.unidentifiedMac == mac) {
+    if (page == kSignInStatusPage && mac && s.unidentifiedMac == mac) {
         // The router at the address says it is the managed one again (the phone is back on its network).
         const auto record = RouterReply::record<LoginInfoModel>(reply);
         if (record && record->MAC.text().compare(*mac, Qt::CaseInsensitive) == 0)

@@ -319,7 +319,9 @@ private Q_SLOTS:
             send("probe");
             m_router->setDown(false);
         } else {
+            server.setFault("wirelesschannelsetup.asp", { 0, 0, R"({"retWlessChInfo":{"ALREADYLOGIN":0}})", false });
             send("channels");
+            server.clearFaults();
         }
         QVERIFY(RouterSession::isSignInDue());
         if (atTheAddress == "no MAC")
