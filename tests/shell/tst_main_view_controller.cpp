@@ -554,17 +554,19 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("pages"); // router pages sent meanwhile, in order
         QTest::addColumn<bool>("adminLogin"); // the module tap after that offers the admin login
         const QString list = QStringLiteral("devicelist.asp");
+        // The sign-in again first asks the router at the address who it is ("alreadylogin.asp").
+        const QString who = QStringLiteral("alreadylogin.asp");
         QTest::newRow("down and up, password kept")
             << "down and up"
-            << "kept" << QStringList { "signed in" } << QStringList { "login.asp", list } << false;
+            << "kept" << QStringList { "signed in" } << QStringList { who, "login.asp", list } << false;
         QTest::newRow("down and up, password refused")
             << "down and up"
-            << "refused" << QStringList { "not signed in" } << QStringList { "login.asp", list } << true;
+            << "refused" << QStringList { "not signed in" } << QStringList { who, "login.asp", list } << true;
         QTest::newRow("down and up, no password kept") << "down and up"
                                                        << "none" << QStringList() << QStringList() << true;
         QTest::newRow("sessions dropped, password kept") << "sessions dropped"
                                                          << "kept" << QStringList { "not signed in", "signed in" }
-                                                         << QStringList { list, "login.asp", list } << false;
+                                                         << QStringList { list, who, "login.asp", list } << false;
     }
     void aRestartedRouterIsSignedInAgain()
     {

@@ -153,7 +153,8 @@ private Q_SLOTS:
             if (EmulatedRouter::pages().contains(request.path.mid(1) + '?'))
                 asked << request.path.mid(1);
         }
-        QVERIFY2(asked.size() >= 2 && asked.first() == "login.asp"
+        // The router at the address names itself before the kept password goes to it.
+        QVERIFY2(asked.size() >= 3 && asked.mid(0, 2) == QStringList({ "alreadylogin.asp", "login.asp" })
                      && (asked.contains("devicelist.asp") || asked.contains("clientlist.asp")),
                  qPrintable(asked.join(' ')));
         QVERIFY(m_tour->showsText(QStringLiteral("小美的平板")));
@@ -230,14 +231,18 @@ private Q_SLOTS:
                 = where + QString("%1 messages [%2] after %3").arg(told.size()).arg(told.join(", "), asked.join(' '));
             // The one-key check leaves its rows and score alone for an answer of a lapsed sign-in: the
             // rows keep "待检测" and nothing is said.
-            // A screen whose first router page is a sign-in again (the app had found the sign-in lapsed
-            // before) loads as if nothing had happened, and says nothing either.
-            const auto firstRouterPage = std::find_if(asked.cbegin(), asked.cend(), [](const QString& path) {
-                return EmulatedRouter::pages().contains(path.mid(1) + '?');
-            });
+            // A screen whose first router pages are a sign-in again (the app had found the sign-in lapsed
+            // before: the router names itself, then the kept password) loads as if nothing had happened,
+            // and says nothing either.
+            QStringList routerPages;
+            for (const QString& path : asked) {
+                if (EmulatedRouter::pages().contains(path.mid(1) + '?'))
+                    routerPages << path;
+            }
+            const bool signsInFirst = routerPages.mid(0, 2)
+                == QStringList({ QStringLiteral("/alreadylogin.asp"), QStringLiteral("/login.asp") });
             const bool quiet = fault == TourDriver::Fault::SignedOut
-                && (visit.stop.screen == QLatin1String("OneKeyCheckViewController")
-                    || (firstRouterPage != asked.cend() && *firstRouterPage == QLatin1String("/login.asp")));
+                && (visit.stop.screen == QLatin1String("OneKeyCheckViewController") || signsInFirst);
             if (faulted && told.size() != (quiet ? 0 : 1))
                 wrong << count;
             if (landed != from) {

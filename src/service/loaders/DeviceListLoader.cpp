@@ -34,18 +34,24 @@ bool DeviceListLoader::remoteDelayNeeded()
 void DeviceListLoader::load(bool delayed)
 {
     const quint64 number = ++m_issued;
+    // The list asked for is this router's, whichever router is managed when it goes or is answered.
+    const ManagedRouter router = ManagedRouter::current();
     if (!delayed) {
-        send(number);
+        send(number, router);
         return;
     }
-    Scheduler::shared().after(RemoteDelayMs, nullptr, [self = shared_from_this(), number] { self->send(number); });
+    Scheduler::shared().after(RemoteDelayMs, nullptr,
+                              [self = shared_from_this(), number, router] { self->send(number, router); });
 }
 
-void DeviceListLoader::send(quint64 number)
+void DeviceListLoader::send(quint64 number, const ManagedRouter& router)
 {
     const auto self = shared_from_this();
-    // The names are that router's, whichever router is managed once the reply comes.
-    const QString routerMac = AppState::shared().routerStatus.routerMac.value_or(QString());
+    const QString routerMac = router.mac().value_or(QString());
+    if (!router.isStill()) {
+        answered(number, routerMac, std::nullopt);
+        return;
+    }
     NetWorkManage::sharedClient().RouterClientListGetHttpWithParams(
         std::nullopt,
         [self, number, routerMac](const QJsonValue& reply) {

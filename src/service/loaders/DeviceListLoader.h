@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/net/ManagedRouter.h"
 #include "service/records/router/ClientListModel.h"
 
 #include <QJsonValue>
@@ -16,8 +17,9 @@
 //
 // | step       | what happens                                                                         |
 // |------------|--------------------------------------------------------------------------------------|
-// | load       | a load number is drawn; delayed: the request goes after RemoteDelayMs on the          |
-// |            | Scheduler, else at once                                                               |
+// | load       | a load number is drawn and the managed router noted; delayed: the request goes after |
+// |            | RemoteDelayMs on the Scheduler, else at once; only while that router is still the   |
+// |            | managed one at its address, else the load fails without a request                   |
 // | request    | RouterClientListGetHttpWithParams, no parameters                                      |
 // | reply      | "retClientInfo" holding "ALREADYLOGIN" (any value): accepted; anything else, and a   |
 // |            | failed request: failed                                                                |
@@ -86,7 +88,7 @@ public:
 
 private:
     explicit DeviceListLoader(const std::weak_ptr<Client>& client);
-    void send(quint64 number);
+    void send(quint64 number, const ManagedRouter& router);
     void answered(quint64 number, const QString& routerMac, const std::optional<QList<ClientListModel>>& records);
 
     std::weak_ptr<Client> m_client;

@@ -4,7 +4,6 @@
 #include "service/net/RouterReply.h"
 #include "service/net/RouterSession.h"
 #include "service/records/AppState.h"
-#include "service/records/router/RouterLoginResultModel.h"
 #include "service/store/SQliteManage.h"
 #include "service/util/StaticTool.h"
 
@@ -58,10 +57,10 @@ void RouterAutoLoginChain::autoLoginRouter(const std::shared_ptr<Client>& client
             const auto client = weak.lock();
             if (!client || !stillManaged(mac))
                 return;
-            const auto record = RouterReply::record<RouterLoginResultModel>(reply);
-            if (!record)
+            const std::optional<bool> accepted = RouterSession::loginVerdict(reply);
+            if (!accepted)
                 return;
-            if (record->RESULT.text() != QLatin1String("OK")) {
+            if (!*accepted) {
                 // The kept password no longer opens this router: the home offers the admin login.
                 RouterSession::storedPasswordRefused(*mac);
                 return;

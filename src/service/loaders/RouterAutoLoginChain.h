@@ -24,7 +24,7 @@
 // |                       | name and "password" = Base64 of the password                               |
 // | its reply             | "retLoginresult" RESULT "OK": isRouterLogin YES, routerLastLinkMac =       |
 // |                       | routerMac; signedIn(). Another RESULT: the kept password is refused        |
-// |                       | (RouterSession). No record: nothing                                        |
+// |                       | (RouterSession). No record, or no RESULT: nothing                          |
 // | its failure           | nothing                                                                    |
 //
 // clang-format on

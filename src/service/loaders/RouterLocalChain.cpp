@@ -3,6 +3,7 @@
 #include "RouterBackupManage.h"
 #include "platform/Defaults.h"
 #include "service/DefaultsKeys.h"
+#include "service/net/ManagedRouter.h"
 #include "service/net/NetWorkManage.h"
 #include "service/net/RouterReply.h"
 #include "service/records/AppState.h"
@@ -30,14 +31,17 @@ void setPersistentFlag(QLatin1StringView key, bool present)
 void RouterLocalChain::checkRouterWireless(const std::shared_ptr<Client>& client)
 {
     const std::weak_ptr<Client> weak = client;
+    // The check is of the router at this address: once the app looks for its router elsewhere (it was
+    // switched to one reached remotely), what this router answers describes nothing managed.
+    const ManagedRouter asked = ManagedRouter::current();
     NetWorkManage::sharedClient().RoutergCheckWirelessParameter(
         std::nullopt,
-        [weak](const QJsonValue& reply) {
+        [weak, asked](const QJsonValue& reply) {
             const auto client = weak.lock();
             if (!client)
                 return;
             const std::optional<WirelessParamModel> probe = probeRecord(reply);
-            if (!probe) {
+            if (!probe || !asked.isStillAtAddress()) {
                 client->probeFailed();
                 return;
             }
@@ -82,14 +86,15 @@ void RouterLocalChain::saveRouterWirelessData(const WirelessParamModel& record)
 void RouterLocalChain::requestForRouterStatus(const std::shared_ptr<Client>& client, const WirelessParamModel& probe)
 {
     const std::weak_ptr<Client> weak = client;
+    const ManagedRouter asked = ManagedRouter::current();
     NetWorkManage::sharedClient().RouterAlreadyloginGetHttpWithParams(
         std::nullopt,
-        [weak, probe](const QJsonValue& reply) {
+        [weak, probe, asked](const QJsonValue& reply) {
             const auto client = weak.lock();
             if (!client)
                 return;
             const std::optional<LoginInfoModel> record = signInRecord(reply);
-            if (!record || record->LOGINSTATUS.intValue() != 0) {
+            if (!record || record->LOGINSTATUS.intValue() != 0 || !asked.isStillAtAddress()) {
                 client->signInFailed();
                 return;
             }

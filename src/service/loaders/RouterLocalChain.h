@@ -31,7 +31,9 @@
 // only: a backup then always pairs the admin account and the Wi-Fi settings of one check of one router.
 //
 // A loader that is gone by the time a reply arrives (tests reset them) gets nothing, and nothing of
-// that reply is applied.
+// that reply is applied. Both replies describe the router at the address the check was sent to: once
+// the app reaches its router elsewhere (a switch to a router reached remotely), a reply applies
+// nothing and the step fails.
 class RouterLocalChain final
 {
 public:

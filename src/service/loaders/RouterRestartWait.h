@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/net/ManagedRouter.h"
+
 #include <functional>
 #include <memory>
 
@@ -14,7 +16,10 @@
 // | wait     | start()                       | a one-shot Scheduler delay of `seconds`                       |
 // | waited   | the delay is over             | waited(): the screen takes its restart overlay away           |
 // | re-check | right after waited() returns  | "loginstatus.asp?", run with an answer of its own, so another |
-// |          |                               | check under way (the home's) neither takes nor gives replies  |
+// |          |                               | check under way (the home's) neither takes nor gives replies; |
+// |          |                               | only to the router the wait was started for, at its address:  |
+// |          |                               | when another one is managed by then, nothing is sent and the  |
+// |          |                               | check ends unreached                                          |
 // | checked  | the re-check ends             | checked(true) for any reply, checked(false) when none came;   |
 // |          |                               | called once, then the wait lets itself go                     |
 //
@@ -42,11 +47,12 @@ public:
     RouterRestartWait& operator=(const RouterRestartWait&) = delete;
 
 private:
-    RouterRestartWait(Waited waited, Checked checked);
+    RouterRestartWait(ManagedRouter router, Waited waited, Checked checked);
 
     void waitOver();
     void recheckEnded(bool reached);
 
+    ManagedRouter m_router;
     Waited m_waited;
     Checked m_checked;
 };

@@ -262,9 +262,14 @@ QString HttpTool::getRouteURL(const QString& page)
         }
     }
     // A relay prefix already ends in "url=": the page follows it directly.
-    if (host.contains(QLatin1String("VestaroAppServer")))
+    if (isRelayURL(host))
         return QStringLiteral("http://") + host + page;
     return QStringLiteral("http://") + host + QLatin1Char('/') + page;
+}
+
+bool HttpTool::isRelayURL(const QString& url)
+{
+    return url.contains(QLatin1String("VestaroAppServer"));
 }
 
 void HttpTool::failWithoutSending(const QString& reason, Failure failure)

@@ -53,6 +53,8 @@ public:
     // of a remotely managed router, or the gateway when it contains "192.168" (else "192.168.2.1").
     // Empty for a remotely managed router without an address: there is nowhere to send it.
     static QString getRouteURL(const QString& page);
+    // Whether a router URL goes through the relay, which reaches the router by its MAC.
+    static bool isRelayURL(const QString& url);
     // Calls failure soon after, never at once, with an error that gives reason: for a request that
     // cannot go out. Nothing is sent.
     static void failWithoutSending(const QString& reason, Failure failure);

@@ -61,36 +61,41 @@ void NetWorkManage::reset()
 void NetWorkManage::routerGet(const QString& page, const std::optional<QString>& query, bool encrypt,
                               std::optional<qint64> timeOut, HttpTool::Success success, HttpTool::Failure failure)
 {
-    if (HttpTool::getRouteURL(page).isEmpty()) {
+    // The router this page is for, fixed now: a page that waits for a sign-in goes to this address and
+    // is filed under this MAC, or, when the user has switched routers meanwhile, goes nowhere.
+    const ManagedRouter router = ManagedRouter::current();
+    const QString route = router.pageURL(page);
+    if (route.isEmpty()) {
         HttpTool::failWithoutSending(QStringLiteral("no remote address for this router"), std::move(failure));
         return;
     }
+    const std::optional<QString> mac = router.mac();
     // Every answer, or its absence, tells the session how the router is; a page that needs the sign-in
     // may wait for the sign-in a restarted router needs again.
     const bool signInNeeded = RouterSession::needsSignIn(page, query);
-    RouterSession::sendSignedIn(signInNeeded, [=, success = std::move(success), failure = std::move(failure)] {
-        const QString route = HttpTool::getRouteURL(page);
-        if (route.isEmpty()) {
-            HttpTool::failWithoutSending(QStringLiteral("no remote address for this router"), failure);
-            return;
-        }
-        const std::optional<QString> mac = AppState::shared().routerStatus.routerMac;
-        HttpTool::Success answered = [signInNeeded, page, mac, success](const QJsonValue& reply) {
-            RouterSession::answered(signInNeeded, page, mac, reply);
-            if (success)
-                success(reply);
-        };
-        HttpTool::Failure failed = [mac, failure](const std::optional<HttpTool::Error>& error) {
-            RouterSession::failed(mac, error);
-            if (failure)
-                failure(error);
-        };
-        const QString url = HttpTool::getQuestByUrl(route, query, encrypt);
-        if (timeOut)
-            HttpTool::getWithURL(url, false, *timeOut, std::move(answered), std::move(failed));
-        else
-            HttpTool::getWithURL(url, false, std::move(answered), std::move(failed));
-    });
+    RouterSession::sendSignedIn(
+        signInNeeded, router,
+        [=, success = std::move(success), failure = std::move(failure)](const QString& notSentBecause) {
+            if (!notSentBecause.isEmpty()) {
+                HttpTool::failWithoutSending(notSentBecause, failure);
+                return;
+            }
+            HttpTool::Success answered = [signInNeeded, page, mac, success](const QJsonValue& reply) {
+                RouterSession::answered(signInNeeded, page, mac, reply);
+                if (success)
+                    success(reply);
+            };
+            HttpTool::Failure failed = [mac, failure](const std::optional<HttpTool::Error>& error) {
+                RouterSession::failed(mac, error);
+                if (failure)
+                    failure(error);
+            };
+            const QString url = HttpTool::getQuestByUrl(route, query, encrypt);
+            if (timeOut)
+                HttpTool::getWithURL(url, false, *timeOut, std::move(answered), std::move(failed));
+            else
+                HttpTool::getWithURL(url, false, std::move(answered), std::move(failed));
+        });
 }
 
 void NetWorkManage::routerRequest(const QString& page, const char* action, const Params& params,

@@ -32,7 +32,9 @@ public:
     // content envelope whenever the router supports it (isSuportEncrypt); callbacks are handed the reply
     // as it came, read through RouterReply. Time-outs are the transport's default unless noted. Each
     // tells RouterSession how it ended before its callback runs, and a page that needs the admin sign-in
-    // waits while RouterSession signs in again after a router restart.
+    // waits while RouterSession signs in again after a router restart. The router's address and MAC are
+    // those of the router managed when the method is called: a page still waiting when another router
+    // is managed is not sent and reaches failure.
     // The comment after each method gives its page and the action it sends (action=<word> unless
     // written out). Go by it, not by the name: several "Get" methods change settings, the "Set" one of
     // the Wi-Fi re-check only reads, and "ByPost" is a GET too.

@@ -5,16 +5,26 @@
 #include "service/net/NetWorkManage.h"
 #include "service/net/RouterReply.h"
 #include "service/records/AppState.h"
+#include "service/records/router/LoginInfoModel.h"
 #include "service/records/router/RouterLoginResultModel.h"
 #include "service/store/SQliteManage.h"
 #include "service/util/StaticTool.h"
 
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 
 namespace {
 
 const QString kLoginPage = QStringLiteral("login.asp?");
+const QString kSignInStatusPage = QStringLiteral("alreadylogin.asp?");
+
+// A page waiting for its router's sign-in.
+struct WaitingPage
+{
+    ManagedRouter router;
+    RouterSession::Go go;
+};
 
 struct SessionState
 {
@@ -29,8 +39,11 @@ struct SessionState
     std::optional<QString> dueMac;
     // This router refused the kept password.
     std::optional<QString> refusedMac;
-    bool signingIn = false;
-    QList<std::function<void()>> waiting;
+    // Another router, or one that would not say which, answered at this router's address.
+    std::optional<QString> unidentifiedMac;
+    // Routers with a sign-in (or the check before it) on its way.
+    QSet<QString> signingIn;
+    QList<WaitingPage> waiting;
 };
 
 SessionState& session()
@@ -69,7 +82,8 @@ void RouterSession::reset()
     s.postedReachable = true;
     s.dueMac.reset();
     s.refusedMac.reset();
-    s.signingIn = false;
+    s.unidentifiedMac.reset();
+    s.signingIn.clear();
     s.waiting.clear();
 }
 
@@ -84,41 +98,75 @@ bool RouterSession::needsSignIn(const QString& page, const std::optional<QString
     return !(page == QLatin1String("wirelesssetup.asp?") && query && query->startsWith(QLatin1String("action=get")));
 }
 
-void RouterSession::sendSignedIn(bool signInNeeded, std::function<void()> send)
+void RouterSession::sendSignedIn(bool signInNeeded, const ManagedRouter& router, Go go)
 {
     SessionState& s = session();
-    const std::optional<QString> mac = managedMac();
-    if (!signInNeeded || !mac || !isSignInDue() || !canSignInAgain()) {
-        send();
+    const std::optional<QString>& mac = router.mac();
+    if (!signInNeeded || !mac || mac != managedMac() || !isSignInDue() || !canSignInAgain()) {
+        go(QString());
         return;
     }
-    s.waiting.append(std::move(send));
-    if (s.signingIn)
+    s.waiting.append({ router, std::move(go) });
+    if (s.signingIn.contains(*mac))
         return;
-    s.signingIn = true;
-    const auto credentials = storedCredentials(*mac);
-    const QueryParams params { { QStringLiteral("username"), credentials->first },
-                               { QStringLiteral("password"), StaticTool::encodeBase64String(credentials->second) } };
-    const quint64 generation = s.generation;
-    const QString router = *mac;
-    NetWorkManage::sharedClient().RouterLoginByGetHttpWithParams(
-        params,
-        [router, generation](const QJsonValue& reply) {
+    s.signingIn.insert(*mac);
+    if (router.goesThroughRelay())
+        signIn(*mac);
+    else
+        identify(*mac);
+}
+
+void RouterSession::identify(const QString& mac)
+{
+    const quint64 generation = session().generation;
+    NetWorkManage::sharedClient().RouterAlreadyloginGetHttpWithParams(
+        std::nullopt,
+        [mac, generation](const QJsonValue& reply) {
             if (generation != session().generation)
                 return;
-            const auto record = RouterReply::record<RouterLoginResultModel>(reply);
-            signInAnswered(router, record && record->RESULT.text() == QLatin1String("OK"));
+            const auto record = RouterReply::record<LoginInfoModel>(reply);
+            const QString answering = record ? record->MAC.text() : QString();
+            if (!answering.isEmpty() && answering.compare(mac, Qt::CaseInsensitive) == 0) {
+                signIn(mac);
+                return;
+            }
+            if (managedMac() == mac)
+                session().unidentifiedMac = mac;
+            release(mac, QStringLiteral("another router answers at this router's address"));
         },
-        [router, generation](const std::optional<HttpTool::Error>&) {
+        [mac, generation](const std::optional<HttpTool::Error>&) {
             if (generation == session().generation)
-                signInAnswered(router, std::nullopt);
+                release(mac, QStringLiteral("the router did not say which it is"));
+        });
+}
+
+void RouterSession::signIn(const QString& mac)
+{
+    // Looked at again: the user may have switched, or the password been refused, while the router was
+    // being identified.
+    const auto credentials = storedCredentials(mac);
+    if (managedMac() != mac || !canSignInAgain() || !credentials) {
+        release(mac, QString());
+        return;
+    }
+    const QueryParams params { { QStringLiteral("username"), credentials->first },
+                               { QStringLiteral("password"), StaticTool::encodeBase64String(credentials->second) } };
+    const quint64 generation = session().generation;
+    NetWorkManage::sharedClient().RouterLoginByGetHttpWithParams(
+        params,
+        [mac, generation](const QJsonValue& reply) {
+            if (generation == session().generation)
+                signInAnswered(mac, loginVerdict(reply));
+        },
+        [mac, generation](const std::optional<HttpTool::Error>&) {
+            if (generation == session().generation)
+                signInAnswered(mac, std::nullopt);
         });
 }
 
 void RouterSession::signInAnswered(const QString& mac, std::optional<bool> accepted)
 {
     SessionState& s = session();
-    s.signingIn = false;
     if (accepted) {
         if (*accepted) {
             RouterStatusModel& status = AppState::shared().routerStatus;
@@ -133,9 +181,36 @@ void RouterSession::signInAnswered(const QString& mac, std::optional<bool> accep
             s.dueMac.reset();
     }
     // No answer: still due; the pages go all the same and meet the router as it is.
-    const QList<std::function<void()>> waiting = std::exchange(s.waiting, {});
-    for (const std::function<void()>& send : waiting)
-        send();
+    release(mac, QString());
+}
+
+void RouterSession::release(const QString& mac, const QString& notSentBecause)
+{
+    SessionState& s = session();
+    s.signingIn.remove(mac);
+    QList<WaitingPage> released;
+    for (qsizetype i = 0; i < s.waiting.size();) {
+        if (s.waiting.at(i).router.mac() == mac)
+            released.append(s.waiting.takeAt(i));
+        else
+            ++i;
+    }
+    for (const WaitingPage& page : released) {
+        if (!notSentBecause.isEmpty())
+            page.go(notSentBecause);
+        else if (!page.router.isStill())
+            page.go(QStringLiteral("the router asked for is no longer managed at this address"));
+        else
+            page.go(QString());
+    }
+}
+
+std::optional<bool> RouterSession::loginVerdict(const QJsonValue& reply)
+{
+    const auto record = RouterReply::record<RouterLoginResultModel>(reply);
+    if (!record || record->RESULT.text().isEmpty())
+        return std::nullopt;
+    return record->RESULT.text() == QLatin1String("OK");
 }
 
 void RouterSession::answered(bool signInNeeded, const QString& page, const std::optional<QString>& mac,
@@ -146,13 +221,21 @@ void RouterSession::answered(bool signInNeeded, const QString& page, const std::
     setReachable(true, mac);
     SessionState& s = session();
     if (page == kLoginPage) {
-        const auto record = RouterReply::record<RouterLoginResultModel>(reply);
-        if (record && record->RESULT.text() == QLatin1String("OK")) {
+        if (loginVerdict(reply) == true) {
             if (s.dueMac == mac)
                 s.dueMac.reset();
             if (s.refusedMac == mac)
                 s.refusedMac.reset();
+            if (s.unidentifiedMac == mac)
+                s.unidentifiedMac.reset();
         }
+        return;
+    }
+    if (page == kSignInStatusPage && mac && s.unidentifiedMac == mac) {
+        // The router at the address says it is the managed one again (the phone is back on its network).
+        const auto record = RouterReply::record<LoginInfoModel>(reply);
+        if (record && record->MAC.text().compare(*mac, Qt::CaseInsensitive) == 0)
+            s.unidentifiedMac.reset();
         return;
     }
     if (!signInNeeded)
@@ -208,7 +291,9 @@ bool RouterSession::isReachable()
 bool RouterSession::canSignInAgain()
 {
     const RouterStatusModel& status = AppState::shared().routerStatus;
-    if (!status.routerMac || status.isFristLogin || session().refusedMac == status.routerMac)
+    const SessionState& s = session();
+    if (!status.routerMac || status.isFristLogin || s.refusedMac == status.routerMac
+        || s.unidentifiedMac == status.routerMac)
         return false;
     return storedCredentials(*status.routerMac).has_value();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/net/HttpTool.h"
+#include "service/net/ManagedRouter.h"
 
 #include <QJsonValue>
 #include <QString>
@@ -26,12 +27,26 @@
 // clang-format on
 //
 // A lapse clears isRouterLogin. When the app was signed in until then, a sign-in becomes due: the next
-// page that needs one first sends "login.asp" with the administrator name and password the phone keeps
-// for the router (as the home screen's automatic sign-in does), and every page asked for meanwhile waits
-// for that one sign-in, then goes whatever its answer. "OK": isRouterLogin YES again. Any other answer:
-// the kept password no longer opens the router, and canSignInAgain() says so until a sign-in succeeds.
-// No answer: still due. Without a kept password the pages go as they are; the home screen then offers
-// the admin login (canSignInAgain()).
+// page that needs one first signs in with the administrator name and password the phone keeps for the
+// router (as the home screen's automatic sign-in does), and every page asked for that router meanwhile
+// waits for that one sign-in, then goes whatever its answer. "OK": isRouterLogin YES again. "RESULT"
+// other than "OK": the kept password no longer opens the router, and canSignInAgain() says so until a
+// sign-in succeeds. No answer, or an answer without "RESULT": still due. Without a kept password the
+// pages go as they are; the home screen then offers the admin login (canSignInAgain()).
+//
+// A page belongs to the router managed when it was asked for: its address and MAC are fixed then. A
+// page still waiting when the user has switched to another router is not sent: it fails as an
+// unanswered request does, so its caller shows its failure and ends. A sign-in releases only the pages
+// of its own router, and answers are filed under the router they were asked for.
+//
+// The kept name and password go only to the router they belong to. Over the local network (or at a
+// router's public address) the router at the address may be another one: the phone joined another
+// network. So before it signs in on its own, the session asks the sign-in status page, which every
+// client may read, for the router's MAC. Another MAC, or none, sends no credentials: the waiting pages
+// fail, the sign-in stays due, and canSignInAgain() is false until a sign-in status answer names the
+// managed router again or a sign-in succeeds, so the next tap that needs the sign-in opens the admin
+// login. No answer: the pages fail, and the next page tries again. The relay reaches a router by its
+// MAC and needs no such check.
 //
 // The pages every client may read (the capability probe, the sign-in status, the first-login state, the
 // sign-in itself, the system information and the reachability check) need no sign-in and show none.
@@ -47,8 +62,11 @@ public:
     // --- The transport's side.
     // Whether the page (with its query, before any envelope) needs the administrator sign-in.
     static bool needsSignIn(const QString& page, const std::optional<QString>& query);
-    // Runs send now, or once the sign-in that is due has been tried.
-    static void sendSignedIn(bool signInNeeded, std::function<void()> send);
+    // Runs go now, or once the sign-in that is due for the router has been tried. go(reason): a reason
+    // means the page must not be sent (the router is no longer the managed one at that address, or
+    // another router answers there); an empty one, send it. router: the router the page was asked for.
+    using Go = std::function<void(const QString& notSentBecause)>;
+    static void sendSignedIn(bool signInNeeded, const ManagedRouter& router, Go go);
     // How a request sent to the router mac ended.
     static void answered(bool signInNeeded, const QString& page, const std::optional<QString>& mac,
                          const QJsonValue& reply);
@@ -69,9 +87,15 @@ public:
     // The name and password the store keeps for a router, as it opens them; nothing without a row or
     // when either is missing.
     static std::optional<std::pair<QString, QString>> storedCredentials(const QString& mac);
+    // What a "login.asp" reply says of the name and password: accepted ("RESULT" "OK"), refused (another
+    // "RESULT"), or nothing (no readable reply, no "RESULT", or an empty one).
+    static std::optional<bool> loginVerdict(const QJsonValue& reply);
 
 private:
     static void lapse(const std::optional<QString>& mac);
     static void setReachable(bool reachable, const std::optional<QString>& mac);
+    static void identify(const QString& mac);
+    static void signIn(const QString& mac);
     static void signInAnswered(const QString& mac, std::optional<bool> accepted);
+    static void release(const QString& mac, const QString& notSentBecause);
 };

@@ -529,6 +529,48 @@ private Q_SLOTS:
         QCOMPARE(server.requestsFor("alreadylogin.asp").size(), signInRequests); // nothing more was sent
     }
 
+    // The phone joined Wi-Fi, so the pre-load checks the router on it; meanwhile the user switched to a
+    // router of the cloud list reached remotely. What the router on the phone's network answers after
+    // that describes nothing managed: none of its flags, MAC or account are taken, and the pre-load ends
+    // unsuccessful. Nothing is asked of it once the switch has happened.
+    void aCheckOfTheAddressLeftMeanwhileAppliesNothing_data()
+    {
+        QTest::addColumn<QString>("heldPage");
+        QTest::addColumn<int>("signInRequests");
+        QTest::addColumn<bool>("flagsTaken"); // the probe was answered before the switch
+        QTest::newRow("probe held") << "wirelesssetup.asp" << 0 << false;
+        QTest::newRow("sign-in status held") << "alreadylogin.asp" << 1 << true;
+    }
+    void aCheckOfTheAddressLeftMeanwhileAppliesNothing()
+    {
+        QFETCH(QString, heldPage);
+        QFETCH(int, signInRequests);
+        QFETCH(bool, flagsTaken);
+        HeldReply held;
+        EmulatorServer& server = m_env->emulator();
+        server.setHandler(heldPage, held.firstOf(m_router->handler(), m_router->handler()));
+        RouterStatusModel& status = AppState::shared().routerStatus;
+        status.routerCPUInfo = QStringLiteral("remote router's");
+
+        RouterAdvanceLoadManage& advance = RouterAdvanceLoadManage::sharedClient();
+        advance.startAdvanceLoadRouterNetWork();
+        QTRY_VERIFY(held.holding());
+        const QString remoteMac = QStringLiteral("02:00:00:00:00:BB");
+        status.routerMac = remoteMac;
+        status.isRemote = true;
+        status.routerRemoteIp = QStringLiteral("127.0.0.1:1"); // its public address
+        held.release();
+        QTRY_VERIFY(advance.isLoadingRequestFinish());
+        QTRY_VERIFY(allRequestsAnswered());
+
+        QVERIFY(!advance.isLoadingRequestSuccess());
+        QCOMPARE(status.routerMac, std::optional(remoteMac));
+        QCOMPARE(status.routerCPUInfo,
+                 std::optional(flagsTaken ? m_router->state().cpuInfo : QString("remote router's")));
+        QVERIFY(!status.routerUserName);
+        QCOMPARE(int(server.requestsFor("alreadylogin.asp").size()), signInRequests);
+    }
+
     void verificationWifiEnvironment_data()
     {
         QTest::addColumn<EmulatorServer::Fault>("fault");

@@ -5,6 +5,7 @@
 #include "platform/Scheduler.h"
 #include "service/loaders/RouterRestartWait.h"
 #include "service/loaders/RouterWirelessManage.h"
+#include "service/records/AppState.h"
 
 #include <QtTest>
 
@@ -100,6 +101,43 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(heard.size(), 2);
         QCOMPARE(recheckRequests(server), 1);
+    }
+
+    // The user switched to another router during the wait (or the app now reaches its router
+    // elsewhere): the re-check would ask a router that did not restart, so it is not sent, and the wait
+    // ends unreached. A switch back before the wait is over re-checks as usual.
+    void aRouterSwitchedToMeanwhileIsNotAsked_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("another router") << "another router" << false;
+        QTest::newRow("the same router, now remote") << "remote" << false;
+        QTest::newRow("away and back") << "away and back" << true;
+    }
+    void aRouterSwitchedToMeanwhileIsNotAsked()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, asked);
+        RouterStatusModel& status = AppState::shared().routerStatus;
+        status.routerMac = QStringLiteral("02:5A:7E:31:C4:10");
+        QStringList heard;
+        RouterRestartWait::start(
+            25, [&] { heard.append(QStringLiteral("waited")); },
+            [&](bool ok) { heard.append(ok ? QStringLiteral("reached") : QStringLiteral("not reached")); });
+        Scheduler::shared().advance(10000);
+        if (meanwhile == "remote") {
+            status.isRemote = true;
+            status.routerRemoteIp = QStringLiteral("127.0.0.1:1"); // its public address, say
+        } else {
+            status.routerMac = QStringLiteral("02:00:00:00:00:BB");
+            if (meanwhile == "away and back")
+                status.routerMac = QStringLiteral("02:5A:7E:31:C4:10");
+        }
+        Scheduler::shared().advance(15000);
+        QTRY_COMPARE(heard.size(), 2);
+        QCOMPARE(heard, (QStringList { "waited", asked ? "reached" : "not reached" }));
+        QTRY_VERIFY(allRequestsAnswered());
+        QCOMPARE(recheckRequests(m_env->emulator()), asked ? 1 : 0);
     }
 
     // Nobody holds the wait: it lives until it has answered, then lets go of its callbacks (and

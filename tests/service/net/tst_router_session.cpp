@@ -1,8 +1,11 @@
+#include "HeldReply.h"
 #include "RequestOutcome.h"
 #include "TestEnvironment.h"
+#include "emulator/EmulatedCloud.h"
 #include "emulator/EmulatedRouter.h"
 #include "platform/NotificationCenter.h"
 #include "service/NotificationNames.h"
+#include "service/loaders/RouterListTool.h"
 #include "service/net/NetWorkManage.h"
 #include "service/net/RouterSession.h"
 #include "service/records/AppState.h"
@@ -13,6 +16,7 @@
 namespace {
 
 const QString kMac = QStringLiteral("02:5A:7E:31:C4:10"); // the demo router
+const QString kOtherMac = QStringLiteral("02:00:00:00:00:BB"); // another router
 
 // Router pages requested, in order, by name.
 QStringList pages(const EmulatorServer& server)
@@ -133,7 +137,10 @@ private Q_SLOTS:
 
         const QStringList sent = pages(server);
         QCOMPARE(sent.count("login.asp"), 1);
-        QCOMPARE(sent.size(), 5);
+        // The router at the address said it is the managed one before it got the password.
+        QCOMPARE(sent.count("alreadylogin.asp"), 1);
+        QVERIFY(sent.indexOf("alreadylogin.asp") < sent.indexOf("login.asp"));
+        QCOMPARE(sent.size(), 6);
         // Each page that needs the sign-in went after it.
         const qsizetype login = sent.indexOf("login.asp");
         for (const char* page : { "wirelesschannelsetup.asp", "powersave.asp", "accesspolicy.asp" })
@@ -153,7 +160,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kept"); // "refused", "none"
         QTest::addColumn<QStringList>("sent");
-        QTest::newRow("refused") << "refused" << QStringList { "login.asp", "powersave.asp", "powersave.asp" };
+        QTest::newRow("refused") << "refused"
+                                 << QStringList { "alreadylogin.asp", "login.asp", "powersave.asp", "powersave.asp" };
         QTest::newRow("none") << "none" << QStringList { "powersave.asp", "powersave.asp" };
     }
     void noSignInWithoutAPasswordTheRouterTakes()
@@ -193,6 +201,190 @@ private Q_SLOTS:
         QVERIFY(!RouterSession::isSignInDue());
     }
 
+    // A page asked for router A waits for A's sign-in; meanwhile the user switches to router B. When A's
+    // sign-in ends, the page goes nowhere: its caller hears a failure, neither router changes, and the
+    // sign-in A answered does not sign in B.
+    void aWaitingPageGoesOnlyToTheRouterItWasAskedFor_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("admin password") << "admin password"
+                                        << "routeradminsetup.asp";
+        QTest::newRow("Wi-Fi") << "Wi-Fi"
+                               << "wirelesssetup.asp";
+        QTest::newRow("device list") << "device list"
+                                     << "clientlist.asp";
+    }
+    void aWaitingPageGoesOnlyToTheRouterItWasAskedFor()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, path);
+        EmulatedRouter b(otherRouterState());
+        EmulatedCloud cloud(EmulatedCloud::demoState());
+        cloud.install(m_env->emulator());
+        cloud.attachRouter(kOtherMac, b.handler());
+        keepPassword(kMac, "admin");
+        keepPassword(kOtherMac, "admin");
+        lapseByRestart();
+        HeldReply signIn;
+        holdFirst("login.asp", signIn);
+        m_env->emulator().clearLog();
+
+        const auto outcome = startPage(page);
+        QTRY_VERIFY(signIn.holding());
+        switchToRelayRouter(kOtherMac);
+        signIn.release();
+        QTRY_COMPARE(outcome->order, QStringList { "failure" });
+        QTRY_VERIFY(allRequestsAnswered());
+
+        // Sent to neither router: not at A's address, not through the relay to B.
+        QCOMPARE(m_env->emulator().requestsFor(path).size(), 0);
+        QCOMPARE(m_env->emulator().requestsFor(EmulatedCloud::relayPath).size(), 0);
+        QCOMPARE(b.state(), otherRouterState());
+        QCOMPARE(m_router->state().adminPassword, EmulatedRouter::demoState().adminPassword);
+        const RouterStatusModel& status = AppState::shared().routerStatus;
+        QCOMPARE(status.routerMac, std::optional(kOtherMac));
+        QVERIFY(!status.isRouterLogin);
+        QVERIFY(RouterSession::isReachable());
+    }
+
+    // Two routers each wait for their own sign-in: B's ends first and sends only B's page; A's page
+    // still waits for A's, and goes nowhere once it ends, since B is managed by then. B is reached
+    // through the relay, which names the router itself: no check of who answers before its sign-in.
+    void aSignInReleasesOnlyItsOwnRoutersPages()
+    {
+        EmulatedRouter b(otherRouterState());
+        EmulatedCloud cloud(EmulatedCloud::demoState());
+        cloud.install(m_env->emulator());
+        cloud.attachRouter(kOtherMac, b.handler());
+        keepPassword(kMac, "admin");
+        keepPassword(kOtherMac, "admin");
+        lapseByRestart();
+        HeldReply signInA;
+        holdFirst("login.asp", signInA);
+
+        const auto pageA = startPage("power save");
+        QTRY_VERIFY(signInA.holding());
+        switchToRelayRouter(kOtherMac);
+        RouterSession::requireSignIn(); // as the home's tile does for a router not signed in
+        const auto pageB = startPage("power save");
+        QTRY_COMPARE(pageB->order, QStringList { "success" });
+        QVERIFY(pageA->order.isEmpty());
+        QVERIFY(AppState::shared().routerStatus.isRouterLogin);
+        QVERIFY(b.isSignedIn(EmulatedCloud::relayClient));
+
+        QStringList relayed;
+        for (const EmulatorServer::Request& request : m_env->emulator().requestsFor(EmulatedCloud::relayPath))
+            relayed.append(QString::fromUtf8(request.query).section("&url=", 1).section('?', 0, 0));
+        QCOMPARE(relayed, (QStringList { "login.asp", "powersave.asp" }));
+
+        signInA.release();
+        QTRY_COMPARE(pageA->order, QStringList { "failure" });
+        QTRY_VERIFY(allRequestsAnswered());
+        QCOMPARE(m_env->emulator().requestsFor("powersave.asp").size(), 0);
+        QCOMPARE(m_env->emulator().requestsFor(EmulatedCloud::relayPath).size(), 2);
+    }
+
+    // The phone joined another network, where another router answers at the managed router's address.
+    // The kept name and password never go to it, whether the sign-in lapsed on a page's "ALREADYLOGIN"
+    // 0 or on a page left unanswered. The page waiting for the sign-in fails, the sign-in stays due, and
+    // the app no longer signs in by itself: the next tap that needs it opens the admin login. Back on
+    // the router's own network, once its sign-in status names it again, the kept password serves again.
+    void theKeptPasswordGoesOnlyToItsRouter_data()
+    {
+        QTest::addColumn<QString>("lapse"); // "ALREADYLOGIN 0", "no answer"
+        QTest::addColumn<QString>("atTheAddress"); // "another MAC", "no MAC", "no answer"
+        QTest::addColumn<bool>("signsInAlone"); // canSignInAgain() afterwards
+        QTest::newRow("ALREADYLOGIN 0, another router") << "ALREADYLOGIN 0"
+                                                        << "another MAC" << false;
+        QTest::newRow("no answer, another router") << "no answer"
+                                                   << "another MAC" << false;
+        QTest::newRow("ALREADYLOGIN 0, a router that names none") << "ALREADYLOGIN 0"
+                                                                  << "no MAC" << false;
+        QTest::newRow("no answer, nobody says who") << "no answer"
+                                                    << "no answer" << true;
+    }
+    void theKeptPasswordGoesOnlyToItsRouter()
+    {
+        QFETCH(QString, lapse);
+        QFETCH(QString, atTheAddress);
+        QFETCH(bool, signsInAlone);
+        EmulatorServer& server = m_env->emulator();
+        keepPassword(kMac, "admin");
+        // Another router, signed out, at the same address.
+        m_router->update([](EmulatedRouterState& state) { state.mac = kOtherMac; });
+        m_router->signOutAll();
+        if (lapse == "no answer") {
+            m_router->setDown(true);
+            send("probe");
+            m_router->setDown(false);
+        } else {
+            server.setFault("wirelesschannelsetup.asp", { 0, 0, R"({"retWlessChInfo":{"ALREADYLOGIN":0}})", false });
+            send("channels");
+            server.clearFaults();
+        }
+        QVERIFY(RouterSession::isSignInDue());
+        if (atTheAddress == "no MAC")
+            server.setFault("alreadylogin.asp", { 0, 0, R"({"retLoginstatus":{"LOGINSTATUS":1}})", false });
+        else if (atTheAddress == "no answer")
+            server.setFault("alreadylogin.asp", { 0, 0, std::nullopt, true });
+        server.clearLog();
+
+        const auto page = startPage("power save");
+        QTRY_COMPARE(page->order, QStringList { "failure" });
+        QTRY_VERIFY(allRequestsAnswered());
+        QCOMPARE(pages(server), QStringList { "alreadylogin.asp" });
+        for (const EmulatorServer::Request& request : server.requestLog())
+            QVERIFY(!request.value("password").has_value());
+        QVERIFY(RouterSession::isSignInDue());
+        QCOMPARE(RouterSession::canSignInAgain(), signsInAlone);
+        QVERIFY(!AppState::shared().routerStatus.isRouterLogin);
+        QVERIFY(!m_router->isSignedIn("127.0.0.1"));
+
+        // Back on the managed router's network: its sign-in status says who it is (as the home's check
+        // reads it), and the next page signs in with the kept password.
+        server.clearFaults();
+        m_router->update([](EmulatedRouterState& state) { state.mac = kMac; });
+        send("sign-in status");
+        QVERIFY(RouterSession::canSignInAgain());
+        server.clearLog();
+        QCOMPARE(startPage("power save")->order.isEmpty(), true);
+        QTRY_VERIFY(allRequestsAnswered());
+        QCOMPARE(pages(server), (QStringList { "alreadylogin.asp", "login.asp", "powersave.asp" }));
+        QVERIFY(AppState::shared().routerStatus.isRouterLogin);
+    }
+
+    // Only a "RESULT" other than "OK" refuses the kept password. A login answer without one says nothing:
+    // the sign-in stays due, nothing is marked refused, and the next page signs in again.
+    void aLoginAnswerWithoutAResultRefusesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("{}") << QByteArray("{}") << false;
+        QTest::newRow("empty wrapper") << QByteArray(R"({"retLoginresult":{}})") << false;
+        QTest::newRow("status only") << QByteArray(R"({"retLoginresult":{"LOGINSTATUS":0}})") << false;
+        QTest::newRow("RESULT FAIL") << QByteArray(R"({"retLoginresult":{"RESULT":"FAIL"}})") << true;
+    }
+    void aLoginAnswerWithoutAResultRefusesNothing()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, refused);
+        EmulatorServer& server = m_env->emulator();
+        keepPassword(kMac, "admin");
+        lapseByRestart();
+        server.setFault("login.asp", { 0, 0, answer, false });
+        send("channels");
+        QVERIFY(!AppState::shared().routerStatus.isRouterLogin);
+        QCOMPARE(RouterSession::isSignInDue(), !refused);
+        QCOMPARE(RouterSession::canSignInAgain(), !refused);
+
+        server.clearFaults();
+        server.clearLog();
+        send("channels");
+        QCOMPARE(pages(server).contains("login.asp"), !refused);
+        QCOMPARE(AppState::shared().routerStatus.isRouterLogin, !refused);
+    }
+
 private:
     // One request of the kind named, answered.
     static void send(const QString& request)
@@ -207,6 +399,61 @@ private:
                 net.RouterAlreadyloginGetHttpWithParams(std::nullopt, success, failure);
         });
         QCOMPARE(outcome.order.size(), 1);
+    }
+
+    // A request of the kind named, started; its callbacks land in the returned outcome.
+    static std::shared_ptr<RequestOutcome> startPage(const QString& page)
+    {
+        auto outcome = std::make_shared<RequestOutcome>();
+        const auto success = [outcome](const QJsonValue& reply) {
+            outcome->order.append("success");
+            outcome->values.append(reply);
+        };
+        const auto failure = [outcome](const std::optional<HttpTool::Error>& error) {
+            outcome->order.append("failure");
+            outcome->errors.append(error);
+        };
+        NetWorkManage& net = NetWorkManage::sharedClient();
+        if (page == "admin password")
+            net.setAdminAccount(
+                QueryParams { { "OldRouterAdminPassword", "YWRtaW4=" }, { "RouterAdminPassword", "bmV3cGFzcw==" } },
+                success, failure);
+        else if (page == "Wi-Fi")
+            net.setWirelessParameter(
+                QueryParams { { "STATUS", "ON" }, { "SSID", "elsewhere" }, { "PASSWORD", "12345678" } }, success,
+                failure);
+        else if (page == "device list")
+            net.RouterClientListGetHttpWithParams(std::nullopt, success, failure);
+        else
+            net.RouterPowerSaveGetHttpWithParams(std::nullopt, success, failure);
+        return outcome;
+    }
+    static void keepPassword(const QString& mac, const QString& password)
+    {
+        QVERIFY(SQliteManage::sharedInstance().inserRouterInfoToSqilte(mac, std::nullopt, "admin", password));
+    }
+    // Holds back the router's answer to the first request of path.
+    void holdFirst(const QString& path, HeldReply& held)
+    {
+        m_env->emulator().setHandler(path, held.firstOf(m_router->handler(), m_router->handler()));
+    }
+    // As the home's switcher does: router mac of the cloud list, reached through the relay.
+    static void switchToRelayRouter(const QString& mac)
+    {
+        RouterModList entry;
+        entry.MacAdd = mac;
+        entry.netType = QStringLiteral("private");
+        RouterStatusModel& status = AppState::shared().routerStatus;
+        status.isRouterLogin = false;
+        status.routerMac = mac;
+        QVERIFY(RouterListTool::linkRouter(entry, true));
+    }
+    static EmulatedRouterState otherRouterState()
+    {
+        EmulatedRouterState state = EmulatedRouter::demoState();
+        state.mac = kOtherMac;
+        state.adminPassword = QStringLiteral("admin");
+        return state;
     }
     // The router goes down and comes back without its sign-ins, as a power cut leaves it.
     void lapseByRestart()
