@@ -102,7 +102,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_made, QStringList { "ManageLoginViewController" });
         settle();
         QVERIFY(!routerPages().contains("login.asp"));
-        QVERIFY(AppState::shared().routerStatus.isFristLogin);
+        QVERIFY(AppState::shared().routerStatus.isFristLogin());
         QVERIFY(UsageAnalyticsClient::events().contains("ADMLOGIN_PAGE_ENTER"));
         Scheduler::shared().advance(SlideTransition::DurationMs);
         QCOMPARE(m_nav->viewControllers().size(), 3);

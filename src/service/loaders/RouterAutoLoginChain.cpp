@@ -31,7 +31,7 @@ void RouterAutoLoginChain::checkRouterFristLogin(const std::shared_ptr<Client>& 
             if (!client || !stillManaged(mac))
                 return;
             if (firstLoginValue(reply) == 1) {
-                AppState::shared().routerStatus.isFristLogin = true;
+                AppState::shared().routerStatus.setIsFristLogin(true);
                 client->firstLogin();
                 return;
             }
@@ -43,7 +43,7 @@ void RouterAutoLoginChain::checkRouterFristLogin(const std::shared_ptr<Client>& 
 void RouterAutoLoginChain::autoLoginRouter(const std::shared_ptr<Client>& client)
 {
     const RouterStatusModel& status = AppState::shared().routerStatus;
-    if (status.isFristLogin || !status.routerMac)
+    if (status.isFristLogin() || !status.routerMac)
         return;
     const std::optional<QString> mac = status.routerMac;
     const auto credentials = storedCredentials(*mac);

@@ -208,7 +208,7 @@ bool RouterSession::isReachable()
 bool RouterSession::canSignInAgain()
 {
     const RouterStatusModel& status = AppState::shared().routerStatus;
-    if (!status.routerMac || status.isFristLogin || session().refusedMac == status.routerMac)
+    if (!status.routerMac || status.isFristLogin() || session().refusedMac == status.routerMac)
         return false;
     return storedCredentials(*status.routerMac).has_value();
 }

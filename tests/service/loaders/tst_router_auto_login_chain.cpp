@@ -110,7 +110,7 @@ private Q_SLOTS:
         QCOMPARE(m_recorder->calls, calls);
         const RouterStatusModel& status = AppState::shared().routerStatus;
         QCOMPARE(status.isRouterLogin, isRouterLogin);
-        QCOMPARE(status.isFristLogin, router == "first login");
+        QCOMPARE(status.isFristLogin(), router == "first login");
         QCOMPARE(status.routerLastLinkMac, isRouterLogin ? std::optional(kMac) : std::nullopt);
         if (pages.contains("login.asp")) {
             const EmulatorServer::Request login = server.requestsFor("login.asp").constFirst();
@@ -122,7 +122,7 @@ private Q_SLOTS:
     void aRouterStillInFirstLoginStopsTheSignIn()
     {
         QVERIFY(SQliteManage::sharedInstance().inserRouterInfoToSqilte(kMac, std::nullopt, "admin", "admin"));
-        AppState::shared().routerStatus.isFristLogin = true;
+        AppState::shared().routerStatus.setIsFristLogin(true);
         RouterAutoLoginChain::autoLoginRouter(m_recorder);
         QTRY_VERIFY(allRequestsAnswered());
         QVERIFY(m_env->emulator().requestLog().isEmpty());
