@@ -30,8 +30,11 @@ void RouterAutoLoginChain::checkRouterFristLogin(const std::shared_ptr<Client>& 
             const auto client = weak.lock();
             if (!client || !stillManaged(mac))
                 return;
-            if (firstLoginValue(reply) == 1) {
-                AppState::shared().routerStatus.setIsFristLogin(true);
+            // The router's answer stands for what it is now: one set up since it last said 1 (a finished
+            // wizard) lets the sign-in go again.
+            const bool firstLogin = firstLoginValue(reply) == 1;
+            AppState::shared().routerStatus.setIsFristLogin(firstLogin);
+            if (firstLogin) {
                 client->firstLogin();
                 return;
             }
