@@ -374,7 +374,7 @@ void ManageLoginViewController::showFirstSettingView()
     if (!isOnStack())
         return;
     const RouterStatusModel& status = AppState::shared().routerStatus;
-    if (!status.isFristLogin) {
+    if (!status.isFristLogin()) {
         popSelfAnimated(true);
         return;
     }
@@ -424,7 +424,7 @@ void ManageLoginViewController::recoveyDataBySuccess()
 {
     const auto hold = std::exchange(m_restoreHold, nullptr);
     after(kRestoreWaitMs, [this, write = std::exchange(m_restoreWrite, nullptr)] {
-        AppState::shared().routerStatus.isFristLogin = false;
+        AppState::shared().routerStatus.setIsFristLogin(false);
         removeLoadingView();
         // The message is for the home screen: shown before the pop, it outlives this screen.
         showProgressSuccess(QStringLiteral("备份恢复成功"));

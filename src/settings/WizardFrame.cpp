@@ -104,7 +104,7 @@ void addSkipButton(BaseViewController* screen)
 
 void skip(BaseViewController* screen)
 {
-    AppState::shared().routerStatus.isFristLogin = false;
+    AppState::shared().routerStatus.setIsFristLogin(false);
     screen->goHomeVC();
 }
 

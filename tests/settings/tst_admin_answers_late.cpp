@@ -59,7 +59,7 @@ private Q_SLOTS:
         RouterStatusModel& status = AppState::shared().routerStatus;
         status.routerMac = kMacA;
         status.routerUserName = QStringLiteral("admin");
-        status.isFristLogin = false;
+        status.setIsFristLogin(false);
         QVERIFY(SQliteManage::sharedInstance().inserRouterInfoToSqilte(kMacB, QString("书房"), QString("admin"),
                                                                        kPasswordB));
     }

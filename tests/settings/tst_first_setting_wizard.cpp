@@ -109,7 +109,7 @@ private Q_SLOTS:
         UsageAnalyticsClient::reset();
         m_fixture->signInRouter();
         AppState::shared().routerStatus.isRouterLogin = true;
-        AppState::shared().routerStatus.isFristLogin = true;
+        AppState::shared().routerStatus.setIsFristLogin(true);
         Defaults::shared().setValue(DefaultsKeys::KNewDevicelist, false);
         m_fixture->router().update([](EmulatedRouterState& s) {
             s.firstLogin = true;
@@ -371,7 +371,7 @@ private Q_SLOTS:
         QTest::mouseClick(button, Qt::LeftButton);
         m_fixture->settle();
         m_fixture->advance(SlideTransition::DurationMs);
-        QVERIFY(!AppState::shared().routerStatus.isFristLogin);
+        QVERIFY(!AppState::shared().routerStatus.isFristLogin());
         QCOMPARE(m_fixture->stack(), QStringList { "HomeStandIn" });
         QCOMPARE(m_fixture->home()->refreshes, 0);
         QCOMPARE(setRequests(m_fixture->server()), 0);
@@ -553,7 +553,7 @@ private Q_SLOTS:
         QCOMPARE(m_fixture->home()->refreshes, 1);
         QVERIFY(!AppState::shared().routerStatus.isRouterLogin);
         // Only skipping clears the first-login flag.
-        QVERIFY(AppState::shared().routerStatus.isFristLogin);
+        QVERIFY(AppState::shared().routerStatus.isFristLogin());
         QCOMPARE(UsageAnalyticsClient::events(), QStringList());
     }
 

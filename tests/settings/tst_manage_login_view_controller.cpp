@@ -268,7 +268,7 @@ private Q_SLOTS:
     // once and opens one wizard.
     void aDoubleTapSignsInOnce()
     {
-        AppState::shared().routerStatus.isFristLogin = true;
+        AppState::shared().routerStatus.setIsFristLogin(true);
         open();
         typeInto(cell(0)->content(), kPassword);
         tapLogin();
@@ -343,7 +343,7 @@ private Q_SLOTS:
         QFETCH(bool, backup);
         QFETCH(QString, next);
         RouterStatusModel& status = AppState::shared().routerStatus;
-        status.isFristLogin = firstLogin;
+        status.setIsFristLogin(firstLogin);
         if (remote) {
             status.isRemote = true;
             status.routerRemoteIp = m_fixture->env().emulatorAddress();
@@ -369,7 +369,7 @@ private Q_SLOTS:
             QCOMPARE(alert->buttonTitleAtIndex(1), QString("确定"));
             m_fixture->saveScreen("ManageLoginViewController", "restore-prompt");
         }
-        QCOMPARE(status.isFristLogin, firstLogin);
+        QCOMPARE(status.isFristLogin(), firstLogin);
     }
 
     void restore_data()
@@ -396,7 +396,7 @@ private Q_SLOTS:
         QFETCH(bool, firstLoginAfter);
         // A router in its first login answers to its factory password.
         m_fixture->router().update([](EmulatedRouterState& s) { s.adminPassword = QStringLiteral("admin"); });
-        AppState::shared().routerStatus.isFristLogin = true;
+        AppState::shared().routerStatus.setIsFristLogin(true);
         saveBackup(restorable);
         signIn(QStringLiteral("admin"));
         m_fixture->server().clearLog();
@@ -419,7 +419,7 @@ private Q_SLOTS:
                 // The restore's wait: nothing moves before 1 s.
                 m_fixture->advance(999);
                 QCOMPARE(m_fixture->stack().size(), 2);
-                QVERIFY(AppState::shared().routerStatus.isFristLogin);
+                QVERIFY(AppState::shared().routerStatus.isFristLogin());
                 m_fixture->advance(1);
             } else {
                 QCOMPARE(ScreenFixture::hudStatus(), message);
@@ -434,7 +434,7 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(m_fixture->stack(), stack);
-        QCOMPARE(AppState::shared().routerStatus.isFristLogin, firstLoginAfter);
+        QCOMPARE(AppState::shared().routerStatus.isFristLogin(), firstLoginAfter);
     }
 
     // ---- the silent cloud binding -----------------------------------------------------------------------

@@ -174,7 +174,7 @@ private Q_SLOTS:
         status.routerLanIP = QStringLiteral("192.168.2.1");
         status.isRouterLogin = true;
         status.isRemote = false;
-        status.isFristLogin = false;
+        status.setIsFristLogin(false);
         QVERIFY(
             SQliteManage::sharedInstance().inserRouterInfoToSqilte(kMac, QString("书房"), QString("admin"), kPassword));
     }
@@ -315,7 +315,7 @@ private Q_SLOTS:
         QCOMPARE(m_fx->spinners(), QStringList());
         QCOMPARE(ScreenFixture::hudStatus(), QString());
         QCOMPARE(m_fx->stack(), stackAfter);
-        QCOMPARE(AppState::shared().routerStatus.isFristLogin, firstLoginAfter);
+        QCOMPARE(AppState::shared().routerStatus.isFristLogin(), firstLoginAfter);
         QVERIFY(AppState::shared().routerStatus.isRouterLogin);
         QCOMPARE(sent(m_fx->server(), "networktype.asp", "set"), 0);
     }
@@ -437,10 +437,10 @@ private:
                 "检测网络中",
                 "skip",
                 [this] {
-                    status().isFristLogin = true;
+                    status().setIsFristLogin(true);
                     holdThenShow("networktype.asp", std::make_shared<FirstSettingNetworkViewController>());
                 },
-                [] { QVERIFY(!status().isFristLogin); } };
+                [] { QVERIFY(!status().isFristLogin()); } };
         table["wizard Wi-Fi load"] = { "wirelesssetup.asp",
                                        "get",
                                        "加载中",
@@ -553,7 +553,7 @@ private:
                                        QVERIFY(ScreenFixture::answerAlert(1));
                                    },
                                    [this] {
-                                       QVERIFY(!status().isFristLogin);
+                                       QVERIFY(!status().isFristLogin());
                                        QCOMPARE(sent(m_fx->server(), "networktype.asp", "set"), 1);
                                    } };
         table["reboot"] = { "reboot.asp",
@@ -880,7 +880,7 @@ private:
             s.adminPassword = QStringLiteral("admin");
             s.firstLogin = true;
         });
-        AppState::shared().routerStatus.isFristLogin = true;
+        AppState::shared().routerStatus.setIsFristLogin(true);
         AppState::shared().routerStatus.isRouterLogin = false;
     }
     // A restorable backup of the demo router: DHCP, no Wi-Fi passwords.

@@ -102,7 +102,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_made, QStringList { "ManageLoginViewController" });
         settle();
         QVERIFY(!routerPages().contains("login.asp"));
-        QVERIFY(AppState::shared().routerStatus.isFristLogin);
+        QVERIFY(AppState::shared().routerStatus.isFristLogin());
         QVERIFY(UsageAnalyticsClient::events().contains("ADMLOGIN_PAGE_ENTER"));
         Scheduler::shared().advance(SlideTransition::DurationMs);
         QCOMPARE(m_nav->viewControllers().size(), 3);
@@ -408,6 +408,71 @@ private Q_SLOTS:
         QCOMPARE(home->menuView()->cellColor(), QColor(Qt::white));
         QCOMPARE(home->menuView()->textColor(), QColor(Qt::black));
         saveScreenshot(m_window.get(), "MainViewController-cloud");
+    }
+
+    // The first router of the list is in its first-login state and the user leaves its admin login; the
+    // router then chosen in the switcher signs in with the password the phone keeps for it, and its
+    // modules open without the admin login. Back on the first router, that one asks again.
+    void aRouterSwitchedToAfterAFirstLoginRouterSignsIn()
+    {
+        m_router->update([](EmulatedRouterState& s) { s.firstLogin = true; });
+        QVERIFY(SQliteManage::sharedInstance().inserRouterInfoToSqilte(kRelayMac, std::nullopt, "admin", "admin"));
+        recordScreen(QStringLiteral("NetWorkManageViewController"));
+        MainViewController* home = showCloudHome();
+        QVERIFY(home);
+        Scheduler::shared().advance(SlideTransition::DurationMs);
+        QCOMPARE(m_made, QStringList { "ManageLoginViewController" });
+        RouterStatusModel& status = AppState::shared().routerStatus;
+        QVERIFY(status.isFristLogin());
+        m_nav->popToViewController(home, false);
+        settle();
+        RouterDropdownMenuView* menu = home->menuView();
+        const auto choose = [&](const QString& mac) {
+            const QList<RouterModList> titles = menu->titles();
+            const auto row = std::find_if(titles.cbegin(), titles.cend(),
+                                          [&mac](const RouterModList& e) { return e.MacAdd.text() == mac; });
+            QVERIFY(row != titles.cend());
+            m_env->emulator().clearLog();
+            QTest::mouseClick(menu->onClickButton(), Qt::LeftButton);
+            Scheduler::shared().advance(1000);
+            tapRow(menu->tableView(), { 0, int(row - titles.cbegin()) });
+            Scheduler::shared().advance(1000);
+            QTRY_COMPARE(loadingState(home->loaing()), QString("hidden"));
+            settle();
+            Scheduler::shared().advance(SlideTransition::DurationMs);
+        };
+        // The router pages asked through the relay, by page.
+        const auto relayed = [this](const QString& page) {
+            QList<EmulatorServer::Request> out;
+            for (const EmulatorServer::Request& r : m_env->emulator().requestsFor(EmulatedCloud::relayPath)) {
+                if (r.query.contains("&url=" + page.toLatin1() + '?'))
+                    out.append(r);
+            }
+            return out;
+        };
+
+        choose(kRelayMac);
+        QCOMPARE(status.routerMac, std::optional(kRelayMac));
+        QVERIFY(!status.isFristLogin());
+        const QList<EmulatorServer::Request> logins = relayed(QStringLiteral("login.asp"));
+        QCOMPARE(logins.size(), 1);
+        QCOMPARE(logins[0].value("username"), std::optional(QString("admin")));
+        QCOMPARE(logins[0].value("password"), std::optional(QString::fromLatin1(QByteArray("admin").toBase64())));
+        QVERIFY(status.isRouterLogin);
+        QVERIFY(m_relayOnly->isSignedIn(QString::fromLatin1(EmulatedCloud::relayClient)));
+        QTest::mouseClick(home->moduleView()->cell(0), Qt::LeftButton);
+        Scheduler::shared().advance(SlideTransition::DurationMs);
+        QCOMPARE(m_made, (QStringList { "ManageLoginViewController", "NetWorkManageViewController" }));
+        m_nav->popToViewController(home, false);
+        settle();
+
+        choose(kLocalMac);
+        QVERIFY(status.isFristLogin());
+        QVERIFY(routerPages().contains("FirstLogin.asp"));
+        QVERIFY(!routerPages().contains("login.asp"));
+        QCOMPARE(
+            m_made,
+            (QStringList { "ManageLoginViewController", "NetWorkManageViewController", "ManageLoginViewController" }));
     }
 
     // The router managed before (still in routerStatus) did not answer when the first list came: the

@@ -85,15 +85,9 @@ std::function<bool(TourDriver&)> switchTo(const QString& router)
 }
 
 // The router's admin sign-in with the demo router's password.
-bool adminSignIn(TourDriver& tour)
+bool demoAdminSignIn(TourDriver& tour)
 {
-    for (TextField* field : tour.current()->view()->findChildren<TextField*>()) {
-        if (field->isVisible() && field->isSecureTextEntry() && field->text().isEmpty()) {
-            QTest::mouseClick(field, Qt::LeftButton);
-            QTest::keyClicks(field, QStringLiteral("admin"));
-        }
-    }
-    return tapNamed(QStringLiteral("loginBtn"))(tour);
+    return adminSignIn(tour, QStringLiteral("admin"));
 }
 
 // The one-key check runs its checks on its own timetable, each up to its request's time-out; its ring
@@ -126,6 +120,17 @@ bool signIn(TourDriver& tour)
 }
 
 } // namespace
+
+bool adminSignIn(TourDriver& tour, const QString& password)
+{
+    for (TextField* field : tour.current()->view()->findChildren<TextField*>()) {
+        if (field->isVisible() && field->isSecureTextEntry() && field->text().isEmpty()) {
+            QTest::mouseClick(field, Qt::LeftButton);
+            QTest::keyClicks(field, password);
+        }
+    }
+    return tapNamed(QStringLiteral("loginBtn"))(tour);
+}
 
 QList<ModuleCell> moduleCells()
 {
@@ -168,7 +173,7 @@ QList<TourStop> fromHome()
     QList<TourStop> stops;
     // The first module tap asks for the router's admin sign-in, which starts with the factory password.
     stops.append({ QStringLiteral("ManageLoginViewController"), tapNamed(QStringLiteral("module0")), Leave::Stay });
-    stops.append({ kHome, adminSignIn, Leave::Stay });
+    stops.append({ kHome, demoAdminSignIn, Leave::Stay });
     for (const ModuleCell& module : moduleCells()) {
         stops.append({ module.screen, tapNamed(QStringLiteral("module%1").arg(module.cell)), Leave::Back, module.finish,
                        module.loads, module.failedText, module.openPage });
@@ -283,7 +288,7 @@ QList<TourStop> finale()
     stops.append({ kHome, switchTo(QStringLiteral("办公室")), Leave::Stay });
     // That router wants its own admin sign-in.
     stops.append({ QStringLiteral("ManageLoginViewController"), tapNamed(QStringLiteral("module0")), Leave::Stay });
-    stops.append({ kHome, adminSignIn, Leave::Stay });
+    stops.append({ kHome, demoAdminSignIn, Leave::Stay });
     stops.append({ QStringLiteral("NetWorkManageViewController"), tapNamed(QStringLiteral("module0")) });
     stops.append({ kHome, switchTo(QStringLiteral("VR-1200AC")), Leave::Stay });
 

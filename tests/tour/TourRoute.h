@@ -36,6 +36,9 @@ namespace tour {
 inline const QString kPhone = QStringLiteral("13800000001");
 inline const QString kPassword = QStringLiteral("vestaro2024");
 
+// On the router's admin login: types password into the empty password field and taps "登 录".
+bool adminSignIn(TourDriver& tour, const QString& password);
+
 // First run to the home screen: launch, skip the guide, sign in to the cloud.
 QList<TourStop> start();
 // Everything the home of the local demo router opens: the module grid, the settings hub with all its

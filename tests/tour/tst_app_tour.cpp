@@ -5,8 +5,12 @@
 #include "platform/ReachabilityMonitor.h"
 #include "platform/Scheduler.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "service/records/AppState.h"
 #include "shell/MainTopBkView.h"
 #include "shell/MainViewController.h"
 
@@ -54,6 +58,30 @@ private:
                 QCOMPARE(m_tour->currentName(), from);
             }
         }
+    }
+
+    // Taps the button titled text at the foot of the current screen's table, drawing the table up with a
+    // finger until the button is in the window.
+    bool tapFooter(const QString& text)
+    {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            QAbstractButton* button = m_tour->button(text);
+            if (!button)
+                return false;
+            const QRect inWindow(button->mapTo(m_tour->window(), QPoint()), button->size());
+            if (m_tour->window()->rect().contains(inWindow)) {
+                m_tour->tap(button);
+                return true;
+            }
+            const QList<TableView*> tables = m_tour->current()->view()->findChildren<TableView*>();
+            const auto shown
+                = std::find_if(tables.cbegin(), tables.cend(), [](const TableView* t) { return t->isVisible(); });
+            if (shown == tables.cend())
+                return false;
+            dragTable(*shown, -300);
+            m_tour->run(ScrollView::DecelerationMs);
+        }
+        return false;
     }
 
     // Opens a stop while all is well.
@@ -163,6 +191,71 @@ private Q_SLOTS:
         m_tour->saveScreen(QStringLiteral("restart-router-back"));
         QVERIFY(m_tour->back() && m_tour->settle());
         QCOMPARE(home()->topBkView()->linkLine1()->imageName(), QStringLiteral("line_green"));
+    }
+
+    // A router in its first-login state: the admin login opens by itself and leads to the setup wizard.
+    // Once the wizard is done and the router has restarted, the router says it is set up: the home signs
+    // in with the password the phone kept from the admin login, and a module opens at once. Should that
+    // password no longer open the router (changed meanwhile), the module asks for the admin login, which
+    // then leads home, not to the wizard again.
+    void aFinishedWizardDoesNotComeBack_data()
+    {
+        QTest::addColumn<QString>("password"); // the router's admin password once the wizard is done
+        QTest::newRow("kept password opens") << "admin";
+        QTest::newRow("changed meanwhile") << "changed1";
+    }
+    void aFinishedWizardDoesNotComeBack()
+    {
+        QFETCH(QString, password);
+        m_tour->router().update([](EmulatedRouterState& s) { s.firstLogin = true; });
+        const QList<TourStop> start = tour::start();
+        QVERIFY(start[0].go(*m_tour) && m_tour->settle());
+        QVERIFY(start[1].go(*m_tour) && m_tour->settle());
+        QCOMPARE(m_tour->currentName(), QStringLiteral("ManageLoginViewController"));
+        QVERIFY(tour::adminSignIn(*m_tour, QStringLiteral("admin")) && m_tour->settle());
+        QCOMPARE(m_tour->currentName(), QStringLiteral("FirstSettingNetworkViewController"));
+        QVERIFY(tapFooter(QStringLiteral("下一步")) && m_tour->settle());
+        QCOMPARE(m_tour->currentName(), QStringLiteral("FirstSettingWiFiViewController"));
+        const QList<TextField*> fields = m_tour->current()->view()->findChildren<TextField*>();
+        const auto secret = std::find_if(fields.cbegin(), fields.cend(),
+                                         [](TextField* f) { return f->isVisible() && f->isSecureTextEntry(); });
+        QVERIFY(secret != fields.cend());
+        QTest::mouseClick(*secret, Qt::LeftButton);
+        (*secret)->selectAll();
+        QTest::keyClicks(*secret, QStringLiteral("fresh2400"));
+        QVERIFY(tapFooter(QStringLiteral("完  成")) && m_tour->settle());
+        m_tour->server().clearLog();
+        QVERIFY(m_tour->answerAlert(1));
+        m_tour->run(1000);
+        QVERIFY(m_tour->busy().contains("overlay"));
+        QVERIFY(!m_tour->router().state().firstLogin);
+        m_tour->router().update([password](EmulatedRouterState& s) { s.adminPassword = password; });
+
+        // The restart's wait, the re-check, and the home reloaded.
+        QVERIFY(m_tour->settle(120000));
+        QCOMPARE(m_tour->stack(), (QStringList { "CloudLoginViewController", "MainViewController" }));
+        const QList<EmulatorServer::Request> logins = m_tour->server().requestsFor("login.asp");
+        QCOMPARE(logins.size(), 1);
+        QCOMPARE(logins[0].value("username"), std::optional(QString("admin")));
+        QCOMPARE(logins[0].value("password"), std::optional(QString::fromLatin1(QByteArray("admin").toBase64())));
+        const bool kept = password == "admin";
+        QVERIFY(!AppState::shared().routerStatus.isFristLogin());
+        QCOMPARE(AppState::shared().routerStatus.isRouterLogin, kept);
+
+        QAbstractButton* deviceList = m_tour->buttonNamed(QStringLiteral("module0"));
+        QVERIFY(deviceList);
+        m_tour->tap(deviceList);
+        QVERIFY(m_tour->settle());
+        if (!kept) {
+            QCOMPARE(m_tour->currentName(), QStringLiteral("ManageLoginViewController"));
+            QVERIFY(tour::adminSignIn(*m_tour, password) && m_tour->settle());
+            QCOMPARE(m_tour->stack(), (QStringList { "CloudLoginViewController", "MainViewController" }));
+            m_tour->tap(m_tour->buttonNamed(QStringLiteral("module0")));
+            QVERIFY(m_tour->settle());
+        }
+        QCOMPARE(m_tour->currentName(), QStringLiteral("NetWorkManageViewController"));
+        const QStringList failures = m_tour->messages().filter(QRegularExpression("^(error|page|toast):"));
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(", ")));
     }
 
     // Under each fault of the router and the cloud, every screen that loads from them tells the user once,

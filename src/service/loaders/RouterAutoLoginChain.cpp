@@ -29,8 +29,11 @@ void RouterAutoLoginChain::checkRouterFristLogin(const std::shared_ptr<Client>& 
             const auto client = weak.lock();
             if (!client || !stillManaged(mac))
                 return;
-            if (firstLoginValue(reply) == 1) {
-                AppState::shared().routerStatus.isFristLogin = true;
+            // The router's answer stands for what it is now: one set up since it last said 1 (a finished
+            // wizard) lets the sign-in go again.
+            const bool firstLogin = firstLoginValue(reply) == 1;
+            AppState::shared().routerStatus.setIsFristLogin(firstLogin);
+            if (firstLogin) {
                 client->firstLogin();
                 return;
             }
@@ -42,7 +45,7 @@ void RouterAutoLoginChain::checkRouterFristLogin(const std::shared_ptr<Client>& 
 void RouterAutoLoginChain::autoLoginRouter(const std::shared_ptr<Client>& client)
 {
     const RouterStatusModel& status = AppState::shared().routerStatus;
-    if (status.isFristLogin || !status.routerMac)
+    if (status.isFristLogin() || !status.routerMac)
         return;
     const std::optional<QString> mac = status.routerMac;
     const auto credentials = storedCredentials(*mac);

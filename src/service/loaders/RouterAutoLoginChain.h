@@ -15,9 +15,10 @@
 // |-----------------------|----------------------------------------------------------------------------|
 // | checkRouterFristLogin | "FirstLogin.asp?" get                                                      |
 // | its reply             | "retFirstLogininfo" → "FirstLogin" read as an integer:                     |
-// |                       |   1: isFristLogin YES; firstLogin()                                        |
-// |                       |   anything else (a reply without it too): autoLoginRouter                  |
-// | its failure           | nothing                                                                    |
+// |                       |   1: isFristLogin YES for the router asked about; firstLogin()             |
+// |                       |   anything else (a reply without it too): isFristLogin NO for that router; |
+// |                       |   autoLoginRouter                                                          |
+// | its failure           | nothing (isFristLogin stays as it was)                                     |
 // | autoLoginRouter       | stops when isFristLogin is YES, when the store has no row for routerMac,   |
 // |                       | or when the row's "routerName" or "routerPassWord" is null (also a         |
 // |                       | password that no longer opens); else "login.asp?" with "username" = the   |

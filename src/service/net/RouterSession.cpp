@@ -292,7 +292,7 @@ bool RouterSession::canSignInAgain()
 {
     const RouterStatusModel& status = AppState::shared().routerStatus;
     const SessionState& s = session();
-    if (!status.routerMac || status.isFristLogin || s.refusedMac == status.routerMac
+    if (!status.routerMac || status.isFristLogin() || s.refusedMac == status.routerMac
         || s.unidentifiedMac == status.routerMac)
         return false;
     return storedCredentials(*status.routerMac).has_value();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -31,7 +32,6 @@ public:
     // State flags.
     bool isRemote = false; // reached through the cloud at routerRemoteIp
     bool isRouterLogin = false; // signed in as admin in this run
-    bool isFristLogin = false; // router in its factory first-login state
     bool isGetLoginInterface = false; // the sign-in status request is outstanding
     bool isWifiEnvironment = false;
     bool isMonetEnvironment = false; // mobile data
@@ -59,4 +59,14 @@ public:
     std::optional<QString> routerRAMLoad;
     // While isRemote: "address:port" of a directly reachable router, or the relay prefix ending in "url=".
     std::optional<QString> routerRemoteIp;
+
+    // The managed router is in its factory first-login state, as its first-login page said when last
+    // asked. Kept per router: it reads YES only while routerMac names a router it was set YES for, so a
+    // router switch, whoever makes it, never hands it on to another router.
+    bool isFristLogin() const;
+    // Sets it for the managed router (routerMac) alone.
+    void setIsFristLogin(bool yes);
+
+private:
+    QList<std::optional<QString>> m_fristLoginRouters; // by routerMac
 };

@@ -2,6 +2,7 @@
 #include "TestEnvironment.h"
 #include "emulator/EmulatedRouter.h"
 #include "service/loaders/RouterAutoLoginChain.h"
+#include "service/net/RouterSession.h"
 #include "service/records/AppState.h"
 #include "service/store/SQliteManage.h"
 
@@ -110,7 +111,7 @@ private Q_SLOTS:
         QCOMPARE(m_recorder->calls, calls);
         const RouterStatusModel& status = AppState::shared().routerStatus;
         QCOMPARE(status.isRouterLogin, isRouterLogin);
-        QCOMPARE(status.isFristLogin, router == "first login");
+        QCOMPARE(status.isFristLogin(), router == "first login");
         QCOMPARE(status.routerLastLinkMac, isRouterLogin ? std::optional(kMac) : std::nullopt);
         if (pages.contains("login.asp")) {
             const EmulatorServer::Request login = server.requestsFor("login.asp").constFirst();
@@ -119,10 +120,104 @@ private Q_SLOTS:
         }
     }
 
+    // Whatever the router says now is its state, a router set up since it last said 1 (a finished
+    // wizard) included; a check that fails leaves the state as it was and signs nothing in.
+    void theFirstLoginStateFollowsTheAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("reply"); // empty: the connection drops
+        QTest::addColumn<bool>("before");
+        QTest::addColumn<bool>("after");
+        QTest::addColumn<bool>("signedIn"); // "login.asp" sent and accepted
+        QTest::newRow("1") << QByteArray(R"({"retFirstLogininfo":{"FirstLogin":1}})") << false << true << false;
+        QTest::newRow("1 again") << QByteArray(R"({"retFirstLogininfo":{"FirstLogin":1}})") << true << true << false;
+        QTest::newRow("0 once set up") << QByteArray(R"({"retFirstLogininfo":{"FirstLogin":0}})") << true << false
+                                       << true;
+        QTest::newRow("2") << QByteArray(R"({"retFirstLogininfo":{"FirstLogin":2}})") << true << false << true;
+        QTest::newRow("no \"FirstLogin\"") << QByteArray(R"({"retFirstLogininfo":{}})") << true << false << true;
+        QTest::newRow("no \"retFirstLogininfo\"")
+            << QByteArray(R"({"retOther":{"FirstLogin":1}})") << true << false << true;
+        QTest::newRow("fails while set") << QByteArray() << true << true << false;
+        QTest::newRow("fails while clear") << QByteArray() << false << false << false;
+    }
+    void theFirstLoginStateFollowsTheAnswer()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, before);
+        QFETCH(bool, after);
+        QFETCH(bool, signedIn);
+        EmulatorServer& server = m_env->emulator();
+        EmulatedRouter emulated(EmulatedRouter::demoState());
+        emulated.install(server);
+        server.setFault("FirstLogin.asp",
+                        { 0, 0, reply.isEmpty() ? std::nullopt : std::optional(reply), reply.isEmpty() });
+        QVERIFY(SQliteManage::sharedInstance().inserRouterInfoToSqilte(kMac, std::nullopt, "admin", "admin"));
+        RouterStatusModel& status = AppState::shared().routerStatus;
+        status.setIsFristLogin(before);
+
+        RouterAutoLoginChain::checkRouterFristLogin(m_recorder);
+        QTRY_VERIFY(allRequestsAnswered());
+
+        QCOMPARE(status.isFristLogin(), after);
+        QCOMPARE(server.requestsFor("login.asp").size(), signedIn ? 1 : 0);
+        QCOMPARE(status.isRouterLogin, signedIn);
+        QCOMPARE(m_recorder->calls,
+                 signedIn                        ? QStringList { "signed in" }
+                     : after && !reply.isEmpty() ? QStringList { "first login" }
+                                                 : QStringList());
+    }
+
+    // The first-login state is the router's own: another router managed after it signs in with its
+    // kept password, and back on the first router its state is what it last said until it answers
+    // again.
+    void theFirstLoginStateStaysWithItsRouter()
+    {
+        const QString other = QStringLiteral("02:00:00:00:00:BB");
+        EmulatorServer& server = m_env->emulator();
+        EmulatedRouterState state = EmulatedRouter::demoState();
+        state.firstLogin = true;
+        EmulatedRouter emulated(state);
+        emulated.install(server);
+        SQliteManage& store = SQliteManage::sharedInstance();
+        QVERIFY(store.inserRouterInfoToSqilte(kMac, std::nullopt, "admin", "admin"));
+        QVERIFY(store.inserRouterInfoToSqilte(other, std::nullopt, "admin", "admin"));
+        RouterStatusModel& status = AppState::shared().routerStatus;
+        RouterAutoLoginChain::checkRouterFristLogin(m_recorder);
+        QTRY_VERIFY(allRequestsAnswered());
+        QVERIFY(status.isFristLogin());
+
+        status.routerMac = other;
+        QVERIFY(!status.isFristLogin());
+        QVERIFY(RouterSession::canSignInAgain());
+        server.clearLog();
+        RouterAutoLoginChain::autoLoginRouter(m_recorder);
+        QTRY_VERIFY(allRequestsAnswered());
+        QCOMPARE(server.requestsFor("login.asp").size(), 1);
+        QVERIFY(status.isRouterLogin);
+        QCOMPARE(status.routerLastLinkMac, std::optional(other));
+
+        status.routerMac = kMac;
+        status.isRouterLogin = false;
+        QVERIFY(status.isFristLogin());
+        QVERIFY(!RouterSession::canSignInAgain());
+        server.clearLog();
+        RouterAutoLoginChain::autoLoginRouter(m_recorder);
+        QTRY_VERIFY(allRequestsAnswered());
+        QVERIFY(server.requestLog().isEmpty());
+
+        // Set up since: its answer lets its sign-in go.
+        emulated.update([](EmulatedRouterState& s) { s.firstLogin = false; });
+        RouterAutoLoginChain::checkRouterFristLogin(m_recorder);
+        QTRY_VERIFY(allRequestsAnswered());
+        QVERIFY(!status.isFristLogin());
+        QCOMPARE(server.requestsFor("login.asp").size(), 1);
+        QVERIFY(status.isRouterLogin);
+        QCOMPARE(status.routerLastLinkMac, std::optional(kMac));
+    }
+
     void aRouterStillInFirstLoginStopsTheSignIn()
     {
         QVERIFY(SQliteManage::sharedInstance().inserRouterInfoToSqilte(kMac, std::nullopt, "admin", "admin"));
-        AppState::shared().routerStatus.isFristLogin = true;
+        AppState::shared().routerStatus.setIsFristLogin(true);
         RouterAutoLoginChain::autoLoginRouter(m_recorder);
         QTRY_VERIFY(allRequestsAnswered());
         QVERIFY(m_env->emulator().requestLog().isEmpty());

@@ -38,7 +38,7 @@ private Q_SLOTS:
         QCOMPARE(s.openProts, 0);
         for (bool flag : { s.isSuportEncrypt, s.isSuportCross, s.isSuportRemoteUpdate, s.isHave5GNetWork,
                            s.isSuportLanIP, s.isSuportChannel, s.isVisitorNetWork, s.isRemote, s.isRouterLogin,
-                           s.isFristLogin, s.isGetLoginInterface, s.isWifiEnvironment, s.isMonetEnvironment })
+                           s.isFristLogin(), s.isGetLoginInterface, s.isWifiEnvironment, s.isMonetEnvironment })
             QVERIFY(!flag);
         for (const auto& text :
              { s.routerCrossOpen, s.routerCPUInfo, s.routerLinkSSID, s.routerMac, s.routerLastLinkMac, s.routerUserName,
@@ -47,6 +47,52 @@ private Q_SLOTS:
             QVERIFY(!text.has_value());
         QCOMPARE(int(RouterRequestRemote), 1);
         QCOMPARE(int(RouterRequestLocalListed), 2);
+    }
+
+    // Whoever switches the managed router (the home's switcher, the bound-router screen, a loader that
+    // reads another MAC, mobile data clearing it), the first-login state of one router never shows for
+    // another.
+    void theFirstLoginStateBelongsToItsRouter()
+    {
+        const QString a = QStringLiteral("C8:3A:35:00:00:0A");
+        const QString b = QStringLiteral("C8:3A:35:00:00:0B");
+        RouterStatusModel& s = AppState::shared().routerStatus;
+        s.routerMac = a;
+        s.setIsFristLogin(true);
+        QVERIFY(s.isFristLogin());
+        s.routerMac = b;
+        QVERIFY(!s.isFristLogin());
+        s.setIsFristLogin(false);
+        s.routerMac = a;
+        QVERIFY(s.isFristLogin());
+        s.routerMac.reset();
+        QVERIFY(!s.isFristLogin());
+
+        s.routerMac = b;
+        s.setIsFristLogin(true);
+        s.routerMac = a;
+        s.setIsFristLogin(false);
+        QVERIFY(!s.isFristLogin());
+        s.routerMac = b;
+        QVERIFY(s.isFristLogin());
+        s.setIsFristLogin(false);
+        QVERIFY(!s.isFristLogin());
+
+        // A router that told no MAC has a state of its own too.
+        s.routerMac.reset();
+        s.setIsFristLogin(true);
+        QVERIFY(s.isFristLogin());
+        s.routerMac = a;
+        QVERIFY(!s.isFristLogin());
+
+        s.routerMac = b;
+        s.setIsFristLogin(true);
+        const RouterStatusModel copy = s;
+        QVERIFY(copy.isFristLogin());
+        AppState::reset();
+        QVERIFY(!AppState::shared().routerStatus.isFristLogin());
+        AppState::shared().routerStatus.routerMac = b;
+        QVERIFY(!AppState::shared().routerStatus.isFristLogin());
     }
 
     void archiveKeepsSixKeysAndNoPasswordInTheClear()
