@@ -18,6 +18,7 @@
 #include "platform/ui/Window.h"
 #include "platform/vendor/UsageAnalyticsClient.h"
 #include "service/loaders/RouterBackupManage.h"
+#include "service/net/ManagedRouter.h"
 #include "service/net/NetWorkManage.h"
 #include "service/net/RouterReply.h"
 #include "service/records/AppState.h"
@@ -423,8 +424,11 @@ void ManageLoginViewController::jumpToSettingNetWorkVC()
 void ManageLoginViewController::recoveyDataBySuccess()
 {
     const auto hold = std::exchange(m_restoreHold, nullptr);
-    after(kRestoreWaitMs, [this, write = std::exchange(m_restoreWrite, nullptr)] {
-        AppState::shared().routerStatus.setIsFristLogin(false);
+    // The restored router is set up: its first-login state goes, not that of a router switched to since.
+    const ManagedRouter restored = ManagedRouter::current();
+    after(kRestoreWaitMs, [this, restored, write = std::exchange(m_restoreWrite, nullptr)] {
+        if (restored.isStill())
+            AppState::shared().routerStatus.setIsFristLogin(false);
         removeLoadingView();
         // The message is for the home screen: shown before the pop, it outlives this screen.
         showProgressSuccess(QStringLiteral("备份恢复成功"));

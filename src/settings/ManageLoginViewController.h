@@ -31,7 +31,8 @@ class TextField;
 // | reached remotely, or not in its first login   | back to the previous screen                     |
 // | first login, a settings backup stored         | "恢复" prompt: "确定" restores, "取消" the wizard |
 // | first login, no backup                        | setup wizard step 1                             |
-// | restore succeeded                             | 1 s later: isFristLogin cleared, home           |
+// | restore succeeded                             | 1 s later: isFristLogin cleared (for the        |
+// |                                               | restored router, still managed), home           |
 // | restore failed                                | "备份恢复失败", 1 s later the wizard            |
 //
 // With a cloud user signed in, the router is also bound to the account without a word

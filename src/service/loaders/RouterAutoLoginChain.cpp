@@ -1,5 +1,6 @@
 #include "RouterAutoLoginChain.h"
 
+#include "service/net/ManagedRouter.h"
 #include "service/net/NetWorkManage.h"
 #include "service/net/RouterReply.h"
 #include "service/net/RouterSession.h"
@@ -9,25 +10,16 @@
 
 #include <QJsonObject>
 
-namespace {
-
-// The router the chain was started for; a reply for another one applies nothing.
-bool stillManaged(const std::optional<QString>& mac)
-{
-    return AppState::shared().routerStatus.routerMac == mac;
-}
-
-} // namespace
-
 void RouterAutoLoginChain::checkRouterFristLogin(const std::shared_ptr<Client>& client)
 {
     const std::weak_ptr<Client> weak = client;
-    const std::optional<QString> mac = AppState::shared().routerStatus.routerMac;
+    // A reply for a router other than the one asked (the user switched) applies nothing.
+    const ManagedRouter asked = ManagedRouter::current();
     NetWorkManage::sharedClient().RouterFirstLoginByGetHttpWithParams(
         std::nullopt,
-        [weak, mac](const QJsonValue& reply) {
+        [weak, asked](const QJsonValue& reply) {
             const auto client = weak.lock();
-            if (!client || !stillManaged(mac))
+            if (!client || !asked.isStill())
                 return;
             // The router's answer stands for what it is now: one set up since it last said 1 (a finished
             // wizard) lets the sign-in go again.
@@ -47,8 +39,9 @@ void RouterAutoLoginChain::autoLoginRouter(const std::shared_ptr<Client>& client
     const RouterStatusModel& status = AppState::shared().routerStatus;
     if (status.isFristLogin() || !status.routerMac)
         return;
-    const std::optional<QString> mac = status.routerMac;
-    const auto credentials = storedCredentials(*mac);
+    const ManagedRouter asked = ManagedRouter::current();
+    const QString mac = *status.routerMac;
+    const auto credentials = storedCredentials(mac);
     if (!credentials)
         return;
     const QueryParams params { { QStringLiteral("username"), credentials->first },
@@ -56,16 +49,16 @@ void RouterAutoLoginChain::autoLoginRouter(const std::shared_ptr<Client>& client
     const std::weak_ptr<Client> weak = client;
     NetWorkManage::sharedClient().RouterLoginByGetHttpWithParams(
         params,
-        [weak, mac](const QJsonValue& reply) {
+        [weak, asked, mac](const QJsonValue& reply) {
             const auto client = weak.lock();
-            if (!client || !stillManaged(mac))
+            if (!client || !asked.isStill())
                 return;
             const std::optional<bool> accepted = RouterSession::loginVerdict(reply);
             if (!accepted)
                 return;
             if (!*accepted) {
                 // The kept password no longer opens this router: the home offers the admin login.
-                RouterSession::storedPasswordRefused(*mac);
+                RouterSession::storedPasswordRefused(mac);
                 return;
             }
             RouterStatusModel& status = AppState::shared().routerStatus;

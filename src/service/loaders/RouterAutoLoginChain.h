@@ -30,8 +30,9 @@
 //
 // clang-format on
 //
-// Each reply applies only to the router it was asked about: when routerMac has moved to another router
-// since the chain started (the user switched routers), the reply changes nothing and the chain ends.
+// Each reply applies only to the router it was asked about (ManagedRouter): when another router is
+// managed since the step was sent (the user switched routers), or the same one at another address, the
+// reply changes nothing and the chain ends.
 // A client that is gone by the time a reply arrives (the home screen was popped) gets nothing, and the
 // chain ends there too.
 class RouterAutoLoginChain final
