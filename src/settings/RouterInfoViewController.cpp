@@ -91,20 +91,20 @@ void RouterInfoViewController::requestForRouterStatus()
 {
     showProgress(QStringLiteral("加载中"));
     NetWorkManage::sharedClient().RouterStatusByGetHttpWithParams(
-        std::nullopt, keepAlive([this](const QJsonValue& reply) { replied(reply); }),
+        std::nullopt,
+        keepAlive([this, asked = ManagedRouter::current()](const QJsonValue& reply) { replied(reply, asked); }),
         // Nothing to say: the rows keep what they showed.
         keepAlive([this](const std::optional<HttpTool::Error>&) { dismissProgress(); }));
 }
 
-void RouterInfoViewController::replied(const QJsonValue& reply)
+void RouterInfoViewController::replied(const QJsonValue& reply, const ManagedRouter& asked)
 {
     dismissProgress();
     const ReplyOutcome<RouterModel> outcome = RouterReply::outcome<RouterModel>(reply, RouterReply::anyRecord);
     // An answer without system information is a failed read: copying it would empty the router's MAC
-    // and model app-wide.
-    if (!outcome.accepted())
+    // and model app-wide. One about a router switched away from is not the managed one's.
+    if (!outcome.accepted() || !RouterInfoManage::applySystemInfo(*outcome.record, asked))
         return;
-    RouterInfoManage::applySystemInfo(*outcome.record);
     fitOldRouter(outcome.record->SWVER.text());
     initModelData();
     if (m_tableView)

@@ -4,6 +4,7 @@
 #include "app/rows/RouterInfoModel.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
+#include "service/net/ManagedRouter.h"
 
 #include <QList>
 
@@ -13,8 +14,9 @@ class TableView;
 // The managed router's system information, opened by the settings hub and the home screen. The rows
 // show what routerStatus holds at once, then the router's "parameterlist.asp?" page is read afresh:
 // its answer goes into routerStatus by the system information loader's own rules (so the app-wide
-// state is the same whichever of the two read it) and the rows are built again. A failed read, or an
-// answer without system information, leaves state and rows as they were. The screen keeps no record of
+// state is the same whichever of the two read it) and the rows are built again. A failed read, an
+// answer without system information, or one that comes once another router is managed, leaves state
+// and rows as they were. The screen keeps no record of
 // its own, sends no event and tells no delegate.
 //
 //   section  header (height)   rows
@@ -51,7 +53,7 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
-    void replied(const QJsonValue& reply);
+    void replied(const QJsonValue& reply, const ManagedRouter& asked);
 
     QList<QList<RouterInfoModel>> m_dataArray;
     // Inside the screen's view, which the screen owns.

@@ -1,4 +1,5 @@
 #include "HeldReply.h"
+#include "RelayRouter.h"
 #include "ScreenFixture.h"
 #include "app/BaseNavigationController.h"
 #include "app/widgets/EditClientDeverTableViewCell.h"
@@ -201,6 +202,33 @@ private Q_SLOTS:
         QCOMPARE(state.routerUpTime, before.routerUpTime);
         QCOMPARE(state.routerLinkStauts, before.routerLinkStauts);
         QCOMPARE(state.routerSwver, std::optional<QString>());
+    }
+
+    // The user switched to router B of the cloud list while the page was out: router A's answer goes
+    // into no router's state (B keeps its MAC, and A's model and versions are not taken for B's), and
+    // the rows stay as they were.
+    void anAnswerOfARouterSwitchedAwayFromIsNobodys()
+    {
+        RelayRouter b(m_fixture->cloud());
+        HeldReply held;
+        const EmulatorServer::Handler real = m_fixture->router().handler();
+        m_fixture->server().setHandler("/parameterlist.asp", held.firstOf(real, real));
+        RouterStatusModel& state = AppState::shared().routerStatus;
+        state.routerModel = QStringLiteral("VR-1800AX");
+        RouterInfoViewController* screen = showInfo();
+        QTRY_VERIFY(held.holding());
+        const QStringList rows = shownRows(screen);
+        QVERIFY(RelayRouter::manage());
+        held.release();
+        m_fixture->settle();
+
+        QCOMPARE(ScreenFixture::hudStatus(), QString());
+        QCOMPARE(state.routerMac, std::optional<QString>(RelayRouter::mac));
+        QCOMPARE(state.routerModel, std::optional<QString>("VR-1800AX"));
+        QCOMPARE(state.routerSwver, std::optional<QString>());
+        QCOMPARE(state.routerUpTime, std::optional<QString>());
+        QCOMPARE(shownRows(screen), rows);
+        QCOMPARE(RelayRouter::relayedPages(m_fixture->server()), QStringList());
     }
 
     // ---- nickname -----------------------------------------------------------------------------------

@@ -13,19 +13,14 @@ namespace {
 using End = CloudBindingChain::End;
 using Client = CloudBindingChain::Client;
 
-bool stillManaged(const std::optional<QString>& mac)
-{
-    return AppState::shared().routerStatus.routerMac == mac;
-}
-
 // The client, when it is still there and the reply is about the router it asked for. A client still
 // there for a router no longer managed hears that the run ended with it.
-std::shared_ptr<Client> reached(const std::weak_ptr<Client>& weak, const std::optional<QString>& mac)
+std::shared_ptr<Client> reached(const std::weak_ptr<Client>& weak, const ManagedRouter& router)
 {
     auto client = weak.lock();
     if (!client)
         return nullptr;
-    if (!stillManaged(mac)) {
+    if (!router.isStill()) {
         client->bindingEnded(End::RouterChanged);
         return nullptr;
     }
@@ -44,12 +39,12 @@ bool CloudBindingChain::cloudCheckBindingByRequestNetwork(const std::shared_ptr<
 {
     if (!isCloudUserSignedIn())
         return false;
-    const std::optional<QString> mac = AppState::shared().routerStatus.routerMac;
+    const ManagedRouter router = ManagedRouter::current();
     const std::weak_ptr<Client> weak = client;
     NetWorkManage::sharedClient().CloudCheckBindingByGetHttpWithParams(
-        QueryParams { { QStringLiteral("devcMac"), mac.value_or(QString()) } },
-        [weak, mac](const QJsonValue& reply) {
-            const auto client = reached(weak, mac);
+        QueryParams { { QStringLiteral("devcMac"), router.mac().value_or(QString()) } },
+        [weak, router](const QJsonValue& reply) {
+            const auto client = reached(weak, router);
             if (!client)
                 return;
             const auto record = RouterReply::record<LoginModel>(reply);
@@ -58,10 +53,10 @@ bool CloudBindingChain::cloudCheckBindingByRequestNetwork(const std::shared_ptr<
                 client->bindingEnded(End::AlreadyBound);
                 return;
             }
-            bindRouter(client);
+            bindRouter(client, router);
         },
-        [weak, mac](const std::optional<HttpTool::Error>&) {
-            if (const auto client = reached(weak, mac))
+        [weak, router](const std::optional<HttpTool::Error>&) {
+            if (const auto client = reached(weak, router))
                 client->bindingEnded(End::CheckFailed);
         });
     return true;
@@ -69,22 +64,36 @@ bool CloudBindingChain::cloudCheckBindingByRequestNetwork(const std::shared_ptr<
 
 void CloudBindingChain::bindRouter(const std::shared_ptr<Client>& client)
 {
-    const int openProts = AppState::shared().routerStatus.openProts;
-    if (openProts == 0 || openProts == 1)
-        cloudAddRouteByRequestNetwork(client);
-    else
-        openCloudPortByNetWork(client);
+    bindRouter(client, ManagedRouter::current());
 }
 
 void CloudBindingChain::openCloudPortByNetWork(const std::shared_ptr<Client>& client)
 {
-    const std::optional<QString> mac = AppState::shared().routerStatus.routerMac;
+    openCloudPortByNetWork(client, ManagedRouter::current());
+}
+
+void CloudBindingChain::cloudAddRouteByRequestNetwork(const std::shared_ptr<Client>& client)
+{
+    cloudAddRouteByRequestNetwork(client, ManagedRouter::current());
+}
+
+void CloudBindingChain::bindRouter(const std::shared_ptr<Client>& client, const ManagedRouter& router)
+{
+    const int openProts = AppState::shared().routerStatus.openProts;
+    if (openProts == 0 || openProts == 1)
+        cloudAddRouteByRequestNetwork(client, router);
+    else
+        openCloudPortByNetWork(client, router);
+}
+
+void CloudBindingChain::openCloudPortByNetWork(const std::shared_ptr<Client>& client, const ManagedRouter& router)
+{
     const std::weak_ptr<Client> weak = client;
     NetWorkManage::sharedClient().RouterCloudOffSetHttpWithParams(
-        QueryParams { { QStringLiteral("MAC"), mac.value_or(QString()) },
+        QueryParams { { QStringLiteral("MAC"), router.mac().value_or(QString()) },
                       { QStringLiteral("OpenPorts"), QStringLiteral("ON") } },
-        [weak, mac](const QJsonValue& reply) {
-            const auto client = reached(weak, mac);
+        [weak, router](const QJsonValue& reply) {
+            const auto client = reached(weak, router);
             if (!client)
                 return;
             const auto record = RouterReply::record<CloudPortModel>(reply);
@@ -93,18 +102,19 @@ void CloudBindingChain::openCloudPortByNetWork(const std::shared_ptr<Client>& cl
                 return;
             }
             AppState::shared().routerStatus.openProts = 1;
-            cloudAddRouteByRequestNetwork(client);
+            cloudAddRouteByRequestNetwork(client, router);
         },
-        [weak, mac](const std::optional<HttpTool::Error>&) {
-            if (const auto client = reached(weak, mac))
+        [weak, router](const std::optional<HttpTool::Error>&) {
+            if (const auto client = reached(weak, router))
                 client->bindingEnded(End::PortFailed);
         });
 }
 
-void CloudBindingChain::cloudAddRouteByRequestNetwork(const std::shared_ptr<Client>& client)
+void CloudBindingChain::cloudAddRouteByRequestNetwork(const std::shared_ptr<Client>& client,
+                                                      const ManagedRouter& router)
 {
     const AppState& state = AppState::shared();
-    const std::optional<QString> mac = state.routerStatus.routerMac;
+    const std::optional<QString>& mac = router.mac();
     const QString model = state.routerStatus.routerModel.value_or(QString());
     const QueryParams params {
         { QStringLiteral("ownMac"), AdvertisingId::uuidString() },
@@ -116,17 +126,17 @@ void CloudBindingChain::cloudAddRouteByRequestNetwork(const std::shared_ptr<Clie
     const std::weak_ptr<Client> weak = client;
     NetWorkManage::sharedClient().CloudAddBindingByPostHttpWithParams(
         params,
-        [weak, mac](const QJsonValue& reply) {
+        [weak, router](const QJsonValue& reply) {
             const auto record = RouterReply::record<LoginModel>(reply, LoginModel::addWrapperKey);
             const bool bound = record && record->retAdd.intValue() == 1;
             // The cloud has bound this router whoever still listens: the store says so too.
-            if (bound && mac)
-                SQliteManage::sharedInstance().updateRouterBindingStatusToSqilte(*mac, QStringLiteral("1"));
-            if (const auto client = reached(weak, mac))
+            if (bound && router.mac())
+                SQliteManage::sharedInstance().updateRouterBindingStatusToSqilte(*router.mac(), QStringLiteral("1"));
+            if (const auto client = reached(weak, router))
                 client->bindingEnded(bound ? End::Bound : End::AddRefused);
         },
-        [weak, mac](const std::optional<HttpTool::Error>&) {
-            if (const auto client = reached(weak, mac))
+        [weak, router](const std::optional<HttpTool::Error>&) {
+            if (const auto client = reached(weak, router))
                 client->bindingEnded(End::AddFailed);
         });
 }

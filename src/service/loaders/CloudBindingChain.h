@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/net/ManagedRouter.h"
+
 #include <QJsonValue>
 #include <QString>
 
@@ -32,14 +34,15 @@
 // | its reply                         | "retAdd" retAdd 1: "Binding" "1" stored for the router named,  |
 // |                                   | then ended(Bound); otherwise ended(AddRefused)                  |
 // | its failure                       | ended(AddFailed)                                                |
-// | any reply, routerMac moved since  | ended(RouterChanged); an accepted add still stored              |
+// | any reply, the router switched    | ended(RouterChanged); an accepted add still stored              |
 //
 // clang-format on
 //
 // A client hears the end of each run it started exactly once, however the run ended, so it can pass one
 // client per run and let go of whatever it held for it (a binding the user asked for holds the home's
-// taps). Each reply applies only to the router the run was started for: when routerMac has moved to
-// another router since, the reply changes nothing in routerStatus and the run ends with RouterChanged.
+// taps). Each reply applies only to the router the run was started for: when that router is no longer
+// the one managed at its address (another router is managed, or the app now reaches it elsewhere), the
+// reply changes nothing in routerStatus and the run ends with RouterChanged.
 // A client that is gone by the time a reply arrives (the home screen was popped, or it let the run go)
 // gets nothing, and the run ends there. The store mark of an accepted add is written in every case,
 // for the router the add named: the cloud has bound it, whoever still listens.
@@ -54,7 +57,7 @@ public:
         Bound, // retAdd 1; the store already marks the router bound
         AddRefused, // retAdd other than 1, or a reply without it
         AddFailed, // the add request failed
-        RouterChanged, // routerMac moved to another router before a reply: nothing applied to routerStatus
+        RouterChanged, // the router switched before a reply: nothing applied to routerStatus
     };
 
     class Client
@@ -75,4 +78,10 @@ public:
 
     // userName set and isLogin: the cloud requests of the chain have an account to name.
     static bool isCloudUserSignedIn();
+
+private:
+    // The steps after the first, for the router the run was started for.
+    static void bindRouter(const std::shared_ptr<Client>& client, const ManagedRouter& router);
+    static void openCloudPortByNetWork(const std::shared_ptr<Client>& client, const ManagedRouter& router);
+    static void cloudAddRouteByRequestNetwork(const std::shared_ptr<Client>& client, const ManagedRouter& router);
 };

@@ -56,6 +56,7 @@ void endEvents(const QStringList& names, const QString& suffix)
 DeviceSaveChain::DeviceSaveChain(Save save, const std::weak_ptr<Client>& client)
     : m_save(std::move(save))
     , m_client(client)
+    , m_router(ManagedRouter::current())
 {
     // The phone itself is never blacklisted, whatever the screen held.
     if (m_save.device.isMyself)
@@ -91,6 +92,18 @@ void DeviceSaveChain::stop(Stop stop)
 {
     if (const auto client = this->client())
         client->stopped(stop);
+}
+
+bool DeviceSaveChain::routerKept()
+{
+    if (m_routerLost)
+        return false;
+    if (m_router.isStill())
+        return true;
+    // What is left of the save would go to the router now at hand, or file its answer as this one's.
+    m_routerLost = true;
+    stop(m_save.blacklist ? Stop::AddFailed : Stop::RenameFailed);
+    return false;
 }
 
 void DeviceSaveChain::submitting(bool on)
@@ -131,6 +144,10 @@ void DeviceSaveChain::parentLockListByNetWork()
     NetWorkManage::sharedClient().parentLockList(
         std::nullopt,
         [self](const QJsonValue& reply) {
+            if (!self->routerKept()) {
+                self->end();
+                return;
+            }
             const ReplyOutcome<QJsonObject> outcome
                 = RouterReply::wrapperOutcome(reply, QLatin1String(ParentLockListModel::wrapperKey));
             if (!outcome.record) {
@@ -196,7 +213,8 @@ void DeviceSaveChain::deleteRules()
     // visible on the parental screens.
     const auto answer = [self] {
         self->m_rulesDone = true;
-        self->finishWhenDone();
+        if (self->routerKept())
+            self->finishWhenDone();
         self->answered();
     };
     NetWorkManage::sharedClient().parentLockDel(
@@ -214,8 +232,17 @@ void DeviceSaveChain::finishWhenDone()
 
 void DeviceSaveChain::netWorkByMacConfigNum()
 {
+    // After the rule list, or after the question about the rules, which may stay open for long.
+    if (!routerKept()) {
+        end();
+        return;
+    }
     const auto self = shared_from_this();
     auto answer = [self](const ReplyOutcome<MacConfigNumInfoModel>& outcome) {
+        if (!self->routerKept()) {
+            self->end();
+            return;
+        }
         const std::optional<MacConfigNumInfoModel>& counts = outcome.record;
         if (counts && counts->ALREADYLOGIN.intValue() == 1) {
             if (counts->BlockUserNum.longLongValue() == kBlockedLimit) {
@@ -318,7 +345,8 @@ void DeviceSaveChain::newMacConfig(const QString& downMax)
     const auto self = shared_from_this();
     m_pending = 1;
     auto answer = [self, sentEvents](ReplyKind kind) {
-        const bool done = kind == ReplyKind::Accepted;
+        const bool kept = self->routerKept();
+        const bool done = kept && kind == ReplyKind::Accepted;
         endEvents(sentEvents, done ? kSuccess : kFail);
         if (done) {
             // One request carried all: the rename and the add are done with it.
@@ -327,7 +355,7 @@ void DeviceSaveChain::newMacConfig(const QString& downMax)
             if (self->m_save.blacklist)
                 self->deleteRules();
             self->finishWhenDone();
-        } else if (self->m_save.blacklist) {
+        } else if (kept && self->m_save.blacklist) {
             // A refused blacklist is said; a refused rename or limit is not (the screen keeps its entries).
             self->stop(kind == ReplyKind::TransportFailure ? Stop::AddFailed : Stop::AddRefused);
         }
@@ -348,53 +376,52 @@ void DeviceSaveChain::netWorkByDeviceRename()
         client->nameSent(name);
     UsageAnalyticsClient::event(kName);
     const auto self = shared_from_this();
+    auto answer = [self](ReplyKind kind) {
+        const bool kept = self->routerKept();
+        const bool done = kept && kind == ReplyKind::Accepted;
+        UsageAnalyticsClient::event(kName + (done ? kSuccess : kFail));
+        if (done) {
+            self->m_isFinishReName = true;
+            self->finishWhenDone();
+        } else if (kept) {
+            self->stop(kind == ReplyKind::TransportFailure ? Stop::RenameFailed : Stop::RenameRefused);
+        }
+        self->answered();
+    };
     NetWorkManage::sharedClient().RouterDeviceRenameGetHttpWithParams(
         QueryParams { { QStringLiteral("MAC"), mac() }, { QStringLiteral("DeviceRename"), name } },
-        [self](const QJsonValue& reply) {
-            const auto outcome
-                = RouterReply::outcome<DeviceRenameResultModel>(reply, &DeviceRenameResultModel::DeviceRenameresult);
-            if (outcome.accepted()) {
-                UsageAnalyticsClient::event(kName + kSuccess);
-                self->m_isFinishReName = true;
-                self->finishWhenDone();
-            } else {
-                UsageAnalyticsClient::event(kName + kFail);
-                self->stop(Stop::RenameRefused);
-            }
-            self->answered();
+        [answer](const QJsonValue& reply) {
+            answer(RouterReply::outcome<DeviceRenameResultModel>(reply, &DeviceRenameResultModel::DeviceRenameresult)
+                       .kind);
         },
-        [self](const std::optional<HttpTool::Error>&) {
-            UsageAnalyticsClient::event(kName + kFail);
-            self->stop(Stop::RenameFailed);
-            self->answered();
-        });
+        [answer](const std::optional<HttpTool::Error>&) { answer(ReplyKind::TransportFailure); });
 }
 
 void DeviceSaveChain::netWorkAddMacfliter()
 {
     UsageAnalyticsClient::event(kDeny);
     const auto self = shared_from_this();
+    // result: "Blockaddresult" (0 without a record); nothing when the request failed.
+    auto answer = [self](std::optional<int> result) {
+        const bool kept = self->routerKept();
+        const bool done = kept && result == 1;
+        UsageAnalyticsClient::event(ended(kDeny, done ? kSuccess : kFail));
+        if (done) {
+            self->m_isFinishAdd = true;
+            self->deleteRules();
+            self->finishWhenDone();
+        } else if (kept) {
+            self->stop(!result ? Stop::AddFailed : *result == 2 ? Stop::AlreadyBlocked : Stop::AddRefused);
+        }
+        self->answered();
+    };
     NetWorkManage::sharedClient().RouterAddMacFilerGetHttpWithParams(
         QueryParams { { QStringLiteral("MACADDR"), mac() } },
-        [self](const QJsonValue& reply) {
+        [answer](const QJsonValue& reply) {
             const auto record = RouterReply::record<BlockAddresultModel>(reply);
-            const int result = record ? record->Blockaddresult.intValue() : 0;
-            if (result == 1) {
-                UsageAnalyticsClient::event(ended(kDeny, kSuccess));
-                self->m_isFinishAdd = true;
-                self->deleteRules();
-                self->finishWhenDone();
-            } else {
-                UsageAnalyticsClient::event(ended(kDeny, kFail));
-                self->stop(result == 2 ? Stop::AlreadyBlocked : Stop::AddRefused);
-            }
-            self->answered();
+            answer(record ? record->Blockaddresult.intValue() : 0);
         },
-        [self](const std::optional<HttpTool::Error>&) {
-            UsageAnalyticsClient::event(ended(kDeny, kFail));
-            self->stop(Stop::AddFailed);
-            self->answered();
-        });
+        [answer](const std::optional<HttpTool::Error>&) { answer(std::nullopt); });
 }
 
 // ---- finish ----------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/net/ManagedRouter.h"
 #include "service/records/router/ClientListModel.h"
 #include "service/records/router/ParentLockListModel.h"
 
@@ -56,6 +57,11 @@
 // | dispatchNotification    | family events; the family mark stored with the record's archive;      |
 // |                         | finished(); 1 s later "Notifi_AvoidSteal"                              |
 // | end                     | overlay off; ended()                                                   |
+// | router switched         | before each send after the first and at each reply: the router the     |
+// |                         | save began for is no longer the one managed at its address. Nothing    |
+// |                         | more is sent and nothing stored; the reply at hand ends as a failure   |
+// |                         | ("_FAIL" for its events); the client hears AddFailed for a blacklist   |
+// |                         | save, RenameFailed for any other (the connection failure), once        |
 //
 // clang-format on
 //
@@ -101,10 +107,10 @@ public:
         TooManyNamed, // "最多可为15个设备设置信息"
         SpeedOutOfRange, // "限速范围为1-4096 KB/S", after speedClamped()
         RenameRefused, // "名称修改失败"
-        RenameFailed, // "连接路由器失败，请重试。"
+        RenameFailed, // "连接路由器失败，请重试。"; also a save but a blacklist whose router was switched
         AlreadyBlocked, // "已经存在黑名单中"
         AddRefused, // the blacklist refused (the add, or a settings request that blocks): "设置失败"
-        AddFailed, // the blacklist's request failed: "连接路由器失败，请重试。"
+        AddFailed, // the blacklist's request failed, or its router was switched: "连接路由器失败，请重试。"
     };
 
     class Client
@@ -159,6 +165,9 @@ private:
     std::shared_ptr<Client> client() const { return m_client.lock(); }
     void stop(Stop stop);
     void submitting(bool on);
+    // The router the save began for is still the one managed, at its address. The first time it is
+    // not, the client hears the connection failure; from then on the run sends and stores nothing.
+    bool routerKept();
     // The blacklist was taken: the device's rules go now, when it has any.
     void deleteRules();
     // The finish, once the rename, the add and the rule delete are all done.
@@ -170,6 +179,8 @@ private:
 
     Save m_save;
     std::weak_ptr<Client> m_client;
+    ManagedRouter m_router;
+    bool m_routerLost = false;
     QList<ParentLockListModel> m_parentArray;
     QList<ParentLockListModel> m_deleArray;
     bool m_isFinishReName = false;

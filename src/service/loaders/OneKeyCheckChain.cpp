@@ -68,11 +68,11 @@ void OneKeyCheckChain::reset()
     m_isWifiPwdFinish = m_isRouterFinish = m_isWanLinkFinish = m_isFirmwareFinish = false;
     m_isNetCheckFinish = m_isWifiCheckFinish = m_isNetCheckSuccess = m_isWifiCheckSuccess = false;
     const QString pending = QStringLiteral("待检测");
-    const bool has5g = AppState::shared().routerStatus.isHave5GNetWork;
+    m_has5G = AppState::shared().routerStatus.isHave5GNetWork;
     m_rows = {};
     m_rows[WifiPwdRow].title = QStringLiteral("WiFi密码");
     m_rows[WifiPwdRow].lines[0].text = pending;
-    if (has5g)
+    if (m_has5G)
         m_rows[WifiPwdRow].lines[1].text = pending;
     m_rows[RouterPwdRow].title = QStringLiteral("路由器密码");
     m_rows[RouterPwdRow].lines[0].text = pending;
@@ -89,6 +89,7 @@ void OneKeyCheckChain::start(const std::shared_ptr<Client>& client)
 {
     reset();
     m_client = client;
+    m_router = ManagedRouter::current();
     next(0, &OneKeyCheckChain::checkWifiState);
     next(2000, &OneKeyCheckChain::WifiPwdForNetwork);
 }
@@ -96,9 +97,27 @@ void OneKeyCheckChain::start(const std::shared_ptr<Client>& client)
 void OneKeyCheckChain::next(int ms, void (OneKeyCheckChain::*step)())
 {
     Scheduler::shared().after(ms, nullptr, [self = shared_from_this(), run = m_run, step] {
-        if (self->m_run == run && self->m_client)
-            ((*self).*step)();
+        self->ifCurrent(run, [&] { ((*self).*step)(); });
     });
+}
+
+void OneKeyCheckChain::giveUp()
+{
+    // What is still out or due belongs to the run given up.
+    ++m_run;
+    if (!m_isWifiCheckFinish)
+        wifiStateFailed();
+    if (!m_isWifiPwdFinish)
+        wifiPwdFailed();
+    if (!m_isRouterFinish)
+        routerPwdFailed();
+    if (!m_isWanLinkFinish)
+        wanLinkFailed();
+    if (!m_isNetCheckFinish)
+        netStateFailed();
+    // Last: the run ends with the firmware outcome once every other check has one.
+    if (!m_isFirmwareFinish)
+        firmwareDone(0);
 }
 
 void OneKeyCheckChain::started(const QString& text, int tag)
@@ -211,12 +230,17 @@ void OneKeyCheckChain::WifiPwdForNetwork()
             self.next(1500, &OneKeyCheckChain::routerPwdForNetwork);
         }),
         guard([](OneKeyCheckChain& self, const std::optional<HttpTool::Error>&) {
-            self.setLine(WifiPwdRow, 0, QStringLiteral("2.4G密码:检测失败"), Gray);
-            self.setLine(WifiPwdRow, 1, QStringLiteral("5G密码:检测失败"), Gray);
-            self.m_isWifiPwdFinish = true;
-            self.finished(WifiPwdRow, false);
+            self.wifiPwdFailed();
             self.next(1500, &OneKeyCheckChain::routerPwdForNetwork);
         }));
+}
+
+void OneKeyCheckChain::wifiPwdFailed()
+{
+    setLine(WifiPwdRow, 0, QStringLiteral("2.4G密码:检测失败"), Gray);
+    setLine(WifiPwdRow, 1, QStringLiteral("5G密码:检测失败"), Gray);
+    m_isWifiPwdFinish = true;
+    finished(WifiPwdRow, false);
 }
 
 void OneKeyCheckChain::routerPwdForNetwork()
@@ -257,11 +281,16 @@ void OneKeyCheckChain::routerPwdForNetwork()
             self.next(1000, &OneKeyCheckChain::wanLinkForNetWork);
         }),
         guard([](OneKeyCheckChain& self, const std::optional<HttpTool::Error>&) {
-            self.setLine(RouterPwdRow, 0, QStringLiteral("检测失败"), Gray);
-            self.m_isRouterFinish = true;
-            self.finished(RouterPwdRow, false);
+            self.routerPwdFailed();
             self.next(1000, &OneKeyCheckChain::wanLinkForNetWork);
         }));
+}
+
+void OneKeyCheckChain::routerPwdFailed()
+{
+    setLine(RouterPwdRow, 0, QStringLiteral("检测失败"), Gray);
+    m_isRouterFinish = true;
+    finished(RouterPwdRow, false);
 }
 
 void OneKeyCheckChain::wanLinkForNetWork()
@@ -282,11 +311,16 @@ void OneKeyCheckChain::wanLinkForNetWork()
             self.next(1000, &OneKeyCheckChain::updateFirmware);
         }),
         guard([](OneKeyCheckChain& self, const std::optional<HttpTool::Error>&) {
-            self.m_rows[WanRow].type = 6;
-            self.m_isWanLinkFinish = true;
-            self.finished(WanRow, false);
+            self.wanLinkFailed();
             self.next(1000, &OneKeyCheckChain::updateFirmware);
         }));
+}
+
+void OneKeyCheckChain::wanLinkFailed()
+{
+    m_rows[WanRow].type = 6;
+    m_isWanLinkFinish = true;
+    finished(WanRow, false);
 }
 
 void OneKeyCheckChain::updateFirmware()
@@ -295,6 +329,7 @@ void OneKeyCheckChain::updateFirmware()
     const RouterStatusModel& status = AppState::shared().routerStatus;
     if (!status.isSuportRemoteUpdate) {
         firmwareDone(0);
+        next(1000, &OneKeyCheckChain::checkNetState);
         return;
     }
     NetWorkManage& net = NetWorkManage::sharedClient();
@@ -309,16 +344,20 @@ void OneKeyCheckChain::updateFirmware()
         { QStringLiteral("SOFTWARE_VERSION"), status.routerSwver.value_or(QStringLiteral("")) },
         { QStringLiteral("MAXIMUM_RESPONSE_VERSION"), QStringLiteral("1") },
     };
-    net.CloudRemoteUpdateByPostHttpWithParams(
-        params, guard([](OneKeyCheckChain& self, const QJsonValue& reply) {
-            // "Latest" only on the cloud's word; VerNum 1 names a newer firmware.
-            const std::optional<UpdateRouterModel> record = RouterReply::record<UpdateRouterModel>(reply);
-            int type = 0;
-            if (record && record->VerNum.isSet())
-                type = record->VerNum.text() == QLatin1String("1") ? 8 : 7;
-            self.firmwareDone(type);
-        }),
-        guard([](OneKeyCheckChain& self, const std::optional<HttpTool::Error>&) { self.firmwareDone(0); }));
+    net.CloudRemoteUpdateByPostHttpWithParams(params, guard([](OneKeyCheckChain& self, const QJsonValue& reply) {
+                                                  // "Latest" only on the cloud's word; VerNum 1 names a newer firmware.
+                                                  const std::optional<UpdateRouterModel> record
+                                                      = RouterReply::record<UpdateRouterModel>(reply);
+                                                  int type = 0;
+                                                  if (record && record->VerNum.isSet())
+                                                      type = record->VerNum.text() == QLatin1String("1") ? 8 : 7;
+                                                  self.firmwareDone(type);
+                                                  self.next(1000, &OneKeyCheckChain::checkNetState);
+                                              }),
+                                              guard([](OneKeyCheckChain& self, const std::optional<HttpTool::Error>&) {
+                                                  self.firmwareDone(0);
+                                                  self.next(1000, &OneKeyCheckChain::checkNetState);
+                                              }));
 }
 
 void OneKeyCheckChain::firmwareDone(int type)
@@ -327,7 +366,6 @@ void OneKeyCheckChain::firmwareDone(int type)
     m_healthFraction += 10;
     m_isFirmwareFinish = true;
     finished(FirmwareRow, type != 0);
-    next(1000, &OneKeyCheckChain::checkNetState);
 }
 
 void OneKeyCheckChain::checkNetState()
@@ -377,7 +415,7 @@ void OneKeyCheckChain::showResetBtn()
     if (m_isNetCheckSuccess && m_isWifiCheckSuccess)
         m_healthFraction += m_netCheckValue + m_netWifiValue;
     else
-        m_healthFraction += AppState::shared().routerStatus.isHave5GNetWork ? 45 : 55;
+        m_healthFraction += m_has5G ? 45 : 55;
     // Drop the hold on the client before telling it, so the screen can go once it has heard.
     const std::shared_ptr<Client> client = std::move(m_client);
     client->runEnded();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/net/ManagedRouter.h"
 #include "service/records/router/NetStateModel.h"
 
 #include <QString>
@@ -40,6 +41,11 @@
 // The run ends once: after the firmware outcome, when both the Internet and the Wi-Fi state checks
 // have theirs. The chain holds its client from start() until runEnded(), so a screen left mid-run
 // still hears the whole run; leaving cancels nothing.
+//
+// A run checks the router managed at start(). When a step falls due or a reply arrives and that router
+// is no longer the one managed at its address (the user switched routers), the run is given up: nothing
+// more is sent, the replies still out are dropped, every check without its outcome fails at once as a
+// failed request does, and the run ends there, scored as those failures score.
 class OneKeyCheckChain final : public std::enable_shared_from_this<OneKeyCheckChain>
 {
 public:
@@ -95,6 +101,19 @@ private:
     void updateFirmware();
     void checkNetState();
     void next(int ms, void (OneKeyCheckChain::*step)());
+    // Runs fn while run is still the current one with a client, or gives the run up when its router is
+    // no longer managed.
+    template<class F> void ifCurrent(quint64 run, F&& fn)
+    {
+        if (m_run != run || !m_client)
+            return;
+        if (!m_router.isStill()) {
+            giveUp();
+            return;
+        }
+        fn();
+    }
+    void giveUp();
     void finished(Row row, bool shown, const NetStateModel* internet = nullptr);
     void showResetBtn();
     void started(const QString& text, int tag);
@@ -104,15 +123,21 @@ private:
     template<class F> auto guard(F fn)
     {
         return [self = shared_from_this(), run = m_run, fn = std::move(fn)](auto&&... args) {
-            if (self->m_run == run && self->m_client)
-                fn(*self, std::forward<decltype(args)>(args)...);
+            self->ifCurrent(run, [&] { fn(*self, std::forward<decltype(args)>(args)...); });
         };
     }
+    void wifiPwdFailed();
+    void routerPwdFailed();
+    void wanLinkFailed();
     void netStateFailed();
+    // The firmware row's outcome; the Internet check is the caller's to schedule.
     void firmwareDone(int type);
 
     std::array<RowState, RowCount> m_rows;
     std::shared_ptr<Client> m_client;
+    ManagedRouter m_router;
+    // isHave5GNetWork of the router checked, for its first row and its fill-in.
+    bool m_has5G = false;
     int m_healthFraction = 0;
     int m_netWifiValue = 0;
     int m_netCheckValue = 0;

@@ -11,6 +11,7 @@
 PowerSaveDeleteChain::PowerSaveDeleteChain(QList<QString> numbers, const std::weak_ptr<Client>& client)
     : m_deleArray(std::move(numbers))
     , m_client(client)
+    , m_router(ManagedRouter::current())
 { }
 
 QList<QString> PowerSaveDeleteChain::sortedNumbers(const QList<ReplyValue>& numbers)
@@ -60,6 +61,9 @@ void PowerSaveDeleteChain::deleHealthyItemByNetwork()
 void PowerSaveDeleteChain::continueDeleListArray()
 {
     m_deleArray.removeFirst();
+    // The rules left are that router's: under the same numbers, the router now at hand has its own.
+    if (!m_router.isStill())
+        m_deleArray.clear();
     if (!m_deleArray.isEmpty()) {
         deleHealthyItemByNetwork();
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/net/ManagedRouter.h"
 #include "service/records/ReplyValue.h"
 
 #include <QList>
@@ -19,6 +20,8 @@
 // | failure | "HEALTH_RULE_DELETE_FAIL"                                                      |
 // | next    | after any of the three the number goes; the next is sent, or after the last   |
 // |         | the client's finished()                                                         |
+// | switch  | the router the run began for is no longer the one managed at its address when |
+// |         | the next is due: the rest is not sent, and the client hears finished()        |
 //
 // clang-format on
 //
@@ -53,5 +56,6 @@ private:
 
     QList<QString> m_deleArray;
     std::weak_ptr<Client> m_client;
+    ManagedRouter m_router;
     bool m_running = false;
 };

@@ -5,7 +5,6 @@
 #include "service/net/HttpTool.h"
 #include "service/net/NetWorkManage.h"
 #include "service/net/RouterReply.h"
-#include "service/records/AppState.h"
 #include "service/records/router/AccountResultModel.h"
 #include "service/records/router/RetNetworkTypModel.h"
 #include "service/store/SQliteManage.h"
@@ -104,9 +103,9 @@ void RouterBackupManage::startBackupData()
     const auto self = shared_from_this();
     NetWorkManage::sharedClient().RouterNetWorkTypeGetStatusHtppWithParams(
         std::nullopt,
-        [self](const QJsonValue& reply) {
+        [self, router = ManagedRouter::current()](const QJsonValue& reply) {
             if (self->isCurrent())
-                self->wanRead(reply);
+                self->wanRead(reply, router);
         },
         [self](const std::optional<HttpTool::Error>&) {
             if (self->isCurrent())
@@ -114,25 +113,26 @@ void RouterBackupManage::startBackupData()
         });
 }
 
-void RouterBackupManage::wanRead(const QJsonValue& reply)
+void RouterBackupManage::wanRead(const QJsonValue& reply, const ManagedRouter& router)
 {
     // A router that dropped the sign-in answers with an empty wrapper: backing that up would store
     // no WAN settings at all, yet report success.
     const ReplyOutcome<NetworkTypeInfoModel> outcome
         = RouterReply::outcome<NetworkTypeInfoModel>(reply, RouterReply::anyRecord, RouterReply::SignIn::Required);
-    if (!outcome.accepted()) {
+    // The settings read are the router's the backup was asked for: once another is managed, they are
+    // neither kept nor filed under either.
+    if (!outcome.accepted() || !router.isStill()) {
         reportBackup(false);
         return;
     }
     m_networkTypeModel = *outcome.record;
-    reportBackup(saveBackup());
+    reportBackup(saveBackup(router.mac().value_or(QString())));
 }
 
-bool RouterBackupManage::saveBackup()
+bool RouterBackupManage::saveBackup(const QString& mac)
 {
     if (!m_wirelessParamModel || !m_logininfoModel || !m_networkTypeModel)
         return false;
-    const QString mac = AppState::shared().routerStatus.routerMac.value_or(QString());
     if (mac.isEmpty())
         return false;
     // The kept records come from the last check that reached sign-in status 0; when that was another
@@ -206,7 +206,8 @@ void RouterBackupManage::addWifiKeys(QueryParams& params, const WirelessParamMod
 
 void RouterBackupManage::startRecoveyData()
 {
-    const std::optional<Saved> saved = savedBackup(AppState::shared().routerStatus.routerMac.value_or(QString()));
+    const ManagedRouter router = ManagedRouter::current();
+    const std::optional<Saved> saved = savedBackup(router.mac().value_or(QString()));
     const std::optional<QueryParams> wan = saved ? wanKeys(saved->network) : std::nullopt;
     if (!saved || !wan) {
         failRestoreLater();
@@ -223,9 +224,9 @@ void RouterBackupManage::startRecoveyData()
     const auto self = shared_from_this();
     NetWorkManage::sharedClient().setAdminAccount(
         admin,
-        [self, saved = *saved, wan = *wan](const QJsonValue& reply) {
+        [self, saved = *saved, wan = *wan, router](const QJsonValue& reply) {
             if (self->isCurrent())
-                self->adminSet(reply, saved, wan);
+                self->adminSet(reply, saved, wan, router);
         },
         [self](const std::optional<HttpTool::Error>&) {
             if (self->isCurrent())
@@ -233,11 +234,13 @@ void RouterBackupManage::startRecoveyData()
         });
 }
 
-void RouterBackupManage::adminSet(const QJsonValue& reply, const Saved& saved, const QueryParams& wan)
+void RouterBackupManage::adminSet(const QJsonValue& reply, const Saved& saved, const QueryParams& wan,
+                                  const ManagedRouter& router)
 {
     const ReplyOutcome<AccountResultModel> outcome
         = RouterReply::outcome<AccountResultModel>(reply, &AccountResultModel::routeAdminSetupresult);
-    if (!outcome.accepted()) {
+    // The router's WAN account and Wi-Fi go to it alone, never to one switched to meanwhile.
+    if (!outcome.accepted() || !router.isStill()) {
         reportRestore(false);
         return;
     }
@@ -252,9 +255,9 @@ void RouterBackupManage::adminSet(const QJsonValue& reply, const Saved& saved, c
     if (!bothPasswords) {
         NetWorkManage::sharedClient().RouterNetWorkTypeGetHttpWithParams(
             wan,
-            [self](const QJsonValue& reply) {
+            [self, router](const QJsonValue& reply) {
                 if (self->isCurrent())
-                    self->wanWritten(reply);
+                    self->wanWritten(reply, router);
             },
             failed);
         return;
@@ -263,22 +266,27 @@ void RouterBackupManage::adminSet(const QJsonValue& reply, const Saved& saved, c
     addWifiKeys(params, saved.wifi);
     NetWorkManage::sharedClient().RouterQuickStartByPostHttpWithParams(
         params,
-        [self](const QJsonValue& reply) {
+        [self, router](const QJsonValue& reply) {
             if (self->isCurrent())
-                self->quickStartWritten(reply);
+                self->quickStartWritten(reply, router);
         },
         failed);
 }
 
-void RouterBackupManage::wanWritten(const QJsonValue& reply)
+// A restore that ends once another router is managed succeeds for nobody on show: what follows a
+// success (the first-login state cleared) would land on that other router.
+void RouterBackupManage::wanWritten(const QJsonValue& reply, const ManagedRouter& router)
 {
-    reportRestore(RouterReply::outcome<RetNetworkTypModel>(reply, &RetNetworkTypModel::NetworkTyperesult).accepted());
+    reportRestore(
+        router.isStill()
+        && RouterReply::outcome<RetNetworkTypModel>(reply, &RetNetworkTypModel::NetworkTyperesult).accepted());
 }
 
-void RouterBackupManage::quickStartWritten(const QJsonValue& reply)
+void RouterBackupManage::quickStartWritten(const QJsonValue& reply, const ManagedRouter& router)
 {
     const std::optional<QJsonObject> result = RouterReply::wrapper(reply, QStringLiteral("retQuickStartresult"));
-    reportRestore(result && HttpTool::integerValue(result->value(QLatin1String("QuickStart"))) == 1);
+    reportRestore(router.isStill() && result
+                  && HttpTool::integerValue(result->value(QLatin1String("QuickStart"))) == 1);
 }
 
 void RouterBackupManage::failRestoreLater()

@@ -2,6 +2,7 @@
 
 #include "RouterBackupManageDelegate.h"
 #include "platform/WeakDelegate.h"
+#include "service/net/ManagedRouter.h"
 #include "service/net/QueryParams.h"
 #include "service/records/router/LoginInfoModel.h"
 #include "service/records/router/NetworkTypeInfoModel.h"
@@ -29,6 +30,7 @@
 // | request fails                | backupDataByFail                                                     |
 // | no probe or sign-in record   | backupDataByFail                                                     |
 // | routerMac empty              | backupDataByFail                                                     |
+// | router switched since start  | backupDataByFail: the WAN settings read are not the managed router's |
 // | sign-in MAC upper != mac     | backupDataByFail: the records are another router's                  |
 // | save of the three archives   | saved: backupDataBySuccess; not saved (no keychain...): ByFail       |
 //
@@ -43,8 +45,13 @@
 // | one Wi-Fi password empty     | "networktype.asp?" set with the WAN keys; NetworkTyperesult 1: ok    |
 // | both Wi-Fi passwords set     | "QuickStart.asp?" set with WAN and Wi-Fi keys; QuickStart 1: ok      |
 // | anything else                | recoveyDataByFail; the steps before stay done                        |
+// | router switched since start  | at the admin step's reply and at the last reply: recoveyDataByFail;  |
+// |                              | the WAN and Wi-Fi settings never go to the router now at hand        |
 //
 // clang-format on
+//
+// mac is routerMac when the operation starts; "switched" means that router is no longer the one managed
+// at the address the operation started with (ManagedRouter).
 //
 // Each operation ends with exactly one callback, always after start returns (callers start, then set
 // themselves as delegate). Overlapping operations each send their own requests and report to whoever
@@ -95,11 +102,11 @@ private:
     static std::optional<Saved> savedBackup(const QString& mac);
 
     bool isCurrent() const;
-    void wanRead(const QJsonValue& reply);
-    bool saveBackup();
-    void adminSet(const QJsonValue& reply, const Saved& saved, const QueryParams& wan);
-    void wanWritten(const QJsonValue& reply);
-    void quickStartWritten(const QJsonValue& reply);
+    void wanRead(const QJsonValue& reply, const ManagedRouter& router);
+    bool saveBackup(const QString& mac);
+    void adminSet(const QJsonValue& reply, const Saved& saved, const QueryParams& wan, const ManagedRouter& router);
+    void wanWritten(const QJsonValue& reply, const ManagedRouter& router);
+    void quickStartWritten(const QJsonValue& reply, const ManagedRouter& router);
     void reportBackup(bool success);
     void reportRestore(bool success);
     // The failure callback, one turn of the event loop later, for a restore that sends nothing.

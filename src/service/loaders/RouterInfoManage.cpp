@@ -48,17 +48,15 @@ void RouterInfoManage::requestForRouterInfoStatus()
     m_isLoadingRequestFinish = false;
     m_isLoadingRequestSuccess = false;
     const std::weak_ptr<RouterInfoManage> weak = weak_from_this();
-    const std::optional<QString> mac = AppState::shared().routerStatus.routerMac;
     NetWorkManage::sharedClient().RouterStatusByGetHttpWithParams(
         std::nullopt,
-        [weak, mac](const QJsonValue& reply) {
+        [weak, asked = ManagedRouter::current()](const QJsonValue& reply) {
             const auto self = weak.lock();
             if (!self)
                 return;
             const ReplyOutcome<RouterModel> outcome = RouterReply::outcome<RouterModel>(reply, RouterReply::anyRecord);
-            // The information of a router no longer managed (the user switched meanwhile) would put its
-            // MAC back into routerStatus: none came for the router now managed.
-            if (outcome.accepted() && AppState::shared().routerStatus.routerMac == mac)
+            // An answer about a router switched away from is none for the router now managed.
+            if (outcome.accepted() && applySystemInfo(*outcome.record, asked))
                 self->loaded(*outcome.record);
             else
                 self->failed();
@@ -79,8 +77,11 @@ void RouterInfoManage::fitOldRouter(const QString& swver)
     }
 }
 
-void RouterInfoManage::applySystemInfo(const RouterModel& record)
+bool RouterInfoManage::applySystemInfo(const RouterModel& record, const ManagedRouter& asked)
 {
+    // The information of a router no longer managed would put its MAC back into routerStatus.
+    if (!asked.isStill())
+        return false;
     RouterStatusModel& status = AppState::shared().routerStatus;
     // Upper case, as the sign-in stores it: the store and the backup's check key on this text.
     const std::optional<QString> mac = optionalText(record.MAC);
@@ -97,12 +98,12 @@ void RouterInfoManage::applySystemInfo(const RouterModel& record)
     // Routers write a missing WAN address with two-digit zeros; "0.0.0.0" is not that text.
     const bool linked = record.WANIP.isSet() && record.WANIP.text() != QLatin1String("00.00.00.00");
     status.routerLinkStauts = linked ? QStringLiteral("已连接") : QStringLiteral("未连接");
+    return true;
 }
 
 void RouterInfoManage::loaded(const RouterModel& record)
 {
     m_routerInfo = record;
-    applySystemInfo(record);
     fitOldRouter(record.SWVER.text());
     const QString version = formatted(record.SWVER).replace(QLatin1Char('.'), QLatin1Char('_'));
     UsageAnalyticsClient::event(formatted(record.MODEL) + QLatin1Char('_') + version);

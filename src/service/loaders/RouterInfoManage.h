@@ -2,6 +2,7 @@
 
 #include "RouterInfoManageDelegate.h"
 #include "platform/WeakDelegate.h"
+#include "service/net/ManagedRouter.h"
 #include "service/records/router/RouterModel.h"
 
 #include <QString>
@@ -22,8 +23,8 @@
 // | reply without it      | finished YES, success NO; routerInfo and routerStatus untouched;      |
 // |                       | RouterInfoResultByFailure                                             |
 // | request fails         | the same as a reply without retSysInfo                                |
-// | reply, routerMac moved| the same: the information is about a router no longer managed         |
-// |   since the start     |                                                                       |
+// | reply, the router     | the same: the information is about a router no longer managed at the   |
+// |   switched since start| address it was asked at                                               |
 //
 // clang-format on
 //
@@ -57,8 +58,10 @@ public:
 
     // The system information into routerStatus: MAC (upper case), model, versions, Wi-Fi name, LAN
     // address, uptime text, CPU and RAM load texts ("(null)" when absent) and the WAN link text.
-    // Shared with the router information screen, which reads the same page.
-    static void applySystemInfo(const RouterModel& record);
+    // Shared with the router information screen, which reads the same page. asked: the router the page
+    // was asked of; once it is no longer the one managed at its address (the user switched meanwhile),
+    // nothing is copied and the answer is false.
+    static bool applySystemInfo(const RouterModel& record, const ManagedRouter& asked);
 
 private:
     RouterInfoManage() = default;

@@ -29,6 +29,7 @@ UnblockChain::UnblockChain(QList<ClientListModel> selected, const std::weak_ptr<
     : m_selectBlockList(std::move(selected))
     , m_blockListCount(int(m_selectBlockList.size()))
     , m_client(client)
+    , m_router(ManagedRouter::current())
     , m_newMacConfig(Defaults::shared().boolValue(DefaultsKeys::KNewMacConfig))
 { }
 
@@ -89,6 +90,10 @@ void UnblockChain::answered(bool done, Stop stop)
 {
     if (const auto client = this->client())
         client->hideLoading();
+    if (!m_router.isStill()) {
+        done = false;
+        stop = Stop::Failed;
+    }
     if (!done) {
         UsageAnalyticsClient::event(kFail);
         m_running = false;

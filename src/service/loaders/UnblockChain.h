@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/net/ManagedRouter.h"
 #include "service/records/router/ClientListModel.h"
 
 #include <QList>
@@ -25,6 +26,8 @@
 // |   refused     | "CLIENTM_DEVICE_ACCEPT_FAIL"; flag: stop, nothing said; else NotSignedIn when     |
 // |               | ALREADYLOGIN is not 1, otherwise Refused. The rest is not sent                    |
 // |   failure     | "CLIENTM_DEVICE_ACCEPT_FAIL"; Failed. The rest is not sent                        |
+// |   switched    | any reply once the router the run began for is no longer the one managed at its   |
+// |               | address: Failed, whatever it says. The rest, due for that router, is not sent     |
 //
 // clang-format on
 //
@@ -40,7 +43,7 @@ public:
         NotSignedIn, // "未登录"
         Refused, // "删除失败"
         RefusedSilently, // a refusal of "MACConfig.asp?": nothing said
-        Failed, // "连接路由器失败，请重试。"
+        Failed, // "连接路由器失败，请重试。"; also a reply once the router was switched
     };
 
     class Client
@@ -75,6 +78,7 @@ private:
     QList<ClientListModel> m_selectBlockList;
     int m_blockListCount = 0;
     std::weak_ptr<Client> m_client;
+    ManagedRouter m_router;
     bool m_newMacConfig = false;
     bool m_running = false;
     ClientListModel m_current;

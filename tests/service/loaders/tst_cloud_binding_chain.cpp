@@ -221,27 +221,29 @@ private Q_SLOTS:
         QVERIFY(!SQliteManage::sharedInstance().isExistByRouterMac("02:00:00:00:00:BB"));
     }
 
-    // The user switched routers while a step was out: its reply applies nothing to the new router, and
-    // the run tells its client it ended, once (an add the cloud accepted is still stored, for the router
-    // it named).
+    // The user switched routers while a step was out, or the app now reaches the router elsewhere: its
+    // reply applies nothing to the router now managed, nothing more is sent, and the run tells its client
+    // it ended, once (an add the cloud accepted is still stored, for the router it named).
     void aRouterChangedMidChainEndsTheRun_data()
     {
         QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("elsewhere"); // the same router at another address
         QTest::addColumn<QString>("sent");
         QTest::addColumn<QString>("binding"); // the store's mark of the router left behind
-        QTest::newRow("check") << "check"
-                               << "devicecheckBind"
-                               << "-1";
-        QTest::newRow("port") << "port"
-                              << "OpenPorts.asp"
-                              << "-1";
-        QTest::newRow("add") << "add"
-                             << "deviceadd"
-                             << "1";
+        for (const bool elsewhere : { false, true }) {
+            const char* meanwhile = elsewhere ? "reached elsewhere" : "another router";
+            QTest::addRow("check, %s", meanwhile) << "check" << elsewhere << "devicecheckBind"
+                                                  << "-1";
+            QTest::addRow("port, %s", meanwhile) << "port" << elsewhere << "OpenPorts.asp"
+                                                 << "-1";
+            QTest::addRow("add, %s", meanwhile) << "add" << elsewhere << "deviceadd"
+                                                << "1";
+        }
     }
     void aRouterChangedMidChainEndsTheRun()
     {
         QFETCH(QString, step);
+        QFETCH(bool, elsewhere);
         QFETCH(QString, sent);
         QFETCH(QString, binding);
         unbindInCloud();
@@ -256,7 +258,12 @@ private Q_SLOTS:
             CloudBindingChain::openCloudPortByNetWork(m_recorder);
         else
             CloudBindingChain::cloudAddRouteByRequestNetwork(m_recorder);
-        status.routerMac = QStringLiteral("02:00:00:00:00:BB");
+        if (elsewhere) {
+            status.isRemote = true;
+            status.routerRemoteIp = QStringLiteral("127.0.0.1:1"); // its public address, say
+        } else {
+            status.routerMac = QStringLiteral("02:00:00:00:00:BB");
+        }
         QTRY_VERIFY(allRequestsAnswered());
         QCOMPARE(chainRequests(m_env->emulator()), QStringList { sent });
         QCOMPARE(m_recorder->ends, QList<End> { End::RouterChanged });

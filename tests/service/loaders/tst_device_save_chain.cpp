@@ -1,5 +1,8 @@
 #include "CannedReplies.h"
+#include "HeldReply.h"
+#include "RelayRouter.h"
 #include "ScreenFixture.h"
+#include "emulator/EmulatedCloud.h"
 #include "emulator/EmulatedRouter.h"
 #include "service/loaders/DeviceSaveChain.h"
 #include "service/records/ModelMapper.h"
@@ -18,7 +21,8 @@ const QString kTablet = "0A:1B:2C:3D:4E:04";
 // What the run told its client, in order; the overlay's show and hide counted apart.
 struct Recorder final : DeviceSaveChain::Client
 {
-    int answer = -1; // the rule question answered so; -1: the client cannot ask
+    int answer = -1; // the rule question answered so; -1: the client cannot ask; 2: left open
+    std::function<void(bool confirmed)> open; // the question left open
     QStringList said;
     int shown = 0;
     int hidden = 0;
@@ -30,7 +34,10 @@ struct Recorder final : DeviceSaveChain::Client
         said << (shown > hidden ? "asked over the overlay" : "asked");
         if (answer < 0)
             return false;
-        reply(answer == 1);
+        if (answer == 2)
+            open = std::move(reply);
+        else
+            reply(answer == 1);
         return true;
     }
     void nameSent(const QString& name) override { said << "name " + name; }
@@ -43,6 +50,20 @@ struct Recorder final : DeviceSaveChain::Client
 QString stopped(Stop stop)
 {
     return QString("stopped %1").arg(int(stop));
+}
+
+// The router pages the emulator answered itself (not through the relay), as "page action".
+QStringList localPages(const EmulatorServer& server)
+{
+    QStringList pages;
+    for (const EmulatorServer::Request& request : server.requestLog()) {
+        if (request.path == QLatin1String(EmulatedCloud::relayPath))
+            continue;
+        const std::optional<QString> action
+            = request.value("action") ? request.value("action") : request.value("ACTION");
+        pages << request.path.mid(1) + " " + action.value_or(QString());
+    }
+    return pages;
 }
 
 ClientListModel tv()
@@ -198,6 +219,109 @@ private Q_SLOTS:
         const bool rulesKnown = answer == 1 && page != "/accesspolicy.asp";
         QCOMPARE(left, blocked && rulesKnown ? QList<int>({ 5 }) : QList<int>({ 3, 5, 12 }));
         QCOMPARE(SQliteManage::sharedInstance().isExistMacByMemberDB(kTv), said.contains("finished"));
+    }
+
+    // The user switched to router B of the cloud list while a step of the save was out, or while the
+    // question about the device's rules stood open: nothing more goes out, to B least of all, B's rules
+    // of the same numbers stay, no mark is stored, and the screen hears the connection failure. What
+    // router A took before the switch stays taken.
+    void aRouterSwitchedMidSaveGetsNothing_data()
+    {
+        QTest::addColumn<bool>("newDeviceList");
+        QTest::addColumn<bool>("blacklist");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("held"); // "page action" held until the switch; "question": left open
+        QTest::addColumn<QStringList>("sentToA");
+        QTest::addColumn<QStringList>("said");
+        QTest::addColumn<bool>("blocked"); // on A
+        QTest::addColumn<QList<int>>("rulesOfA");
+        const QString list = "accesspolicy.asp get";
+        const QString count = "MacConfigNum.asp get";
+        const QString settings = "MACConfig.asp set";
+        const QString add = "macfilter.asp ADD";
+        const QString rename = "DeviceRename.asp set";
+        const QString del = "accesspolicy.asp del";
+        const QStringList failed { stopped(Stop::AddFailed), "ended" };
+        const QStringList asked = QStringList { "asked" } + failed;
+        const QList<int> all { 3, 5, 12 };
+        QTest::newRow("rule list") << true << true << "Lumen-tv" << list << QStringList { list } << failed << false
+                                   << all;
+        QTest::newRow("rule question open") << true << true << "Lumen-tv"
+                                            << "question" << QStringList { list } << asked << false << all;
+        QTest::newRow("count") << true << true << "Lumen-tv" << count << QStringList { list, count } << asked << false
+                               << all;
+        QTest::newRow("blacklist settings")
+            << true << true << "Lumen-tv" << settings << QStringList { list, count, settings } << asked << true << all;
+        QTest::newRow("rule delete") << true << true << "Lumen-tv" << del << QStringList { list, count, settings, del }
+                                     << asked << true << QList<int> { 5 };
+        QTest::newRow("older router, blacklist add")
+            << false << true << "Lumen-tv" << add << QStringList { list, count, add } << asked << true << all;
+        QTest::newRow("older router, rename") << false << false << "电视" << rename << QStringList { count, rename }
+                                              << QStringList { stopped(Stop::RenameFailed), "ended" } << false << all;
+        QTest::newRow("rename, count") << true << false << "电视" << count << QStringList { count }
+                                       << QStringList { stopped(Stop::RenameFailed), "ended" } << false << all;
+    }
+    void aRouterSwitchedMidSaveGetsNothing()
+    {
+        QFETCH(bool, newDeviceList);
+        QFETCH(bool, blacklist);
+        QFETCH(QString, name);
+        QFETCH(QString, held);
+        QFETCH(QStringList, sentToA);
+        QFETCH(QStringList, said);
+        QFETCH(bool, blocked);
+        QFETCH(QList<int>, rulesOfA);
+        // B has rules of the same numbers, for devices of its own.
+        RelayRouter b(m_fixture->cloud(), [](EmulatedRouterState& s) {
+            s.accessRules = { Rule { 3, "0A:1B:2C:3D:6F:01", "1111111", "0000", "0600" },
+                              Rule { 12, "0A:1B:2C:3D:6F:02", "1111111", "0000", "0600" } };
+        });
+        EmulatorServer& server = m_fixture->server();
+        HeldReply hold;
+        const EmulatorServer::Handler a = m_fixture->router().handler();
+        if (held != "question") {
+            const QString page = held.section(' ', 0, 0);
+            const QString action = held.section(' ', 1);
+            EmulatorServer::Handler first = hold.firstOf(a, a);
+            server.setHandler(page, [=](const EmulatorServer::Request& r) {
+                const bool matches = r.value("action") == action || r.value("ACTION") == action;
+                return matches ? first(r) : a(r);
+            });
+        }
+        server.clearLog();
+
+        auto recorder = std::make_shared<Recorder>();
+        recorder->answer = held == "question" ? 2 : 1;
+        DeviceSaveChain::Save save;
+        save.device = tv();
+        save.firstName = "Lumen-tv";
+        save.name = name;
+        save.blacklist = blacklist;
+        save.newDeviceList = newDeviceList;
+        const auto run = DeviceSaveChain::start(save, recorder);
+        if (held == "question")
+            QTRY_VERIFY(recorder->open);
+        else
+            QTRY_VERIFY(hold.holding());
+        QVERIFY(RelayRouter::manage());
+        if (held == "question")
+            recorder->open(true);
+        hold.release();
+        m_fixture->settle();
+
+        QCOMPARE(recorder->said, said);
+        QVERIFY(!run->isRunning());
+        QCOMPARE(recorder->hidden, recorder->shown);
+        QCOMPARE(localPages(server), sentToA);
+        QCOMPARE(RelayRouter::relayedPages(server), QStringList());
+        QCOMPARE(b.state(), b.initialState());
+        const EmulatedRouterState stateOfA = m_fixture->router().state();
+        QCOMPARE(stateOfA.blacklist.contains(kTv), blocked);
+        QList<int> left;
+        for (const Rule& rule : stateOfA.accessRules)
+            left << rule.num;
+        QCOMPARE(left, rulesOfA);
+        QVERIFY(!SQliteManage::sharedInstance().isExistMacByMemberDB(kTv));
     }
 
 private:

@@ -1,4 +1,6 @@
 #include "CannedReplies.h"
+#include "HeldReply.h"
+#include "RelayRouter.h"
 #include "RequestOutcome.h"
 #include "ScreenFixture.h"
 #include "emulator/EmulatedCloud.h"
@@ -375,6 +377,75 @@ private Q_SLOTS:
         QCOMPARE(server.requestsFor("UpdateCheck.asp").size(), asked ? 1 : 0);
     }
 
+    // The user switched to router B of the cloud list during the run: a reply held back until then, or a
+    // step falling due after it, gives the run up. Nothing more is asked of any router or of the cloud
+    // (whose firmware question would name B's model and versions), every check still open fails as a
+    // failed request does, and the run ends once, scored as such failures score.
+    void aRunWhoseRouterWasSwitchedEnds_data()
+    {
+        QTest::addColumn<QString>("held"); // a page whose reply waits for the switch, or none
+        QTest::addColumn<int>("switchAt"); // ms into the run
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<int>("score");
+        QTest::addColumn<QStringList>("wifiPwdLines");
+        const QStringList failedWifiPwd { "2.4G密码:检测失败", "5G密码:检测失败" };
+        const QStringList strongWifiPwd { "2.4G密码:安全性强", "5G密码:安全性强" };
+        const QStringList firstTwo { "WIFICheck.asp", "WifiPasswordCheck.asp" };
+        // Firmware 10 and the fill-in 45 on top of what the chain had.
+        QTest::newRow("Wi-Fi state reply held")
+            << "WIFICheck.asp" << 1000 << QStringList { "WIFICheck.asp" } << 55 << failedWifiPwd;
+        QTest::newRow("Wi-Fi password reply held")
+            << "WifiPasswordCheck.asp" << 2500 << firstTwo << 55 << failedWifiPwd;
+        QTest::newRow("waiting for the router password") << "" << 2500 << firstTwo << 75 << strongWifiPwd;
+        QTest::newRow("waiting for the firmware question")
+            << "" << 5000 << firstTwo + QStringList { "RouterPasswordCheck.asp", "WanLinkCheck.asp" } << 100
+            << strongWifiPwd;
+    }
+    void aRunWhoseRouterWasSwitchedEnds()
+    {
+        QFETCH(QString, held);
+        QFETCH(int, switchAt);
+        QFETCH(QStringList, sent);
+        QFETCH(int, score);
+        QFETCH(QStringList, wifiPwdLines);
+        best();
+        RelayRouter b(m_fixture->cloud());
+        EmulatorServer& server = m_fixture->server();
+        HeldReply hold;
+        if (!held.isEmpty()) {
+            const EmulatorServer::Handler reply = fixedReply(held == "WIFICheck.asp" ? kBestWifiState : kBestWifiPwd);
+            server.clearFault(held);
+            server.setHandler(held, hold.firstOf(reply, reply));
+        }
+        Recorder recorder;
+        auto chain = std::make_shared<Chain>();
+        chain->start(std::shared_ptr<Chain::Client>(std::shared_ptr<void>(), &recorder));
+        for (int at = 0; at < switchAt; at += 50) {
+            Scheduler::shared().advance(50);
+            // Every reply in, but the one held back.
+            QTRY_COMPARE(openRequests(), hold.holding() ? 1 : 0);
+        }
+        QCOMPARE(hold.holding(), !held.isEmpty());
+        QVERIFY(RelayRouter::manage());
+        hold.release();
+        advanceWithReplies(9000);
+
+        QCOMPARE(recorder.ended, 1);
+        QVERIFY(!chain->isRunning());
+        QCOMPARE(chain->healthFraction(), score);
+        QCOMPARE(chain->rowCount(), 4);
+        QList<int> rows = recorder.finishedRows;
+        std::sort(rows.begin(), rows.end());
+        QCOMPARE(rows, (QList<int> { 0, 1, 2, 3, 4, 5 }));
+        QCOMPARE(linesOf(chain->row(Chain::WifiPwdRow)), wifiPwdLines);
+        QCOMPARE(chain->row(Chain::FirmwareRow).type, 0);
+        QStringList pages;
+        for (const EmulatorServer::Request& request : server.requestLog())
+            pages << request.path.section('/', -1);
+        QCOMPARE(pages, sent);
+        QCOMPARE(b.state(), b.initialState());
+    }
+
     // The chain holds its client for the run only, and a second run starts afresh.
     void holdsClientForTheRun()
     {
@@ -402,6 +473,12 @@ private Q_SLOTS:
     }
 
 private:
+    // The requests out (a reply may hold another of its own).
+    static int openRequests()
+    {
+        return int(
+            GuardedNetworkAccessManager::shared().findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly).size());
+    }
     void best()
     {
         EmulatorServer& server = m_fixture->server();

@@ -1,6 +1,9 @@
 #include "CannedReplies.h"
+#include "HeldReply.h"
+#include "RelayRouter.h"
 #include "RequestOutcome.h"
 #include "TestEnvironment.h"
+#include "emulator/EmulatedCloud.h"
 #include "emulator/EmulatedRouter.h"
 #include "platform/Clock.h"
 #include "platform/SecretBox.h"
@@ -392,6 +395,87 @@ private Q_SLOTS:
         QCOMPARE(pathsOf(server.requestLog()), sent);
         if (setup == "factory qwert")
             QCOMPARE(m_router->state().adminPassword, QStringLiteral("admin")); // refused: nothing changed
+    }
+
+    // The user switched to router B of the cloud list while a step was out. Nothing of router A goes to
+    // B, least of all its PPPoE account and Wi-Fi; the WAN settings read from A are filed under neither
+    // router, though B's check has handed over B's sign-in record meanwhile; the operation ends failed,
+    // so nothing that follows a success lands on B.
+    void aRouterSwitchedMidwayGetsNothing_data()
+    {
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<bool>("password5g"); // restore: the saved 5 GHz password is set
+        QTest::addColumn<QStringList>("sentToA"); // empty: a backup
+        const QString admin = "/routeradminsetup.asp";
+        const QString wan = "/networktype.asp";
+        QTest::newRow("backup, WAN read") << "networktype.asp" << true << QStringList();
+        QTest::newRow("restore, admin step") << "routeradminsetup.asp" << true << QStringList { admin };
+        QTest::newRow("restore, WAN step") << "networktype.asp" << false << QStringList { admin, wan };
+        QTest::newRow("restore, quick start") << "QuickStart.asp" << true << QStringList { admin, "/QuickStart.asp" };
+    }
+    void aRouterSwitchedMidwayGetsNothing()
+    {
+        QFETCH(QString, held);
+        QFETCH(bool, password5g);
+        QFETCH(QStringList, sentToA);
+        const bool backingUp = sentToA.isEmpty();
+        EmulatedCloud cloud(EmulatedCloud::demoState());
+        cloud.install(m_env->emulator());
+        RelayRouter b(cloud);
+        SQliteManage& store = SQliteManage::sharedInstance();
+        if (backingUp) {
+            checkRouter();
+            QVERIFY(signIn(kOwnPassword));
+        } else {
+            const QJsonObject network { { "NetworkType", "PPPOE" },
+                                        { "SpecialPPPOE", 0 },
+                                        { "PPPOEUsername", "user-of-a" },
+                                        { "PPPOEPassword", "secret-of-a" } };
+            const QJsonObject wifi { { "ssid_24g", "Home" },
+                                     { "passwordBy24G", base64("password24") },
+                                     { "ssid_5g", "Home-5" },
+                                     { "passwordBy5G", password5g ? base64("password5g") : QString() } };
+            const QJsonObject account { { "USERNAME", "admin" },
+                                        { "PASSWORD", base64(kOwnPassword) },
+                                        { "MAC", m_mac } };
+            QVERIFY(store.saveRouterBackUpDataDB(m_mac, compact(account), compact(network), compact(wifi)));
+            AppState::shared().routerStatus.routerMac = m_mac;
+            m_router->signIn(QStringLiteral("127.0.0.1"));
+            m_router->update([](EmulatedRouterState& s) { s.adminPassword = QStringLiteral("admin"); });
+        }
+        const std::optional<QVariantMap> rowOfA = store.selectBackUpDataMac(m_mac);
+        EmulatorServer& server = m_env->emulator();
+        HeldReply hold;
+        server.setHandler(held, hold.firstOf(m_router->handler(), m_router->handler()));
+        server.clearLog();
+
+        Recorder recorder;
+        RouterBackupManage& manager = RouterBackupManage::sharedClient();
+        if (backingUp)
+            manager.startBackupData();
+        else
+            manager.startRecoveyData();
+        manager.setDelegate(&recorder);
+        QTRY_VERIFY(hold.holding());
+        QVERIFY(RelayRouter::manage());
+        if (backingUp) {
+            // The check of B hands over its sign-in record, as at each sign-in status 0.
+            LoginInfoModel ofB = *manager.logininfoModel();
+            ofB.MAC = QString(QLatin1String(RelayRouter::mac));
+            manager.setLogininfoModel(ofB);
+        }
+        hold.release();
+        QTRY_COMPARE(recorder.calls.size(), 1);
+        QTRY_VERIFY(allRequestsAnswered());
+        QCoreApplication::processEvents();
+        manager.setDelegate(nullptr);
+
+        QCOMPARE(recorder.calls, QStringList { backingUp ? "backup fail" : "restore fail" });
+        QCOMPARE(pathsOf(server.requestLog()), backingUp ? QStringList { "/networktype.asp" } : sentToA);
+        QCOMPARE(RelayRouter::relayedPages(server), QStringList());
+        QCOMPARE(b.state(), b.initialState());
+        QCOMPARE(store.selectBackUpDataMac(m_mac), rowOfA);
+        QVERIFY(!store.isExistRouterMacByDataDB(QLatin1String(RelayRouter::mac)));
     }
 
     // The backup keeps the probe and the sign-in record of one check that reached status 0, by the home

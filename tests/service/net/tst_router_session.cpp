@@ -1,11 +1,11 @@
 #include "HeldReply.h"
+#include "RelayRouter.h"
 #include "RequestOutcome.h"
 #include "TestEnvironment.h"
 #include "emulator/EmulatedCloud.h"
 #include "emulator/EmulatedRouter.h"
 #include "platform/NotificationCenter.h"
 #include "service/NotificationNames.h"
-#include "service/loaders/RouterListTool.h"
 #include "service/net/NetWorkManage.h"
 #include "service/net/RouterSession.h"
 #include "service/records/AppState.h"
@@ -438,16 +438,7 @@ private:
         m_env->emulator().setHandler(path, held.firstOf(m_router->handler(), m_router->handler()));
     }
     // As the home's switcher does: router mac of the cloud list, reached through the relay.
-    static void switchToRelayRouter(const QString& mac)
-    {
-        RouterModList entry;
-        entry.MacAdd = mac;
-        entry.netType = QStringLiteral("private");
-        RouterStatusModel& status = AppState::shared().routerStatus;
-        status.isRouterLogin = false;
-        status.routerMac = mac;
-        QVERIFY(RouterListTool::linkRouter(entry, true));
-    }
+    static void switchToRelayRouter(const QString& mac) { QVERIFY(RelayRouter::manageThroughRelay(mac)); }
     static EmulatedRouterState otherRouterState()
     {
         EmulatedRouterState state = EmulatedRouter::demoState();
