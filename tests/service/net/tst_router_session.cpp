@@ -1,11 +1,11 @@
 #include "HeldReply.h"
 #include "RequestOutcome.h"
+#include "RouterSwitch.h"
 #include "TestEnvironment.h"
 #include "emulator/EmulatedCloud.h"
 #include "emulator/EmulatedRouter.h"
 #include "platform/NotificationCenter.h"
 #include "service/NotificationNames.h"
-#include "service/loaders/RouterListTool.h"
 #include "service/net/NetWorkManage.h"
 #include "service/net/RouterSession.h"
 #include "service/records/AppState.h"
@@ -232,7 +232,7 @@ private Q_SLOTS:
 
         const auto outcome = startPage(page);
         QTRY_VERIFY(signIn.holding());
-        switchToRelayRouter(kOtherMac);
+        QVERIFY(switchToRelayRouter(kOtherMac));
         signIn.release();
         QTRY_COMPARE(outcome->order, QStringList { "failure" });
         QTRY_VERIFY(allRequestsAnswered());
@@ -265,7 +265,7 @@ private Q_SLOTS:
 
         const auto pageA = startPage("power save");
         QTRY_VERIFY(signInA.holding());
-        switchToRelayRouter(kOtherMac);
+        QVERIFY(switchToRelayRouter(kOtherMac));
         RouterSession::requireSignIn(); // as the home's tile does for a router not signed in
         const auto pageB = startPage("power save");
         QTRY_COMPARE(pageB->order, QStringList { "success" });
@@ -436,17 +436,6 @@ private:
     void holdFirst(const QString& path, HeldReply& held)
     {
         m_env->emulator().setHandler(path, held.firstOf(m_router->handler(), m_router->handler()));
-    }
-    // As the home's switcher does: router mac of the cloud list, reached through the relay.
-    static void switchToRelayRouter(const QString& mac)
-    {
-        RouterModList entry;
-        entry.MacAdd = mac;
-        entry.netType = QStringLiteral("private");
-        RouterStatusModel& status = AppState::shared().routerStatus;
-        status.isRouterLogin = false;
-        status.routerMac = mac;
-        QVERIFY(RouterListTool::linkRouter(entry, true));
     }
     static EmulatedRouterState otherRouterState()
     {
