@@ -186,6 +186,15 @@ protected:
         }
         return out;
     }
+    // Router pages asked through the relay, by name, in order.
+    QStringList relayedPages() const
+    {
+        QStringList out;
+        for (const EmulatorServer::Request& request : m_env->emulator().requestsFor(EmulatedCloud::relayPath))
+            out.append(
+                QString::fromUtf8(request.query).section(QStringLiteral("&url="), 1).section(QLatin1Char('?'), 0, 0));
+        return out;
+    }
     QStringList cloudPaths() const
     {
         QStringList out;
