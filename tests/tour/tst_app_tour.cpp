@@ -106,7 +106,8 @@ private Q_SLOTS:
 
     // A power cut restarts the router while the user is on its device list. While it is down a pull
     // fails, and back home the header shows the router silent; once it is back, a pull on the device
-    // list signs in again with the password the phone kept from the admin login, and lists the devices.
+    // list signs in again with the password the phone kept from the admin login (once the router has
+    // said which it is), and lists the devices.
     void aRouterRestartedOutsideTheApp()
     {
         walk(tour::start());
@@ -153,7 +154,7 @@ private Q_SLOTS:
             if (EmulatedRouter::pages().contains(request.path.mid(1) + '?'))
                 asked << request.path.mid(1);
         }
-        QVERIFY2(asked.size() >= 2 && asked.first() == "login.asp"
+        QVERIFY2(asked.size() >= 3 && asked.mid(0, 2) == QStringList({ "alreadylogin.asp", "login.asp" })
                      && (asked.contains("devicelist.asp") || asked.contains("clientlist.asp")),
                  qPrintable(asked.join(' ')));
         QVERIFY(m_tour->showsText(QStringLiteral("小美的平板")));
@@ -230,14 +231,16 @@ private Q_SLOTS:
                 = where + QString("%1 messages [%2] after %3").arg(told.size()).arg(told.join(", "), asked.join(' '));
             // The one-key check leaves its rows and score alone for an answer of a lapsed sign-in: the
             // rows keep "待检测" and nothing is said.
-            // A screen whose first router page is a sign-in again (the app had found the sign-in lapsed
-            // before) loads as if nothing had happened, and says nothing either.
+            // A screen whose first router pages are a sign-in again (the app had found the sign-in lapsed
+            // before: the router says which it is, then the sign-in) loads as if nothing had happened, and
+            // says nothing either.
             const auto firstRouterPage = std::find_if(asked.cbegin(), asked.cend(), [](const QString& path) {
                 return EmulatedRouter::pages().contains(path.mid(1) + '?');
             });
+            const QStringList signInAgain { "/alreadylogin.asp", "/login.asp" };
             const bool quiet = fault == TourDriver::Fault::SignedOut
                 && (visit.stop.screen == QLatin1String("OneKeyCheckViewController")
-                    || (firstRouterPage != asked.cend() && *firstRouterPage == QLatin1String("/login.asp")));
+                    || asked.mid(firstRouterPage - asked.cbegin(), 2) == signInAgain);
             if (faulted && told.size() != (quiet ? 0 : 1))
                 wrong << count;
             if (landed != from) {
