@@ -1,5 +1,6 @@
 #include "CannedReplies.h"
 #include "HeldReply.h"
+#include "RelayRouter.h"
 #include "ScreenFixture.h"
 #include "Swipe.h"
 #include "TableGestures.h"
@@ -11,6 +12,7 @@
 #include "devices/NetWorkManageBlackUserViewController.h"
 #include "devices/NetWorkManageTableViewCell.h"
 #include "devices/NetWorkManageViewController.h"
+#include "emulator/EmulatedCloud.h"
 #include "emulator/EmulatedRouter.h"
 #include "platform/Defaults.h"
 #include "platform/NetworkInfo.h"
@@ -40,6 +42,8 @@
 using Device = EmulatedRouterState::Device;
 
 namespace {
+
+const QString kMacB = QStringLiteral("02:5A:7E:31:C4:99"); // another router of the cloud list, through the relay
 
 // The router's devices by a short name: the phone running the app (127.0.0.1), two family devices,
 // two strangers and a blacklisted device the phone also marks as family.
@@ -630,6 +634,81 @@ private Q_SLOTS:
         QVERIFY(screen->tableView2()->numberOfRowsInSection(0) > 0);
     }
 
+    // The router restarted, so its sign-in is due again; the list, opened, waits for it, and the router
+    // is slow to answer. Meanwhile the user may go back, and router B of the cloud list is taken up.
+    // When the sign-in ends, the list is asked of neither router, nothing is stored of either, and a
+    // screen still up shows what a failed load shows.
+    void aListWaitingForItsRoutersSignInGoesNowhereOnceAnotherIsManaged_data()
+    {
+        QTest::addColumn<bool>("left"); // the user went back before B was taken up
+        QTest::newRow("screen still up") << false;
+        QTest::newRow("screen left") << true;
+    }
+    void aListWaitingForItsRoutersSignInGoesNowhereOnceAnotherIsManaged()
+    {
+        QFETCH(bool, left);
+        EmulatorServer& server = m_fixture->server();
+        EmulatedRouter b(routerB());
+        m_fixture->cloud().attachRouter(kMacB, b.handler());
+        HeldReply signIn;
+        m_fixture->signInDueAgain(signIn);
+
+        m_screen = std::make_shared<NetWorkManageViewController>();
+        m_fixture->show(m_screen);
+        QTRY_VERIFY(signIn.holding());
+        QCOMPARE(ScreenFixture::hudStatus(), QString("加载中..."));
+        if (left) {
+            QVERIFY(m_fixture->tapBack());
+            m_screen.reset();
+        }
+        QVERIFY(RelayRouter::manageThroughRelay(kMacB));
+        server.clearLog();
+        signIn.release();
+        m_fixture->settle();
+
+        QCOMPARE(server.requestLog().size(), 0);
+        QCOMPARE(b.state(), routerB());
+        QCOMPARE(memberRows(), 0);
+        if (left) {
+            QCOMPARE(m_fixture->stack(), QStringList { "HomeStandIn" });
+            QCOMPARE(ScreenFixture::hudStatus(), QString());
+            return;
+        }
+        QCOMPARE(listEvents(), QStringList({ "CLIENTM_PAGE_LIST_FAIL" }));
+        QCOMPARE(ScreenFixture::hudStatus(), QString("连接路由器失败，请重试。"));
+        QVERIFY(emptyViewShown());
+        QCOMPARE(tabTitles(), QStringList({ "陌生设备", "家庭设备" }));
+    }
+
+    // A remote router on a firmware without the newer list: the list goes after RemoteDelayMs. The user
+    // takes up router B within the wait: the list is asked of neither router, nothing is stored, and the
+    // screen shows what a failed load shows.
+    void aDelayedListGoesNowhereOnceAnotherRouterIsManaged()
+    {
+        EmulatorServer& server = m_fixture->server();
+        EmulatedRouter b(routerB());
+        m_fixture->cloud().attachRouter(kMacB, b.handler());
+        Defaults::shared().setValue(DefaultsKeys::KNewDevicelist, false);
+        RouterStatusModel& status = AppState::shared().routerStatus;
+        status.routerMac = m_fixture->router().state().mac;
+        status.isRemote = true;
+        status.routerRemoteIp = server.address();
+        m_screen = std::make_shared<NetWorkManageViewController>();
+        m_fixture->show(m_screen);
+        m_fixture->advance(DeviceListLoader::RemoteDelayMs - 1);
+        QCOMPARE(ScreenFixture::hudStatus(), QString("加载中..."));
+        QVERIFY(RelayRouter::manageThroughRelay(kMacB));
+        server.clearLog();
+        m_fixture->advance(1);
+        m_fixture->settle();
+
+        QCOMPARE(server.requestLog().size(), 0);
+        QCOMPARE(memberRows(), 0);
+        QCOMPARE(ScreenFixture::hudStatus(), QString("连接路由器失败，请重试。"));
+        QVERIFY(emptyViewShown());
+        QCOMPARE(listEvents(), QStringList({ "CLIENTM_PAGE_LIST_FAIL" }));
+    }
+
     void blacklistButtonHandsOverTheListItself()
     {
         setRouterDevices({ "tv", "laptop" }, { "laptop" });
@@ -650,6 +729,14 @@ private Q_SLOTS:
     }
 
 private:
+    // Router B: another router with devices of its own.
+    static EmulatedRouterState routerB()
+    {
+        EmulatedRouterState state = EmulatedRouter::demoState();
+        state.mac = kMacB;
+        state.devices = devicesNamed({ "quoted", "sql" });
+        return state;
+    }
     void setRouterDevices(const QStringList& names, const QStringList& blocked)
     {
         m_fixture->router().update([&](EmulatedRouterState& s) {

@@ -1,6 +1,9 @@
 #include "HeldReply.h"
+#include "RelayRouter.h"
 #include "ScreenFixture.h"
+#include "WiFiScreenDriver.h"
 #include "app/BaseNavigationController.h"
+#include "emulator/EmulatedCloud.h"
 #include "emulator/EmulatedRouter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
@@ -11,6 +14,7 @@
 #include "settings/ManageLoginTableViewCell.h"
 #include "settings/ManageLoginViewController.h"
 #include "settings/RouterAdminAccountViewController.h"
+#include "settings/SettingWiFiViewController.h"
 #include "settings/SettingsScreens.h"
 
 #include <QtTest>
@@ -44,7 +48,8 @@ QString storedPassword(const QString& mac)
 
 // An admin sign-in or password change answered after the user left and the app went on to manage
 // another router: the answer is router A's, so it is stored for A, and B's password, sign-in state and
-// stored row stay as they are.
+// stored row stay as they are. A save still waiting for A's sign-in when the user switches to B goes to
+// neither router.
 class TestAdminAnswersLate : public QObject
 {
     Q_OBJECT
@@ -110,16 +115,7 @@ private Q_SLOTS:
             QVERIFY(SQliteManage::sharedInstance().inserRouterInfoToSqilte(kMacA, QString("客厅"), QString("admin"),
                                                                            kPasswordA));
             m_fixture->server().setHandler("routeradminsetup.asp", held.firstOf(real, real));
-            auto change = std::make_shared<RouterAdminAccountViewController>();
-            m_fixture->show(change);
-            const QStringList rows { kPasswordA, kNewPasswordA, kNewPasswordA };
-            for (int row = 0; row < rows.size(); ++row) {
-                auto* cell = qobject_cast<AdminAccountCell*>(change->tableView()->cellForRowAtIndexPath({ 0, row }));
-                QVERIFY(cell);
-                typeInto(cell->textField(), rows[row]);
-            }
-            QVERIFY(m_fixture->tapNavRightButton());
-            shown = change;
+            shown = changeAdminPassword();
         }
         QTRY_VERIFY(held.holding());
         // The user goes back; meanwhile the app may take up router B, signed in with its own password.
@@ -140,7 +136,102 @@ private Q_SLOTS:
         QCOMPARE(m_fixture->stack(), QStringList { "HomeStandIn" });
     }
 
+    // Router A restarted, so its sign-in is due again. The user saves on the admin password or Wi-Fi
+    // screen; the save waits for A's sign-in, which the router is slow to answer. Meanwhile the user may
+    // go back (the admin password screen lets them), and router B of the cloud list is taken up. When
+    // A's sign-in ends, the save goes to neither router: nothing changes on either, nothing is stored,
+    // and the screen, when it is still there, says the save failed and takes a new one.
+    void aSaveWaitingForItsRoutersSignInGoesNowhereOnceAnotherIsManaged_data()
+    {
+        QTest::addColumn<QString>("screen"); // "admin password", "Wi-Fi"
+        QTest::addColumn<bool>("left"); // the user went back before B was taken up
+        QTest::newRow("admin password, screen still up") << "admin password" << false;
+        QTest::newRow("admin password, screen left") << "admin password" << true;
+        // The Wi-Fi save's loading overlay covers the bar: the screen stays until the save has ended.
+        QTest::newRow("Wi-Fi") << "Wi-Fi" << false;
+    }
+    void aSaveWaitingForItsRoutersSignInGoesNowhereOnceAnotherIsManaged()
+    {
+        QFETCH(QString, screen);
+        QFETCH(bool, left);
+        EmulatorServer& server = m_fixture->server();
+        EmulatedRouter b(routerB());
+        m_fixture->cloud().attachRouter(kMacB, b.handler());
+        RouterStatusModel& status = AppState::shared().routerStatus;
+        status.routerPwd = kPasswordA;
+        HeldReply signIn;
+        m_fixture->signInDueAgain(signIn);
+        const EmulatedRouterState aBefore = m_fixture->router().state();
+
+        std::shared_ptr<BaseViewController> shown;
+        if (screen == "admin password") {
+            shown = changeAdminPassword();
+        } else {
+            auto wifi = std::make_shared<SettingWiFiViewController>();
+            m_fixture->show(wifi);
+            m_fixture->settle();
+            wifidriver::act(wifi.get(), "name=Elsewhere");
+            QVERIFY(m_fixture->tapNavRightButton());
+            QVERIFY(ScreenFixture::answerAlert(1));
+            shown = wifi;
+        }
+        QTRY_VERIFY(signIn.holding());
+        QVERIFY(shown->isWriteOut());
+        if (left)
+            QVERIFY(m_fixture->tapBack());
+        QCOMPARE(m_fixture->stack().size(), left ? 1 : 2);
+        QVERIFY(RelayRouter::manageThroughRelay(kMacB));
+        status.routerPwd = kPasswordB;
+        server.clearLog();
+        signIn.release();
+        m_fixture->settle();
+
+        // Once B was taken up nothing went anywhere: not the save to A's address, nor to B by the relay.
+        QCOMPARE(server.requestLog().size(), 0);
+        QCOMPARE(b.state(), routerB());
+        QCOMPARE(m_fixture->router().state(), aBefore);
+        QCOMPARE(storedPassword(kMacA), kPasswordA);
+        QCOMPARE(storedPassword(kMacB), kPasswordB);
+        QCOMPARE(status.routerPwd.value_or(QString()), kPasswordB);
+        QCOMPARE(status.routerMac.value_or(QString()), kMacB);
+        QVERIFY(!status.isRouterLogin);
+        QVERIFY(!shown->isWriteOut());
+        QCOMPARE(m_fixture->spinners(), QStringList());
+        QCOMPARE(ScreenFixture::hudStatus(), left ? QString() : QString("设置超时"));
+        QCOMPARE(m_fixture->stack().size(), left ? 1 : 2);
+        QCOMPARE(m_fixture->home()->refreshes, 0);
+        if (!left)
+            m_fixture->saveScreen(shown->className(), "save-for-a-router-switched-away");
+    }
+
 private:
+    // The admin password screen, shown, its rows filled to change A's password, and "保存" tapped.
+    std::shared_ptr<RouterAdminAccountViewController> changeAdminPassword()
+    {
+        auto change = std::make_shared<RouterAdminAccountViewController>();
+        m_fixture->show(change);
+        const QStringList rows { kPasswordA, kNewPasswordA, kNewPasswordA };
+        for (int row = 0; row < rows.size(); ++row) {
+            auto* cell = qobject_cast<AdminAccountCell*>(change->tableView()->cellForRowAtIndexPath({ 0, row }));
+            if (!cell)
+                qWarning("no row %d", row);
+            else
+                typeInto(cell->textField(), rows[row]);
+        }
+        if (!m_fixture->tapNavRightButton())
+            qWarning("no save button");
+        return change;
+    }
+    // Router B: another router of the cloud list, reached through the relay, with its own password.
+    static EmulatedRouterState routerB()
+    {
+        EmulatedRouterState state = EmulatedRouter::demoState();
+        state.mac = kMacB;
+        state.adminPassword = kPasswordB;
+        state.wifi24.ssid = QStringLiteral("Study");
+        return state;
+    }
+
     std::unique_ptr<ScreenFixture> m_fixture;
 };
 

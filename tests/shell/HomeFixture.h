@@ -2,6 +2,7 @@
 
 #include "CloudSignIn.h"
 #include "FakeEchoHost.h"
+#include "RelayRouter.h"
 #include "RequestOutcome.h"
 #include "TestEnvironment.h"
 #include "app/BaseNavigationController.h"
@@ -186,6 +187,8 @@ protected:
         }
         return out;
     }
+    // Router pages asked through the relay, by name, in order.
+    QStringList relayedPages() const { return RelayRouter::relayedPages(m_env->emulator()); }
     QStringList cloudPaths() const
     {
         QStringList out;

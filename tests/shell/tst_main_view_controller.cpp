@@ -641,13 +641,7 @@ private Q_SLOTS:
         QFETCH(QStringList, pages);
         QFETCH(bool, adminLogin);
         const QString list = QStringLiteral("devicelist.asp");
-        std::weak_ptr<DeviceListStandIn> deviceList;
-        ScreenFactory::registerScreen(QStringLiteral("NetWorkManageViewController"), [&deviceList] {
-            auto screen = std::make_shared<DeviceListStandIn>();
-            deviceList = screen;
-            return screen;
-        });
-        m_router->setCapability("devicelist", true);
+        standInForTheDeviceList();
         if (kept == "none")
             m_router->signIn("127.0.0.1"); // an admin login whose password was not kept
         else
@@ -659,18 +653,6 @@ private Q_SLOTS:
         if (kept == "none")
             status.isRouterLogin = true;
         QVERIFY(status.isRouterLogin);
-        const auto tapDeviceList = [&] {
-            deviceList.reset();
-            m_made.clear();
-            QTest::mouseClick(home->moduleView()->cell(0), Qt::LeftButton);
-            Scheduler::shared().advance(SlideTransition::DurationMs);
-            settle();
-            return deviceList.lock();
-        };
-        const auto backHome = [&] {
-            m_nav->popToViewController(home, false);
-            settle();
-        };
 
         EmulatorServer& server = m_env->emulator();
         std::shared_ptr<DeviceListStandIn> screen;
@@ -678,11 +660,11 @@ private Q_SLOTS:
             m_router->setDown(true);
             if (kept == "refused")
                 m_router->update([](EmulatedRouterState& s) { s.adminPassword = QStringLiteral("changed"); });
-            screen = tapDeviceList();
+            screen = tapDeviceList(home);
             QVERIFY(screen);
             QCOMPARE(screen->loads, QStringList { "failed" });
             screen.reset();
-            backHome();
+            backHome(home);
             // Back home the header still finds the router silent: the phone-to-router link is broken.
             QVERIFY(!home->topBkView()->isRouterLinked());
             QCOMPARE(home->topBkView()->linkLine1()->imageName(), QString("fail_line_red"));
@@ -690,7 +672,7 @@ private Q_SLOTS:
             saveScreenshot(m_window.get(), "MainViewController-router-down");
             m_router->setDown(false);
             server.clearLog();
-            screen = tapDeviceList();
+            screen = tapDeviceList(home);
         } else {
             m_router->signOutAll();
             auto first = std::make_shared<std::atomic<bool>>(true);
@@ -700,7 +682,7 @@ private Q_SLOTS:
                 return router(r);
             });
             server.clearLog();
-            screen = tapDeviceList();
+            screen = tapDeviceList(home);
         }
         if (loads.isEmpty()) {
             QVERIFY(!screen);
@@ -717,15 +699,173 @@ private Q_SLOTS:
         QCOMPARE(status.isRouterLogin, !adminLogin);
 
         screen.reset();
-        backHome();
+        backHome(home);
         // The router answers: the header says so again.
         QVERIFY(home->topBkView()->isRouterLinked());
         QCOMPARE(home->topBkView()->linkLine1()->imageName(), QString("line_green"));
         server.clearLog();
-        screen = tapDeviceList();
+        screen = tapDeviceList(home);
         QCOMPARE(m_made.contains("ManageLoginViewController"), adminLogin);
         QCOMPARE(bool(screen), !adminLogin);
         QCOMPARE(routerPages(), adminLogin ? QStringList() : QStringList { list });
+    }
+
+    // The phone joined another network, where another router, signed out, answers at the managed
+    // router's address; the app has not looked at the router again since. The kept admin name and
+    // password never go to that router, whether the sign-in lapsed on a page answered "ALREADYLOGIN" 0
+    // or on a page left unanswered: the module's first page waits for the sign-in, the router at the
+    // address names another MAC, the page fails, and the next tile tap opens the admin login.
+    void theKeptPasswordGoesOnlyToItsRouter_data()
+    {
+        QTest::addColumn<QString>("lapse"); // "ALREADYLOGIN 0", "no answer"
+        QTest::newRow("ALREADYLOGIN 0") << "ALREADYLOGIN 0";
+        QTest::newRow("no answer") << "no answer";
+    }
+    void theKeptPasswordGoesOnlyToItsRouter()
+    {
+        QFETCH(QString, lapse);
+        const QString otherMac = QStringLiteral("02:00:00:00:00:BB");
+        const QString list = QStringLiteral("devicelist.asp");
+        standInForTheDeviceList();
+        QVERIFY(SQliteManage::sharedInstance().inserRouterInfoToSqilte(kLocalMac, std::nullopt, "admin", "admin"));
+        MainViewController* home = showHome();
+        QTRY_COMPARE(loadingState(home->loaing()), QString("hidden"));
+        settle();
+        const RouterStatusModel& status = AppState::shared().routerStatus;
+        QVERIFY(status.isRouterLogin);
+        EmulatorServer& server = m_env->emulator();
+        const auto anotherRouterAtTheAddress = [&] {
+            m_router->update([&otherMac](EmulatedRouterState& s) { s.mac = otherMac; });
+            m_router->signOutAll();
+            server.clearLog();
+        };
+
+        std::shared_ptr<DeviceListStandIn> screen;
+        if (lapse == "no answer") {
+            m_router->setDown(true);
+            screen = tapDeviceList(home);
+            QVERIFY(screen);
+            QCOMPARE(screen->loads, QStringList { "failed" });
+            anotherRouterAtTheAddress();
+            m_router->setDown(false);
+        } else {
+            anotherRouterAtTheAddress();
+            server.setFault(list, { 0, 0, R"({"retClientInfo":{"ALREADYLOGIN":0}})", false });
+            screen = tapDeviceList(home);
+            QVERIFY(screen);
+            QCOMPARE(screen->loads, QStringList { "not signed in" });
+            server.clearFaults();
+        }
+        QVERIFY(!status.isRouterLogin);
+        screen.reset();
+        backHome(home);
+
+        // The list waits for the sign-in while the router at the address is asked which it is.
+        HeldReply which;
+        server.setHandler("alreadylogin.asp", which.firstOf(m_router->handler(), m_router->handler()));
+        const qsizetype listsBefore = server.requestsFor(list).size();
+        openDeviceList(home);
+        QTRY_VERIFY(which.holding());
+        screen = m_deviceList.lock();
+        QVERIFY(screen);
+        QVERIFY(screen->loads.isEmpty());
+        QCOMPARE(server.requestsFor(list).size(), listsBefore);
+        which.release();
+        settle();
+        QCOMPARE(screen->loads, QStringList { "failed" });
+        screen.reset();
+        backHome(home);
+        QCOMPARE(tapDeviceList(home), nullptr);
+        QCOMPARE(m_made, QStringList { "ManageLoginViewController" });
+
+        for (const EmulatorServer::Request& request : server.requestLog())
+            QVERIFY2(!request.value("password"), qPrintable(request.path));
+        QVERIFY(!routerPages().contains("login.asp"));
+        QVERIFY(!m_router->isSignedIn("127.0.0.1"));
+        QVERIFY(!status.isRouterLogin);
+    }
+
+    // A sign-in answered with no result ("{}") says nothing of the kept password: the sign-in stays
+    // due, and the next tile tap signs in with it again rather than offering the admin login.
+    void aSignInAnsweredWithoutAResultIsTriedAgain()
+    {
+        const QString list = QStringLiteral("devicelist.asp");
+        const QStringList signIn { "alreadylogin.asp", "login.asp", list };
+        standInForTheDeviceList();
+        QVERIFY(SQliteManage::sharedInstance().inserRouterInfoToSqilte(kLocalMac, std::nullopt, "admin", "admin"));
+        MainViewController* home = showHome();
+        QTRY_COMPARE(loadingState(home->loaing()), QString("hidden"));
+        settle();
+        EmulatorServer& server = m_env->emulator();
+        m_router->setDown(true);
+        QCOMPARE(tapDeviceList(home)->loads, QStringList { "failed" });
+        backHome(home);
+        m_router->setDown(false);
+
+        server.setFault("login.asp", { 0, 0, "{}", false });
+        server.clearLog();
+        QCOMPARE(tapDeviceList(home)->loads, QStringList { "not signed in" });
+        QCOMPARE(routerPages(), signIn);
+        backHome(home);
+
+        server.clearFaults();
+        server.clearLog();
+        const std::shared_ptr<DeviceListStandIn> screen = tapDeviceList(home);
+        QVERIFY(!m_made.contains("ManageLoginViewController"));
+        QVERIFY(screen);
+        QCOMPARE(screen->loads, QStringList { "signed in" });
+        QCOMPARE(routerPages(), signIn);
+        QCOMPARE(server.requestsFor("login.asp").constFirst().value("password"), std::optional(QString("YWRtaW4=")));
+        QVERIFY(AppState::shared().routerStatus.isRouterLogin);
+    }
+
+    // Router A restarted, so its sign-in is due again; the device list, opened, waits for it, and A is
+    // slow to answer. The user goes back and picks router B in the switcher. When A's sign-in ends, the
+    // list goes to neither router and its screen hears a failure.
+    void aPageWaitingForItsRoutersSignInIsNotSentToTheRouterSwitchedTo()
+    {
+        standInForTheDeviceList();
+        QVERIFY(SQliteManage::sharedInstance().inserRouterInfoToSqilte(kLocalMac, std::nullopt, "admin", "admin"));
+        MainViewController* home = showCloudHome();
+        QVERIFY(home);
+        const RouterStatusModel& status = AppState::shared().routerStatus;
+        QVERIFY(status.isRouterLogin);
+        EmulatorServer& server = m_env->emulator();
+        m_router->setDown(true);
+        QCOMPARE(tapDeviceList(home)->loads, QStringList { "failed" });
+        backHome(home);
+        m_router->setDown(false);
+
+        HeldReply signIn;
+        server.setHandler("login.asp", signIn.firstOf(m_router->handler(), m_router->handler()));
+        openDeviceList(home);
+        QTRY_VERIFY(signIn.holding());
+        const std::shared_ptr<DeviceListStandIn> screen = m_deviceList.lock();
+        QVERIFY(screen);
+        server.clearLog();
+        m_nav->popToViewController(home, false);
+        RouterDropdownMenuView* menu = home->menuView();
+        QTest::mouseClick(menu->onClickButton(), Qt::LeftButton);
+        Scheduler::shared().advance(1000);
+        const QList<RouterModList> titles = menu->titles();
+        const auto b = std::find_if(titles.cbegin(), titles.cend(),
+                                    [](const RouterModList& e) { return e.MacAdd.text() == kRelayMac; });
+        QVERIFY(b != titles.cend());
+        tapRow(menu->tableView(), { 0, int(b - titles.cbegin()) });
+        Scheduler::shared().advance(1000);
+        QCOMPARE(status.routerMac, std::optional(kRelayMac));
+        signIn.release();
+        settle();
+        QTRY_COMPARE(loadingState(home->loaing()), QString("hidden"));
+        settle();
+
+        QCOMPARE(screen->loads, QStringList { "failed" });
+        QVERIFY(!routerPages().contains("devicelist.asp"));
+        // The home's own check of B went through the relay; the list did not.
+        QVERIFY(relayedPages().contains("wirelesssetup.asp"));
+        QVERIFY(!relayedPages().contains("devicelist.asp"));
+        QCOMPARE(m_relayOnly->state(), relayOnlyRouterState());
+        QCOMPARE(status.routerMac, std::optional(kRelayMac));
     }
 
     void addressing_data()
@@ -971,6 +1111,41 @@ private Q_SLOTS:
         QTRY_VERIFY(m_home.expired());
         QCOMPARE(center.observerCount(QString(NotificationNames::pushPopup)), 0);
     }
+
+private:
+    // The device list tile opens a DeviceListStandIn, held in m_deviceList while it lives, on a router
+    // with the newer device list.
+    void standInForTheDeviceList()
+    {
+        ScreenFactory::registerScreen(QStringLiteral("NetWorkManageViewController"), [this] {
+            auto screen = std::make_shared<DeviceListStandIn>();
+            m_deviceList = screen;
+            return screen;
+        });
+        m_router->setCapability("devicelist", true);
+    }
+    // Taps the device list tile and lets the screen it opens slide in.
+    void openDeviceList(MainViewController* home)
+    {
+        m_deviceList.reset();
+        m_made.clear();
+        QTest::mouseClick(home->moduleView()->cell(0), Qt::LeftButton);
+        Scheduler::shared().advance(SlideTransition::DurationMs);
+    }
+    // The screen the tile opened, once its first load has ended; null when none opened.
+    std::shared_ptr<DeviceListStandIn> tapDeviceList(MainViewController* home)
+    {
+        openDeviceList(home);
+        settle();
+        return m_deviceList.lock();
+    }
+    void backHome(MainViewController* home)
+    {
+        m_nav->popToViewController(home, false);
+        settle();
+    }
+
+    std::weak_ptr<DeviceListStandIn> m_deviceList;
 };
 
 QTEST_MAIN(TestMainViewController)

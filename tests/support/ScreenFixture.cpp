@@ -1,5 +1,6 @@
 #include "ScreenFixture.h"
 
+#include "HeldReply.h"
 #include "RequestOutcome.h"
 #include "app/BaseNavigationController.h"
 #include "app/LoadingProgress.h"
@@ -12,7 +13,10 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/SlideTransition.h"
 #include "platform/ui/Window.h"
+#include "service/loaders/RouterNoclipManage.h"
+#include "service/records/AppState.h"
 #include "service/store/SQliteManage.h"
 
 #include <QAbstractButton>
@@ -62,6 +66,24 @@ void ScreenFixture::signInRouter()
     m_router->signIn(QStringLiteral("127.0.0.1"));
 }
 
+void ScreenFixture::signInDueAgain(HeldReply& held)
+{
+    const EmulatedRouterState router = m_router->state();
+    RouterStatusModel& status = AppState::shared().routerStatus;
+    status.routerMac = router.mac;
+    status.isRouterLogin = true;
+    if (!SQliteManage::sharedInstance().inserRouterInfoToSqilte(router.mac, std::nullopt, router.adminName,
+                                                                router.adminPassword))
+        qWarning("ScreenFixture: the router's admin password was not stored");
+    m_router->setDown(true);
+    RouterNoclipManage::sharedClient().startCheckRouterNoclip();
+    settle();
+    m_router->setDown(false);
+    if (status.isRouterLogin)
+        qWarning("ScreenFixture: the restart went unnoticed");
+    m_env->emulator().setHandler(QStringLiteral("login.asp"), held.firstOf(m_router->handler(), m_router->handler()));
+}
+
 void ScreenFixture::openStore()
 {
     SQliteManage& store = SQliteManage::sharedInstance();
@@ -89,17 +111,38 @@ QStringList ScreenFixture::stack() const
     return names;
 }
 
+namespace {
+
+// Each screen's item keeps its own button: the one the bar shows now, or null.
+QAbstractButton* shownBarButton(BaseNavigationController* nav, const QString& name)
+{
+    for (QAbstractButton* button : nav->navigationBar()->findChildren<QAbstractButton*>(name)) {
+        if (button->isVisible())
+            return button;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 bool ScreenFixture::tapNavRightButton()
 {
-    // Each screen's item keeps its own button: the one the bar shows now.
-    for (QAbstractButton* button :
-         m_nav->navigationBar()->findChildren<QAbstractButton*>(QStringLiteral("navRightButton"))) {
-        if (button->isVisible()) {
-            QTest::mouseClick(button, Qt::LeftButton);
-            return true;
-        }
-    }
-    return false;
+    QAbstractButton* button = shownBarButton(m_nav.get(), QStringLiteral("navRightButton"));
+    if (!button)
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
+}
+
+bool ScreenFixture::tapBack()
+{
+    QAbstractButton* button = shownBarButton(m_nav.get(), QStringLiteral("navLeftButton"));
+    if (!button)
+        return false;
+    QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {},
+                      button->mapTo(m_window.get(), button->rect().center()));
+    advance(SlideTransition::DurationMs);
+    return true;
 }
 
 AlertView* ScreenFixture::topAlert()

@@ -14,6 +14,7 @@ class AlertView;
 class BaseNavigationController;
 class EmulatedCloud;
 class EmulatedRouter;
+class HeldReply;
 class Window;
 
 // Stands for the home screen at the root of the stack: the kit's ways home find it by HomeScreen.
@@ -49,6 +50,12 @@ public:
     // The emulated router counts the app's loopback address as signed in as administrator, as after
     // a sign-in on its own network. The app's own state (AppState) is the test's to set.
     void signInRouter();
+    // The app manages the router, signed in as administrator with the name and password the store keeps
+    // for it, when the router restarts outside the app, as a power cut does: the page the app meets it
+    // with (the home's re-read of the signal mode) goes unanswered, then the router is back, nobody
+    // signed in. The sign-in is due again, and the next page that needs it waits for it; held holds back
+    // the router's answer to that sign-in.
+    void signInDueAgain(HeldReply& held);
     // Creates the store's three files (router information, members, backups).
     static void openStore();
 
@@ -61,6 +68,9 @@ public:
 
     // Taps the top screen's navRightButton; false when it has none.
     bool tapNavRightButton();
+    // Taps the bar's back button through the window, where the finger lands, so that whatever covers
+    // it there takes the tap, then lets the slide end; false when the bar shows no back button.
+    bool tapBack();
     // The newest alert on the window, or null.
     static AlertView* topAlert();
     // Taps button index of the newest alert; false when there is none.

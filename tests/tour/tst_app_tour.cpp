@@ -134,7 +134,8 @@ private Q_SLOTS:
 
     // A power cut restarts the router while the user is on its device list. While it is down a pull
     // fails, and back home the header shows the router silent; once it is back, a pull on the device
-    // list signs in again with the password the phone kept from the admin login, and lists the devices.
+    // list signs in again with the password the phone kept from the admin login (once the router has
+    // said which it is), and lists the devices.
     void aRouterRestartedOutsideTheApp()
     {
         walk(tour::start());

@@ -232,7 +232,7 @@ private Q_SLOTS:
 
         const auto outcome = startPage(page);
         QTRY_VERIFY(signIn.holding());
-        switchToRelayRouter(kOtherMac);
+        QVERIFY(RelayRouter::manageThroughRelay(kOtherMac));
         signIn.release();
         QTRY_COMPARE(outcome->order, QStringList { "failure" });
         QTRY_VERIFY(allRequestsAnswered());
@@ -265,7 +265,7 @@ private Q_SLOTS:
 
         const auto pageA = startPage("power save");
         QTRY_VERIFY(signInA.holding());
-        switchToRelayRouter(kOtherMac);
+        QVERIFY(RelayRouter::manageThroughRelay(kOtherMac));
         RouterSession::requireSignIn(); // as the home's tile does for a router not signed in
         const auto pageB = startPage("power save");
         QTRY_COMPARE(pageB->order, QStringList { "success" });
@@ -273,10 +273,7 @@ private Q_SLOTS:
         QVERIFY(AppState::shared().routerStatus.isRouterLogin);
         QVERIFY(b.isSignedIn(EmulatedCloud::relayClient));
 
-        QStringList relayed;
-        for (const EmulatorServer::Request& request : m_env->emulator().requestsFor(EmulatedCloud::relayPath))
-            relayed.append(QString::fromUtf8(request.query).section("&url=", 1).section('?', 0, 0));
-        QCOMPARE(relayed, (QStringList { "login.asp", "powersave.asp" }));
+        QCOMPARE(RelayRouter::relayedPages(m_env->emulator()), (QStringList { "login.asp", "powersave.asp" }));
 
         signInA.release();
         QTRY_COMPARE(pageA->order, QStringList { "failure" });
@@ -437,8 +434,6 @@ private:
     {
         m_env->emulator().setHandler(path, held.firstOf(m_router->handler(), m_router->handler()));
     }
-    // As the home's switcher does: router mac of the cloud list, reached through the relay.
-    static void switchToRelayRouter(const QString& mac) { QVERIFY(RelayRouter::manageThroughRelay(mac)); }
     static EmulatedRouterState otherRouterState()
     {
         EmulatedRouterState state = EmulatedRouter::demoState();
