@@ -219,15 +219,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, page);
         QFETCH(QString, path);
-        EmulatedRouter b(otherRouterState());
-        EmulatedCloud cloud(EmulatedCloud::demoState());
-        cloud.install(m_env->emulator());
-        cloud.attachRouter(kOtherMac, b.handler());
-        keepPassword(kMac, "admin");
-        keepPassword(kOtherMac, "admin");
-        lapseByRestart();
         HeldReply signIn;
-        holdFirst("login.asp", signIn);
+        const auto routerB = listRouterBAndLapseA(signIn);
+        const EmulatedRouter& b = *routerB;
         m_env->emulator().clearLog();
 
         const auto outcome = startPage(page);
@@ -253,15 +247,9 @@ private Q_SLOTS:
     // through the relay, which names the router itself: no check of who answers before its sign-in.
     void aSignInReleasesOnlyItsOwnRoutersPages()
     {
-        EmulatedRouter b(otherRouterState());
-        EmulatedCloud cloud(EmulatedCloud::demoState());
-        cloud.install(m_env->emulator());
-        cloud.attachRouter(kOtherMac, b.handler());
-        keepPassword(kMac, "admin");
-        keepPassword(kOtherMac, "admin");
-        lapseByRestart();
         HeldReply signInA;
-        holdFirst("login.asp", signInA);
+        const auto routerB = listRouterBAndLapseA(signInA);
+        const EmulatedRouter& b = *routerB;
 
         const auto pageA = startPage("power save");
         QTRY_VERIFY(signInA.holding());
@@ -440,6 +428,20 @@ private:
         state.mac = kOtherMac;
         state.adminPassword = QStringLiteral("admin");
         return state;
+    }
+    // Router B of the cloud list, reached through the relay and signed out there; the phone keeps both
+    // routers' passwords; router A restarts, so its sign-in is due, and its "login.asp" answer is held.
+    std::unique_ptr<EmulatedRouter> listRouterBAndLapseA(HeldReply& signInA)
+    {
+        auto b = std::make_unique<EmulatedRouter>(otherRouterState());
+        EmulatedCloud cloud(EmulatedCloud::demoState());
+        cloud.install(m_env->emulator());
+        cloud.attachRouter(kOtherMac, b->handler());
+        keepPassword(kMac, "admin");
+        keepPassword(kOtherMac, "admin");
+        lapseByRestart();
+        holdFirst("login.asp", signInA);
+        return b;
     }
     // The router goes down and comes back without its sign-ins, as a power cut leaves it.
     void lapseByRestart()
