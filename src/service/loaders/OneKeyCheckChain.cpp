@@ -344,20 +344,20 @@ void OneKeyCheckChain::updateFirmware()
         { QStringLiteral("SOFTWARE_VERSION"), status.routerSwver.value_or(QStringLiteral("")) },
         { QStringLiteral("MAXIMUM_RESPONSE_VERSION"), QStringLiteral("1") },
     };
-    net.CloudRemoteUpdateByPostHttpWithParams(params, guard([](OneKeyCheckChain& self, const QJsonValue& reply) {
-                                                  // "Latest" only on the cloud's word; VerNum 1 names a newer firmware.
-                                                  const std::optional<UpdateRouterModel> record
-                                                      = RouterReply::record<UpdateRouterModel>(reply);
-                                                  int type = 0;
-                                                  if (record && record->VerNum.isSet())
-                                                      type = record->VerNum.text() == QLatin1String("1") ? 8 : 7;
-                                                  self.firmwareDone(type);
-                                                  self.next(1000, &OneKeyCheckChain::checkNetState);
-                                              }),
-                                              guard([](OneKeyCheckChain& self, const std::optional<HttpTool::Error>&) {
-                                                  self.firmwareDone(0);
-                                                  self.next(1000, &OneKeyCheckChain::checkNetState);
-                                              }));
+    const auto answered = [](OneKeyCheckChain& self, const QJsonValue& reply) {
+        // "Latest" only on the cloud's word; VerNum 1 names a newer firmware.
+        const std::optional<UpdateRouterModel> record = RouterReply::record<UpdateRouterModel>(reply);
+        int type = 0;
+        if (record && record->VerNum.isSet())
+            type = record->VerNum.text() == QLatin1String("1") ? 8 : 7;
+        self.firmwareDone(type);
+        self.next(1000, &OneKeyCheckChain::checkNetState);
+    };
+    const auto failed = [](OneKeyCheckChain& self, const std::optional<HttpTool::Error>&) {
+        self.firmwareDone(0);
+        self.next(1000, &OneKeyCheckChain::checkNetState);
+    };
+    net.CloudRemoteUpdateByPostHttpWithParams(params, guard(answered), guard(failed));
 }
 
 void OneKeyCheckChain::firmwareDone(int type)
