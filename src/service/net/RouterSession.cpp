@@ -111,23 +111,24 @@ void RouterSession::sendSignedIn(bool signInNeeded, const ManagedRouter& router,
         return;
     s.signingIn.insert(*mac);
     if (router.goesThroughRelay())
-        signIn(*mac);
+        signIn(router);
     else
-        identify(*mac);
+        identify(router);
 }
 
-void RouterSession::identify(const QString& mac)
+void RouterSession::identify(const ManagedRouter& router)
 {
     const quint64 generation = session().generation;
+    const QString mac = router.mac().value_or(QString());
     NetWorkManage::sharedClient().RouterAlreadyloginGetHttpWithParams(
         std::nullopt,
-        [mac, generation](const QJsonValue& reply) {
+        [router, mac, generation](const QJsonValue& reply) {
             if (generation != session().generation)
                 return;
             const auto record = RouterReply::record<LoginInfoModel>(reply);
             const QString answering = record ? record->MAC.text() : QString();
             if (!answering.isEmpty() && answering.compare(mac, Qt::CaseInsensitive) == 0) {
-                signIn(mac);
+                signIn(router);
                 return;
             }
             if (managedMac() == mac)
@@ -140,12 +141,13 @@ void RouterSession::identify(const QString& mac)
         });
 }
 
-void RouterSession::signIn(const QString& mac)
+void RouterSession::signIn(const ManagedRouter& router)
 {
     // Looked at again: the user may have switched, or the password been refused, while the router was
-    // being identified.
+    // being identified. The password goes only where the router was identified.
+    const QString mac = router.mac().value_or(QString());
     const auto credentials = storedCredentials(mac);
-    if (managedMac() != mac || !canSignInAgain() || !credentials) {
+    if (!router.isStill() || !canSignInAgain() || !credentials) {
         release(mac, QString());
         return;
     }

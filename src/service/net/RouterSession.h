@@ -94,8 +94,8 @@ public:
 private:
     static void lapse(const std::optional<QString>& mac);
     static void setReachable(bool reachable, const std::optional<QString>& mac);
-    static void identify(const QString& mac);
-    static void signIn(const QString& mac);
+    static void identify(const ManagedRouter& router);
+    static void signIn(const ManagedRouter& router);
     static void signInAnswered(const QString& mac, std::optional<bool> accepted);
     static void release(const QString& mac, const QString& notSentBecause);
 };
