@@ -70,6 +70,14 @@ std::optional<QJsonObject> wrapperOf(const QJsonValue& reply)
     return std::nullopt;
 }
 
+// The sign-in status answer names the router mac as the one answering.
+bool namesRouter(const QJsonValue& reply, const QString& mac)
+{
+    const auto record = RouterReply::record<LoginInfoModel>(reply);
+    const QString answering = record ? record->MAC.text() : QString();
+    return !answering.isEmpty() && answering.compare(mac, Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 void RouterSession::reset()
@@ -125,9 +133,7 @@ void RouterSession::identify(const ManagedRouter& router)
         [router, mac, generation](const QJsonValue& reply) {
             if (generation != session().generation)
                 return;
-            const auto record = RouterReply::record<LoginInfoModel>(reply);
-            const QString answering = record ? record->MAC.text() : QString();
-            if (!answering.isEmpty() && answering.compare(mac, Qt::CaseInsensitive) == 0) {
+            if (namesRouter(reply, mac)) {
                 signIn(router);
                 return;
             }
@@ -235,8 +241,7 @@ void RouterSession::answered(bool signInNeeded, const QString& page, const std::
     }
     if (page == kSignInStatusPage && mac && s.unidentifiedMac == mac) {
         // The router at the address says it is the managed one again (the phone is back on its network).
-        const auto record = RouterReply::record<LoginInfoModel>(reply);
-        if (record && record->MAC.text().compare(*mac, Qt::CaseInsensitive) == 0)
+        if (namesRouter(reply, *mac))
             s.unidentifiedMac.reset();
         return;
     }
