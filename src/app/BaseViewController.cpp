@@ -13,6 +13,7 @@
 #include "platform/ui/TapGuard.h"
 #include "platform/ui/Window.h"
 #include "platform/vendor/UsageAnalyticsClient.h"
+#include "service/records/AppState.h"
 
 #include <utility>
 
@@ -46,6 +47,17 @@ QColor BaseViewController::themeOrange()
 
 BaseViewController::BaseViewController() = default;
 BaseViewController::~BaseViewController() = default;
+
+void BaseViewController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    m_screenRouter = AppState::shared().routerStatus.routerMac;
+}
+
+NetWorkManage BaseViewController::routerRequests() const
+{
+    return NetWorkManage::forRouter(m_screenRouter);
+}
 
 void BaseViewController::viewWillAppear(bool animated)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/ViewController.h"
+#include "service/net/NetWorkManage.h"
 
 #include <QColor>
 #include <QList>
@@ -8,6 +9,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 class AttachedProgressHUD;
 class TapGuard;
@@ -41,6 +43,13 @@ class QWidget;
 //   its stack a screen shows nothing.
 // - One request per intent: a write starts with beginWrite() (see there); while it is out, the screen's
 //   send buttons and the alerts that confirm them send nothing more.
+// - A screen works for one router: the router managed when its view loaded (screenRouter()). Its router
+//   pages go through routerRequests(), so that a form loaded from that router, or a record a
+//   confirmation acts on, is sent to that router only: once another router is managed (the user picked
+//   one, or a check found another router at the address), a page fails as if unanswered and the screen
+//   shows its usual failure, the user's entries left as they are. A write or a typed password also goes
+//   only after the router at the address has named itself (NetWorkManage::forRouter). The same router
+//   reached at another address (the relay, then its own network) is still the screen's router.
 class BaseViewController : public ViewController
 {
     Q_OBJECT
@@ -82,6 +91,11 @@ public:
     void createNavRightByOrangeBtn(const QString& title);
     void createNavRightBtn(const QString& title);
 
+    // The router the screen works for (its MAC; nothing when no router was known), fixed when its view
+    // loaded, and the requests that go to it alone.
+    const std::optional<QString>& screenRouter() const { return m_screenRouter; }
+    NetWorkManage routerRequests() const;
+
     // The view the screen's loading overlay covers: its navigation controller's view (bar included),
     // null off a stack.
     QWidget* overlayHost() const;
@@ -117,6 +131,7 @@ public:
     bool isWriteOut() const { return m_writesOut > 0; }
 
 protected:
+    void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     void didLeaveStack() override;
@@ -131,6 +146,7 @@ private:
     void endWrite();
 
     int m_fromType = 0;
+    std::optional<QString> m_screenRouter;
     BarStyle m_barStyle = BarStyle::None; // chosen by the screen
     BarStyle m_buttonsDrawnFor = BarStyle::None; // the bar its standard buttons show on
     int m_writesOut = 0;

@@ -71,7 +71,7 @@ void EditParentControlListViewController::addParentControlByNetwork(const WriteT
 {
     UsageAnalyticsClient::event(QStringLiteral("PARENT_RULE_ADD"));
     showLoadingView(QStringLiteral("添加中"));
-    NetWorkManage::sharedClient().parentLockAdd(
+    routerRequests().parentLockAdd(
         QueryParams { { QStringLiteral("MAC"), m_phoneMac },
                       { QStringLiteral("Day"), day() },
                       { QStringLiteral("StartTime"), startTime() },
@@ -103,7 +103,7 @@ void EditParentControlListViewController::modifyParentLock(const WriteToken& wri
 {
     showLoadingView(QStringLiteral("保存中"));
     UsageAnalyticsClient::event(QStringLiteral("PARENT_RULE_MODIFY"));
-    NetWorkManage::sharedClient().parentLockModify(
+    routerRequests().parentLockModify(
         QueryParams { { QStringLiteral("MAC"), m_selectModel.mac.text() },
                       { QStringLiteral("Num"), m_selectModel.Num.text() },
                       { QStringLiteral("Day"), day() },

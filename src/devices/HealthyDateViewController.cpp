@@ -179,7 +179,7 @@ void HealthyDateViewController::afterConfigurationFinished(QObject*)
 void HealthyDateViewController::addPowerForNetWork(const WriteToken& write)
 {
     showLoadingView(QStringLiteral("添加中"));
-    NetWorkManage::sharedClient().RouterAddPowerGetHttpWithParams(
+    routerRequests().RouterAddPowerGetHttpWithParams(
         QueryParams { { QStringLiteral("Day"), day() },
                       { QStringLiteral("StartTime"), startTime() },
                       { QStringLiteral("EndTime"), endTime() },
@@ -211,7 +211,7 @@ void HealthyDateViewController::addReplied(const ReplyOutcome<PowerSaveAddResult
 void HealthyDateViewController::setPowerForNetWork(const WriteToken& write)
 {
     showLoadingView(QStringLiteral("正在提交..."));
-    NetWorkManage::sharedClient().RouterEditPowerGetHttpWithParams(
+    routerRequests().RouterEditPowerGetHttpWithParams(
         QueryParams { { QStringLiteral("Num"), m_selectModel.Num.text() },
                       { QStringLiteral("Day"), day() },
                       { QStringLiteral("StartTime"), startTime() },

@@ -228,7 +228,7 @@ bool HealthyEnergyViewController::showsRules() const
 
 void HealthyEnergyViewController::powerSaveListNetWork()
 {
-    NetWorkManage::sharedClient().RouterPowerSaveGetHttpWithParams(
+    routerRequests().RouterPowerSaveGetHttpWithParams(
         std::nullopt, keepAlive([this](const QJsonValue& reply) {
             const auto outcome = RouterReply::wrapperOutcome(reply, QString::fromLatin1(PowerSaveListModel::wrapperKey),
                                                              RouterReply::SignIn::Required);

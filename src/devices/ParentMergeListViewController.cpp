@@ -172,7 +172,7 @@ void ParentMergeListViewController::deleItemByNetwork()
         return;
     UsageAnalyticsClient::event(QStringLiteral("PARENT_RULE_DELETE_CONFIRM"));
     showLoadingView(QStringLiteral("删除中"));
-    NetWorkManage::sharedClient().parentLockDel(
+    routerRequests().parentLockDel(
         QueryParams { { QStringLiteral("Num"), ParentEditBar::deleDeviceNum(m_deleArray) } },
         keepAlive([this, write](const QJsonValue& reply) {
             deleteReplied(RouterReply::outcome<ParentLockDelModel>(reply, &ParentLockDelModel::accessPolicyDelresult));

@@ -122,7 +122,7 @@ void ParentViewController::parentLockListByNetWork()
 {
     // The rows stay until a reply replaces them, so a failed reload never shows rows the list lost.
     showLoadingView(QStringLiteral("加载中..."));
-    NetWorkManage::sharedClient().parentLockList(
+    routerRequests().parentLockList(
         QueryParams {}, keepAlive([this](const QJsonValue& reply) {
             listReplied(RouterReply::wrapperOutcome(reply, QLatin1String(ParentLockListModel::wrapperKey)));
         }),
@@ -243,7 +243,7 @@ void ParentViewController::openParentLock(bool on)
     }
     UsageAnalyticsClient::event(on ? QStringLiteral("PARENT_TURN_ON") : QStringLiteral("PARENT_TURN_OFF"));
     showLoadingView(on ? QStringLiteral("正在开启中") : QStringLiteral("正在关闭中"));
-    NetWorkManage::sharedClient().parentLockSet(
+    routerRequests().parentLockSet(
         QueryParams {
             { QLatin1String(ParentLockListModel::statusKey), on ? QStringLiteral("1") : QStringLiteral("0") } },
         keepAlive([this, on, write](const QJsonValue& reply) {
@@ -371,7 +371,7 @@ void ParentViewController::deleItemByNetwork()
     showLoadingView(QStringLiteral("删除中"));
     const QString numbers = ParentEditBar::deleDeviceNum(m_deleArray);
     UsageAnalyticsClient::event(QStringLiteral("PARENT_DEVICE_DELETE_CONFIRM"));
-    NetWorkManage::sharedClient().parentLockDel(
+    routerRequests().parentLockDel(
         QueryParams { { QStringLiteral("Num"), numbers } }, keepAlive([this, write](const QJsonValue& reply) {
             deleteReplied(RouterReply::outcome<ParentLockDelModel>(reply, &ParentLockDelModel::accessPolicyDelresult),
                           write);

@@ -20,6 +20,9 @@ inline constexpr QLatin1StringView Notifi_IsLoginView { "Notifi_IsLoginView" };
 // Home header: the managed router stopped answering, or answers again; the object is a bool, true when it
 // answers (RouterSession).
 inline constexpr QLatin1StringView Notifi_RouterReachability { "Notifi_RouterReachability" };
+// Home screen: a check found another router than the managed one at its address and the app switched to
+// it (RouterFoundInPlace); the object is a bool, true when the home's own check found it and goes on.
+inline constexpr QLatin1StringView Notifi_RouterFoundInPlace { "Notifi_RouterFoundInPlace" };
 // Home screen: the energy-saving switch flipped; send the signal-enhancement request.
 inline constexpr QLatin1StringView changeCross { "changeCross" };
 // Home screen: push payloads by tag; the object is the title (pushPopup) or the url (the others).

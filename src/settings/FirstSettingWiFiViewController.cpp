@@ -216,12 +216,12 @@ void FirstSettingWiFiViewController::initRequestWiFiData()
 {
     m_loading = true;
     showProgress(QStringLiteral("加载中"));
-    NetWorkManage::sharedClient().RoutergCheckWirelessParameter(
-        std::nullopt, keepAlive([this](const QJsonValue& reply) { loadReplied(reply); }),
-        keepAlive([this](const std::optional<HttpTool::Error>&) {
-            m_loading = false;
-            showProgressError(QStringLiteral("网络异常"));
-        }));
+    routerRequests().RoutergCheckWirelessParameter(std::nullopt,
+                                                   keepAlive([this](const QJsonValue& reply) { loadReplied(reply); }),
+                                                   keepAlive([this](const std::optional<HttpTool::Error>&) {
+                                                       m_loading = false;
+                                                       showProgressError(QStringLiteral("网络异常"));
+                                                   }));
 }
 
 void FirstSettingWiFiViewController::loadReplied(const QJsonValue& reply)
@@ -401,7 +401,7 @@ void FirstSettingWiFiViewController::saveWifiData(const QueryParams& wifi)
     showLoadingView(QStringLiteral("加载中..."));
     for (const auto& [key, value] : wifi.pairs())
         m_firstParm.insert(key, value);
-    NetWorkManage::sharedClient().RouterQuickStartByPostHttpWithParams(
+    routerRequests().RouterQuickStartByPostHttpWithParams(
         m_firstParm, keepAlive([this, write](const QJsonValue& reply) { saveReplied(reply, write); }),
         keepAlive([this, write](const std::optional<HttpTool::Error>&) { saveFailed(); }));
 }

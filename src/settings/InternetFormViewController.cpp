@@ -108,7 +108,7 @@ void InternetFormViewController::routerGetNetWorkType()
 {
     m_load = Load::Running;
     showProgress(m_style.progressText);
-    NetWorkManage::sharedClient().RouterNetWorkTypeGetStatusHtppWithParams(
+    routerRequests().RouterNetWorkTypeGetStatusHtppWithParams(
         std::nullopt, keepAlive([this](const QJsonValue& reply) { loadReplied(reply); }),
         keepAlive([this](const std::optional<HttpTool::Error>&) {
             m_load = Load::Failed;
@@ -181,7 +181,7 @@ void InternetFormViewController::autoSetNetWorkType()
         hud->setLabelText(m_style.progressText);
         m_detecting = hud;
     }
-    NetWorkManage::sharedClient().RouterAutoNetWorkTypeGetHttpWithParams(
+    routerRequests().RouterAutoNetWorkTypeGetHttpWithParams(
         std::nullopt, keepAlive([this](const QJsonValue& reply) {
             hideDetection();
             detectionReplied(reply);

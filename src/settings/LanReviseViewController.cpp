@@ -122,7 +122,7 @@ void LanReviseViewController::modifyLanByNetWork()
     UsageAnalyticsClient::event(QStringLiteral("LAN_MODIFY_START"));
     const auto row = m_array.value(0);
     const QString address = row && !row->content.isNull() ? row->content : QStringLiteral("");
-    NetWorkManage::sharedClient().LanReviseByGetHttpWithParams(
+    routerRequests().LanReviseByGetHttpWithParams(
         QueryParams { { QStringLiteral("LANIP"), address } }, keepAlive([this, write](const QJsonValue& reply) {
             saveReplied(RouterReply::outcome<retLANPresult>(reply, &retLANPresult::lanIPresult), write);
         }),

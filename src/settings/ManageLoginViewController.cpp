@@ -18,10 +18,10 @@
 #include "platform/ui/Window.h"
 #include "platform/vendor/UsageAnalyticsClient.h"
 #include "service/loaders/RouterBackupManage.h"
-#include "service/net/ManagedRouter.h"
 #include "service/net/NetWorkManage.h"
 #include "service/net/RouterReply.h"
 #include "service/records/AppState.h"
+#include "service/records/RouterMac.h"
 #include "service/records/router/RouterLoginResultModel.h"
 #include "service/store/SQliteManage.h"
 #include "service/util/StaticTool.h"
@@ -312,9 +312,10 @@ void ManageLoginViewController::routerLonginRequest(const std::shared_ptr<Manage
     UsageAnalyticsClient::event(QStringLiteral("ADMLOGIN_LOGIN"));
     const QueryParams params { { QStringLiteral("username"), userName },
                                { QStringLiteral("password"), StaticTool::encodeBase64String(pwd) } };
-    // The router the password is for: the app may manage another one by the time it is answered.
-    const std::optional<QString> mac = AppState::shared().routerStatus.routerMac;
-    NetWorkManage::sharedClient().RouterLoginByGetHttpWithParams(
+    // The router the password is for: the screen's. It goes only once the router at the address has
+    // named itself as that router, and the app may manage another one by the time it is answered.
+    const std::optional<QString> mac = screenRouter();
+    routerRequests().RouterLoginByGetHttpWithParams(
         params, keepAlive([this, mac, userName, pwd, write](const QJsonValue& reply) {
             loginReplied(reply, mac, userName, pwd);
         }),
@@ -336,7 +337,7 @@ void ManageLoginViewController::loginReplied(const QJsonValue& reply, const std:
     UsageAnalyticsClient::event(QStringLiteral("ADMLOGIN_LOGIN_SUCCESS"));
     dismissProgress();
     RouterStatusModel& status = AppState::shared().routerStatus;
-    if (status.routerMac != routerMac) {
+    if (!RouterMac::same(status.routerMac, routerMac)) {
         // Another router is managed now: the password is kept for the router it opened, and the
         // sign-in state, the wizard and the binding of the one managed now are left alone.
         if (routerMac)
@@ -408,7 +409,7 @@ void ManageLoginViewController::alertView(AlertView*, int buttonIndex)
     showLoadingView(QStringLiteral("恢复备份中"));
     RouterBackupManage& backup = RouterBackupManage::sharedClient();
     backup.setDelegate(this);
-    backup.startRecoveyData();
+    backup.startRecoveyData(screenRouter());
 }
 
 void ManageLoginViewController::jumpToSettingNetWorkVC()
@@ -424,11 +425,10 @@ void ManageLoginViewController::jumpToSettingNetWorkVC()
 void ManageLoginViewController::recoveyDataBySuccess()
 {
     const auto hold = std::exchange(m_restoreHold, nullptr);
-    // The restored router is set up: its first-login state goes, not that of a router switched to since.
-    const ManagedRouter restored = ManagedRouter::current();
-    after(kRestoreWaitMs, [this, restored, write = std::exchange(m_restoreWrite, nullptr)] {
-        if (restored.isStill())
-            AppState::shared().routerStatus.setIsFristLogin(false);
+    after(kRestoreWaitMs, [this, write = std::exchange(m_restoreWrite, nullptr)] {
+        // The restored router is set up: its first-login state goes, by its MAC, whether the phone is
+        // back on its network by now or not, and not that of a router switched to since.
+        AppState::shared().routerStatus.setIsFristLogin(screenRouter(), false);
         removeLoadingView();
         // The message is for the home screen: shown before the pop, it outlives this screen.
         showProgressSuccess(QStringLiteral("备份恢复成功"));

@@ -31,13 +31,15 @@ class TextField;
 // | reached remotely, or not in its first login   | back to the previous screen                     |
 // | first login, a settings backup stored         | "恢复" prompt: "确定" restores, "取消" the wizard |
 // | first login, no backup                        | setup wizard step 1                             |
-// | restore succeeded                             | 1 s later: isFristLogin cleared (for the        |
-// |                                               | restored router, still managed), home           |
+// | restore succeeded                             | 1 s later: isFristLogin cleared for the         |
+// |                                               | restored router (by its MAC), home              |
 // | restore failed                                | "备份恢复失败", 1 s later the wizard            |
 //
 // With a cloud user signed in, the router is also bound to the account without a word
-// (ManageLoginBinding); that runs on after the screen is gone. A sign-in answered once the app manages
-// another router only stores the password for the router it opened.
+// (ManageLoginBinding); that runs on after the screen is gone. The typed password goes only to the
+// screen's router (screenRouter()), once the router at the address has named itself as that router: when
+// another router answers there, the app switches to it and nothing is sent. A sign-in answered once the
+// app manages another router only stores the password for the router it opened.
 class ManageLoginViewController final : public BaseViewController,
                                         public TableViewDataSource,
                                         public TableViewDelegate,

@@ -145,7 +145,7 @@ void RouterAdminAccountViewController::afterConfigurationFinished(QObject*)
     event(QStringLiteral("ADMM_MODIFY_START"), QStringLiteral("PHY_ADMIN_MODIFY_START"));
     // The router whose password changes: the app may manage another one by the time it is answered.
     const Changed changed { status.routerMac.value_or(QString()), status.routerUserName, newPwd };
-    NetWorkManage::sharedClient().setAdminAccount(
+    routerRequests().setAdminAccount(
         params, keepAlive([this, changed, write](const QJsonValue& reply) {
             replied(RouterReply::outcome<AccountResultModel>(reply, &AccountResultModel::routeAdminSetupresult),
                     changed);

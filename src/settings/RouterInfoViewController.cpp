@@ -90,9 +90,10 @@ void RouterInfoViewController::viewWillDisappear(bool animated)
 void RouterInfoViewController::requestForRouterStatus()
 {
     showProgress(QStringLiteral("加载中"));
-    NetWorkManage::sharedClient().RouterStatusByGetHttpWithParams(
-        std::nullopt,
-        keepAlive([this, asked = ManagedRouter::current()](const QJsonValue& reply) { replied(reply, asked); }),
+    routerRequests().RouterStatusByGetHttpWithParams(
+        std::nullopt, keepAlive([this, asked = ManagedRouter::of(screenRouter())](const QJsonValue& reply) {
+            replied(reply, asked);
+        }),
         // Nothing to say: the rows keep what they showed.
         keepAlive([this](const std::optional<HttpTool::Error>&) { dismissProgress(); }));
 }

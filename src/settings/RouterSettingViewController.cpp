@@ -255,7 +255,7 @@ void RouterSettingViewController::afterConfigurationFinished(QObject*)
 
 void RouterSettingViewController::updateRouter()
 {
-    NetWorkManage& net = NetWorkManage::sharedClient();
+    NetWorkManage net = routerRequests();
     // Asks the router to look for firmware itself; its answer says nothing the row shows.
     net.RouterRequestVersion(QueryParams { { QStringLiteral("UpdateCheckRequest"), QStringLiteral("1") } },
                              keepAlive([](const QJsonValue&) {}),
@@ -373,7 +373,7 @@ void RouterSettingViewController::reboot()
         return;
     showLoadingView(QStringLiteral("加载中..."));
     UsageAnalyticsClient::event(QStringLiteral("REBOOT_START_CONFIRM"));
-    NetWorkManage::sharedClient().RouterRebootByGetHttp(
+    routerRequests().RouterRebootByGetHttp(
         std::nullopt, keepAlive([this, write](const QJsonValue& reply) {
             removeLoadingView();
             // Only a started reboot restarts anything: any other answer leaves the router as it was.
@@ -401,7 +401,7 @@ void RouterSettingViewController::restore()
         return;
     showLoadingView(QStringLiteral("加载中..."));
     UsageAnalyticsClient::event(QStringLiteral("RESET_START_CONFIRM"));
-    NetWorkManage::sharedClient().RouterRestore(
+    routerRequests().RouterRestore(
         std::nullopt, keepAlive([this, write](const QJsonValue& reply) {
             removeLoadingView();
             if (!RouterReply::outcome<RestoreModel>(reply, &RestoreModel::restoreResult).accepted()) {

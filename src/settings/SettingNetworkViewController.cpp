@@ -65,7 +65,7 @@ void SettingNetworkViewController::SetNetWorkType(const QueryParams& params)
         return;
     showLoadingView(QStringLiteral("正在保存..."));
     UsageAnalyticsClient::event(QStringLiteral("WAN_MODIFY_START"));
-    NetWorkManage::sharedClient().RouterNetWorkTypeGetHttpWithParams(
+    routerRequests().RouterNetWorkTypeGetHttpWithParams(
         params, keepAlive([this, write](const QJsonValue& reply) {
             saveReplied(RouterReply::outcome<RetNetworkTypModel>(reply, &RetNetworkTypModel::NetworkTyperesult), write);
         }),

@@ -108,12 +108,12 @@ void SettingWiFiViewController::initRequestWiFiData()
 {
     m_load = Load::Running;
     showProgress(QStringLiteral("加载中"));
-    NetWorkManage::sharedClient().RoutergCheckWirelessParameter(
-        std::nullopt, keepAlive([this](const QJsonValue& reply) { loadReplied(reply); }),
-        keepAlive([this](const std::optional<HttpTool::Error>&) {
-            m_load = Load::Failed;
-            showProgressError(QStringLiteral("网络异常"));
-        }));
+    routerRequests().RoutergCheckWirelessParameter(std::nullopt,
+                                                   keepAlive([this](const QJsonValue& reply) { loadReplied(reply); }),
+                                                   keepAlive([this](const std::optional<HttpTool::Error>&) {
+                                                       m_load = Load::Failed;
+                                                       showProgressError(QStringLiteral("网络异常"));
+                                                   }));
 }
 
 void SettingWiFiViewController::loadReplied(const QJsonValue& reply)
@@ -293,7 +293,7 @@ void SettingWiFiViewController::saveWifiData()
     showLoadingView(QStringLiteral("加载中..."));
     const QueryParams params = m_form.saveSubmitParam();
     sendEvent(QStringLiteral("START"));
-    NetWorkManage::sharedClient().setWirelessParameter(
+    routerRequests().setWirelessParameter(
         params, keepAlive([this, write](const QJsonValue& reply) {
             saveReplied(RouterReply::outcome<WlanSetResultModel>(reply, &WlanSetResultModel::wlansetResult), write);
         }),

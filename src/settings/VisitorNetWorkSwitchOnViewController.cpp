@@ -105,15 +105,14 @@ void VisitorNetWorkSwitchOnViewController::getVisitorInfo()
 {
     ++m_loadsOut;
     showProgress(QStringLiteral("加载中"));
-    NetWorkManage::sharedClient().RouterVisitorNetworkInfoGetHttpWithParams(
-        std::nullopt, keepAlive([this](const QJsonValue& reply) {
-            --m_loadsOut;
-            loadReplied(reply);
-        }),
-        keepAlive([this](const std::optional<HttpTool::Error>&) {
-            --m_loadsOut;
-            showProgressError(kNoConnection);
-        }));
+    routerRequests().RouterVisitorNetworkInfoGetHttpWithParams(std::nullopt, keepAlive([this](const QJsonValue& reply) {
+                                                                   --m_loadsOut;
+                                                                   loadReplied(reply);
+                                                               }),
+                                                               keepAlive([this](const std::optional<HttpTool::Error>&) {
+                                                                   --m_loadsOut;
+                                                                   showProgressError(kNoConnection);
+                                                               }));
 }
 
 void VisitorNetWorkSwitchOnViewController::loadReplied(const QJsonValue& reply)
@@ -229,7 +228,7 @@ void VisitorNetWorkSwitchOnViewController::setVisitorNetworkInfo(const QueryPara
     const QString onOff = params.value(QStringLiteral("STATUS")).value_or(QStringLiteral("OFF"));
     UsageAnalyticsClient::event(QStringLiteral("VISITOR_TURN_%1_CONFIRM").arg(onOff));
     showLoadingView(QStringLiteral("加载中..."));
-    NetWorkManage::sharedClient().SettingVisitorNetworkInfoGetHttpWithParams(
+    routerRequests().SettingVisitorNetworkInfoGetHttpWithParams(
         params, keepAlive([this, onOff, write](const QJsonValue& reply) {
             const auto outcome
                 = RouterReply::outcome<VisitorResultModel>(reply, &VisitorResultModel::guestNetworkresult);

@@ -157,7 +157,7 @@ QString WirelessExtensionViewController::passwordText() const
 
 void WirelessExtensionViewController::getWandhcpInfo()
 {
-    NetWorkManage::sharedClient().WirelessWandhcpGetHttpWithParams(
+    routerRequests().WirelessWandhcpGetHttpWithParams(
         std::nullopt, keepAlive([this](const QJsonValue& reply) { settingsReplied(reply); }),
         keepAlive([this](const std::optional<HttpTool::Error>&) { showProgressError(kNetworkError); }));
 }
@@ -189,7 +189,7 @@ void WirelessExtensionViewController::settingsReplied(const QJsonValue& reply)
 void WirelessExtensionViewController::getNewDevicelist()
 {
     showProgress(QStringLiteral("获取无线扩展信息中..."));
-    NetWorkManage::sharedClient().WirelessInfoByGetHttpWithParams(
+    routerRequests().WirelessInfoByGetHttpWithParams(
         std::nullopt, keepAlive([this](const QJsonValue& reply) {
             const auto outcome = RouterReply::wrapperOutcome(reply, QString::fromLatin1(WifiInfoModel::scanWrapperKey),
                                                              RouterReply::SignIn::Present);
@@ -395,7 +395,7 @@ void WirelessExtensionViewController::sendSettings(const QueryParams& params)
     if (!write)
         return;
     showProgress(QStringLiteral("保存中..."));
-    NetWorkManage::sharedClient().WirelessWandhcpSetHttpWithParams(
+    routerRequests().WirelessWandhcpSetHttpWithParams(
         params, keepAlive([this, write](const QJsonValue& reply) { saveReplied(reply, write); }),
         keepAlive([this, write](const std::optional<HttpTool::Error>&) { showProgressError(kNetworkError); }));
 }

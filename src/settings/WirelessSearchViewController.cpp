@@ -175,7 +175,7 @@ void WirelessSearchViewController::requestForCouponStatusList()
 
 void WirelessSearchViewController::getNewDevicelist()
 {
-    NetWorkManage::sharedClient().WirelessInfoByGetHttpWithParams(
+    routerRequests().WirelessInfoByGetHttpWithParams(
         std::nullopt, keepAlive([this](const QJsonValue& reply) {
             const auto outcome = RouterReply::wrapperOutcome(reply, QString::fromLatin1(WifiInfoModel::scanWrapperKey),
                                                              RouterReply::SignIn::Present);

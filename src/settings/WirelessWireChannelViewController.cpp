@@ -177,7 +177,7 @@ std::shared_ptr<ManageLoginModel> WirelessWireChannelViewController::rowTitled(c
 void WirelessWireChannelViewController::getWireChannelInfo()
 {
     showProgress(QStringLiteral("加载中..."));
-    NetWorkManage::sharedClient().WirelessWireChannelGetHttpWithParams(
+    routerRequests().WirelessWireChannelGetHttpWithParams(
         std::nullopt, keepAlive([this](const QJsonValue& reply) { loadReplied(reply); }),
         keepAlive(
             [this](const std::optional<HttpTool::Error>&) { showProgressError(QStringLiteral("加载数据超时")); }));
@@ -292,7 +292,7 @@ void WirelessWireChannelViewController::saveChannels()
     const QueryParams params = saveParams(*m_wireChannelModel, m_dataArray);
     showLoadingView(QStringLiteral("加载中..."));
     UsageAnalyticsClient::event(QStringLiteral("CHANNEL_SET_CONFIRM"));
-    NetWorkManage::sharedClient().WirelessWireChannelSetHttpWithParams(
+    routerRequests().WirelessWireChannelSetHttpWithParams(
         params, keepAlive([this, write](const QJsonValue& reply) {
             saveReplied(true, RouterReply::outcome<SetChannelModel>(reply, &SetChannelModel::WlessChresult).accepted(),
                         write);

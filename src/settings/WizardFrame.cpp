@@ -104,7 +104,8 @@ void addSkipButton(BaseViewController* screen)
 
 void skip(BaseViewController* screen)
 {
-    AppState::shared().routerStatus.setIsFristLogin(false);
+    // The router the wizard was for leaves its first login, by its MAC, wherever the phone is now.
+    AppState::shared().routerStatus.setIsFristLogin(screen->screenRouter(), false);
     screen->goHomeVC();
 }
 

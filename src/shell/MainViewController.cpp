@@ -256,6 +256,16 @@ void MainViewController::refreshViewController()
     checkRouterNetWork();
 }
 
+void MainViewController::routerFoundInPlace(bool homeChecks)
+{
+    // The binding asked for the router found in its place is not this one's.
+    letBindingGo();
+    // Found by someone else (the pre-load, a page's identification, the system information): the home
+    // loads it as a retry would, so that the title, the tiles and the sign-in are the new router's.
+    if (!homeChecks)
+        retryRequsetByRouterNet();
+}
+
 void MainViewController::changeWifiNetWork()
 {
     // Another network, so another router, or none.
@@ -287,6 +297,8 @@ void MainViewController::notificationWay()
             m_topBkView->healthChangeStatus();
     });
     observe(NotificationNames::Notifi_IsLoginView, [this](const QVariant&) { jumpToRouterLogin(); });
+    observe(NotificationNames::Notifi_RouterFoundInPlace,
+            [this](const QVariant& homeChecks) { routerFoundInPlace(homeChecks.toBool()); });
     observe(NotificationNames::Notifi_RouterReachability, [this](const QVariant& reachable) {
         if (m_topBkView)
             m_topBkView->linkRouter(reachable.toBool());

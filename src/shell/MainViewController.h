@@ -169,6 +169,9 @@ public:
     void retryRequsetByRouterNet() override;
     void refreshViewController() override;
     void changeWifiNetWork();
+    // Another router was found at the managed router's address and the app switched to it
+    // (RouterFoundInPlace); homeChecks: the home's own check found it and goes on.
+    void routerFoundInPlace(bool homeChecks);
 
     void notificationWay();
     void alertView(AlertView* alertView, int buttonIndex) override;

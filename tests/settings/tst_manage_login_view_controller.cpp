@@ -198,7 +198,8 @@ private Q_SLOTS:
         }
         QCOMPARE(ScreenFixture::hudStatus(), QString("登录中"));
         m_fixture->settle();
-        QCOMPARE(requests(m_fixture->server()), QStringList { "login.asp" });
+        // The router at the address says it is the screen's router before the password goes.
+        QCOMPARE(requests(m_fixture->server()), (QStringList { "alreadylogin.asp", "login.asp" }));
         const auto row = SQliteManage::sharedInstance().selectRouterMac(kMac);
         QVERIFY(row);
         QCOMPARE(row->value("routerNickName").toString(), name);
@@ -415,7 +416,9 @@ private Q_SLOTS:
             }
             m_fixture->settle();
             if (restorable) {
-                QCOMPARE(requests(m_fixture->server()), (QStringList { "routeradminsetup.asp", "networktype.asp" }));
+                QCOMPARE(requests(m_fixture->server()),
+                         (QStringList { "alreadylogin.asp", "routeradminsetup.asp", "alreadylogin.asp",
+                                        "networktype.asp" }));
                 // The restore's wait: nothing moves before 1 s.
                 m_fixture->advance(999);
                 QCOMPARE(m_fixture->stack().size(), 2);
@@ -505,6 +508,7 @@ private Q_SLOTS:
         m_fixture->settle();
 
         QStringList after = requests(server);
+        QCOMPARE(after.takeFirst(), QString("alreadylogin.asp"));
         QCOMPARE(after.takeFirst(), QString("login.asp"));
         QCOMPARE(after, sent);
         const auto row = SQliteManage::sharedInstance().selectRouterMac(kMac);

@@ -30,6 +30,7 @@ public:
     { }
 
     bool handsRecordsToBackup() const override { return true; }
+    RouterFoundInPlace::Found foundBy() const override { return RouterFoundInPlace::Found::ByHomeCheck; }
     void probeFailed() override { finished(false); }
     void signInFailed() override { finished(false); }
     void signedIn(const LoginInfoModel&) override { finished(true); }

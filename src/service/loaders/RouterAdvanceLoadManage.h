@@ -30,6 +30,8 @@ private:
     RouterAdvanceLoadManage() = default;
 
     bool handsRecordsToBackup() const override { return false; }
+    // The pre-load runs beside the home, which checks the router it finds.
+    RouterFoundInPlace::Found foundBy() const override { return RouterFoundInPlace::Found::Elsewhere; }
     void probeFailed() override;
     void signInFailed() override;
     void signedIn(const LoginInfoModel& record) override;

@@ -5,6 +5,7 @@
 #include "service/net/HttpTool.h"
 #include "service/net/NetWorkManage.h"
 #include "service/net/RouterReply.h"
+#include "service/records/AppState.h"
 #include "service/records/router/AccountResultModel.h"
 #include "service/records/router/RetNetworkTypModel.h"
 #include "service/store/SQliteManage.h"
@@ -206,8 +207,12 @@ void RouterBackupManage::addWifiKeys(QueryParams& params, const WirelessParamMod
 
 void RouterBackupManage::startRecoveyData()
 {
-    const ManagedRouter router = ManagedRouter::current();
-    const std::optional<Saved> saved = savedBackup(router.mac().value_or(QString()));
+    startRecoveyData(AppState::shared().routerStatus.routerMac);
+}
+
+void RouterBackupManage::startRecoveyData(const std::optional<QString>& mac)
+{
+    const std::optional<Saved> saved = savedBackup(mac.value_or(QString()));
     const std::optional<QueryParams> wan = saved ? wanKeys(saved->network) : std::nullopt;
     if (!saved || !wan) {
         failRestoreLater();
@@ -222,11 +227,11 @@ void RouterBackupManage::startRecoveyData()
     admin.insert(QStringLiteral("RouterPasswordTime"), Clock::now().toMSecsSinceEpoch());
 
     const auto self = shared_from_this();
-    NetWorkManage::sharedClient().setAdminAccount(
+    NetWorkManage::forRouter(mac).setAdminAccount(
         admin,
-        [self, saved = *saved, wan = *wan, router](const QJsonValue& reply) {
+        [self, saved = *saved, wan = *wan, mac](const QJsonValue& reply) {
             if (self->isCurrent())
-                self->adminSet(reply, saved, wan, router);
+                self->adminSet(reply, saved, wan, mac);
         },
         [self](const std::optional<HttpTool::Error>&) {
             if (self->isCurrent())
@@ -235,15 +240,16 @@ void RouterBackupManage::startRecoveyData()
 }
 
 void RouterBackupManage::adminSet(const QJsonValue& reply, const Saved& saved, const QueryParams& wan,
-                                  const ManagedRouter& router)
+                                  const std::optional<QString>& mac)
 {
     const ReplyOutcome<AccountResultModel> outcome
         = RouterReply::outcome<AccountResultModel>(reply, &AccountResultModel::routeAdminSetupresult);
-    // The router's WAN account and Wi-Fi go to it alone, never to one switched to meanwhile.
-    if (!outcome.accepted() || !router.isStill()) {
+    if (!outcome.accepted()) {
         reportRestore(false);
         return;
     }
+    // The router's WAN account and Wi-Fi go to it alone, never to one switched to meanwhile.
+    NetWorkManage restored = NetWorkManage::forRouter(mac);
     const auto self = shared_from_this();
     const auto failed = [self](const std::optional<HttpTool::Error>&) {
         if (self->isCurrent())
@@ -253,40 +259,35 @@ void RouterBackupManage::adminSet(const QJsonValue& reply, const Saved& saved, c
     // page, which sets both bands: the WAN settings go alone then.
     const bool bothPasswords = !saved.wifi.passwordBy24G.text().isEmpty() && !saved.wifi.passwordBy5G.text().isEmpty();
     if (!bothPasswords) {
-        NetWorkManage::sharedClient().RouterNetWorkTypeGetHttpWithParams(
+        restored.RouterNetWorkTypeGetHttpWithParams(
             wan,
-            [self, router](const QJsonValue& reply) {
+            [self](const QJsonValue& reply) {
                 if (self->isCurrent())
-                    self->wanWritten(reply, router);
+                    self->wanWritten(reply);
             },
             failed);
         return;
     }
     QueryParams params = wan;
     addWifiKeys(params, saved.wifi);
-    NetWorkManage::sharedClient().RouterQuickStartByPostHttpWithParams(
+    restored.RouterQuickStartByPostHttpWithParams(
         params,
-        [self, router](const QJsonValue& reply) {
+        [self](const QJsonValue& reply) {
             if (self->isCurrent())
-                self->quickStartWritten(reply, router);
+                self->quickStartWritten(reply);
         },
         failed);
 }
 
-// A restore that ends once another router is managed succeeds for nobody on show: what follows a
-// success (the first-login state cleared) would land on that other router.
-void RouterBackupManage::wanWritten(const QJsonValue& reply, const ManagedRouter& router)
+void RouterBackupManage::wanWritten(const QJsonValue& reply)
 {
-    reportRestore(
-        router.isStill()
-        && RouterReply::outcome<RetNetworkTypModel>(reply, &RetNetworkTypModel::NetworkTyperesult).accepted());
+    reportRestore(RouterReply::outcome<RetNetworkTypModel>(reply, &RetNetworkTypModel::NetworkTyperesult).accepted());
 }
 
-void RouterBackupManage::quickStartWritten(const QJsonValue& reply, const ManagedRouter& router)
+void RouterBackupManage::quickStartWritten(const QJsonValue& reply)
 {
     const std::optional<QJsonObject> result = RouterReply::wrapper(reply, QStringLiteral("retQuickStartresult"));
-    reportRestore(router.isStill() && result
-                  && HttpTool::integerValue(result->value(QLatin1String("QuickStart"))) == 1);
+    reportRestore(result && HttpTool::integerValue(result->value(QLatin1String("QuickStart"))) == 1);
 }
 
 void RouterBackupManage::failRestoreLater()

@@ -45,13 +45,17 @@
 // | one Wi-Fi password empty     | "networktype.asp?" set with the WAN keys; NetworkTyperesult 1: ok    |
 // | both Wi-Fi passwords set     | "QuickStart.asp?" set with WAN and Wi-Fi keys; QuickStart 1: ok      |
 // | anything else                | recoveyDataByFail; the steps before stay done                        |
-// | router switched since start  | at the admin step's reply and at the last reply: recoveyDataByFail;  |
-// |                              | the WAN and Wi-Fi settings never go to the router now at hand        |
+// | another router managed       | every request goes to the router restored alone                      |
+// |                              | (NetWorkManage::forRouter): one not sent reaches failure, ByFail; the |
+// |                              | WAN and Wi-Fi settings never go to the router now at hand             |
 //
 // clang-format on
 //
-// mac is routerMac when the operation starts; "switched" means that router is no longer the one managed
-// at the address the operation started with (ManagedRouter).
+// A backup is of routerMac when it starts; "switched" means that router is no longer the one managed at
+// the address the backup started with (ManagedRouter). A restore is of the router it is given. Its last
+// answer is the router's, reported as it is even when the phone has left that router's network by then
+// (its radios restart with the new settings): the caller clears that router's first-login mark by its
+// MAC.
 //
 // Each operation ends with exactly one callback, always after start returns (callers start, then set
 // themselves as delegate). Overlapping operations each send their own requests and report to whoever
@@ -64,6 +68,9 @@ public:
     static void reset();
 
     void startBackupData();
+    // Restores the backup of the router of mac (a screen's router: BaseViewController::screenRouter()).
+    void startRecoveyData(const std::optional<QString>& mac);
+    // The managed router's.
     void startRecoveyData();
 
     // Replaces the kept record. The local check hands both over together at each sign-in status 0;
@@ -104,9 +111,10 @@ private:
     bool isCurrent() const;
     void wanRead(const QJsonValue& reply, const ManagedRouter& router);
     bool saveBackup(const QString& mac);
-    void adminSet(const QJsonValue& reply, const Saved& saved, const QueryParams& wan, const ManagedRouter& router);
-    void wanWritten(const QJsonValue& reply, const ManagedRouter& router);
-    void quickStartWritten(const QJsonValue& reply, const ManagedRouter& router);
+    void adminSet(const QJsonValue& reply, const Saved& saved, const QueryParams& wan,
+                  const std::optional<QString>& mac);
+    void wanWritten(const QJsonValue& reply);
+    void quickStartWritten(const QJsonValue& reply);
     void reportBackup(bool success);
     void reportRestore(bool success);
     // The failure callback, one turn of the event loop later, for a restore that sends nothing.

@@ -2,8 +2,10 @@
 
 #include "platform/vendor/UsageAnalyticsClient.h"
 #include "service/net/NetWorkManage.h"
+#include "service/net/RouterFoundInPlace.h"
 #include "service/net/RouterReply.h"
 #include "service/records/AppState.h"
+#include "service/records/RouterMac.h"
 #include "service/util/StaticTool.h"
 
 namespace {
@@ -82,6 +84,11 @@ bool RouterInfoManage::applySystemInfo(const RouterModel& record, const ManagedR
     // The information of a router no longer managed would put its MAC back into routerStatus.
     if (!asked.isStill())
         return false;
+    // Another router answers where the managed one was asked: the app switches to it, and this answer
+    // is none for the router it was asked of. The home loads the router found.
+    if (record.MAC.isSet() && !record.MAC.text().isEmpty()
+        && RouterFoundInPlace::take(record.MAC.text(), RouterFoundInPlace::Found::Elsewhere))
+        return false;
     RouterStatusModel& status = AppState::shared().routerStatus;
     // Upper case, as the sign-in stores it: the store and the backup's check key on this text.
     const std::optional<QString> mac = optionalText(record.MAC);
@@ -104,6 +111,7 @@ bool RouterInfoManage::applySystemInfo(const RouterModel& record, const ManagedR
 void RouterInfoManage::loaded(const RouterModel& record)
 {
     m_routerInfo = record;
+    m_loadedFor = AppState::shared().routerStatus.routerMac;
     fitOldRouter(record.SWVER.text());
     const QString version = formatted(record.SWVER).replace(QLatin1Char('.'), QLatin1Char('_'));
     UsageAnalyticsClient::event(formatted(record.MODEL) + QLatin1Char('_') + version);
@@ -119,4 +127,20 @@ void RouterInfoManage::failed()
     m_isLoadingRequestSuccess = false;
     if (RouterInfoManageDelegate* delegate = m_delegate.get())
         delegate->RouterInfoResultByFailure();
+}
+
+const std::optional<RouterModel>& RouterInfoManage::routerInfo() const
+{
+    static const std::optional<RouterModel> none;
+    return isForManagedRouter() ? m_routerInfo : none;
+}
+
+bool RouterInfoManage::isLoadingRequestSuccess() const
+{
+    return m_isLoadingRequestSuccess && isForManagedRouter();
+}
+
+bool RouterInfoManage::isForManagedRouter() const
+{
+    return RouterMac::same(m_loadedFor, AppState::shared().routerStatus.routerMac);
 }

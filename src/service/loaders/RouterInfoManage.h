@@ -25,6 +25,8 @@
 // | request fails         | the same as a reply without retSysInfo                                |
 // | reply, the router     | the same: the information is about a router no longer managed at the   |
 // |   switched since start| address it was asked at                                               |
+// | reply naming another  | the same, once the app has switched to the router named                |
+// |   router              |                                                                       |
 //
 // clang-format on
 //
@@ -41,12 +43,13 @@ public:
 
     void requestForRouterInfoStatus();
 
-    // The record of the last reply that carried one; nothing before.
-    const std::optional<RouterModel>& routerInfo() const { return m_routerInfo; }
+    // The record of the last reply that carried one; nothing before, and nothing while another router
+    // than the one it describes is managed.
+    const std::optional<RouterModel>& routerInfo() const;
     // The last load has ended.
     bool isLoadingRequestFinish() const { return m_isLoadingRequestFinish; }
-    // It ended with system information.
-    bool isLoadingRequestSuccess() const { return m_isLoadingRequestSuccess; }
+    // It ended with system information, of the router managed now.
+    bool isLoadingRequestSuccess() const;
 
     // Whoever set it last receives the callbacks of every reply still to come.
     RouterInfoManageDelegate* delegate() const { return m_delegate.get(); }
@@ -60,7 +63,9 @@ public:
     // address, uptime text, CPU and RAM load texts ("(null)" when absent) and the WAN link text.
     // Shared with the router information screen, which reads the same page. asked: the router the page
     // was asked of; once it is no longer the one managed at its address (the user switched meanwhile),
-    // nothing is copied and the answer is false.
+    // nothing is copied and the answer is false. An answer that names another router than the managed one
+    // is another router at its address: the app switches to it (RouterFoundInPlace), nothing of it is
+    // copied as the asked router's, and the answer is false.
     static bool applySystemInfo(const RouterModel& record, const ManagedRouter& asked);
 
 private:
@@ -68,8 +73,10 @@ private:
 
     void loaded(const RouterModel& record);
     void failed();
+    bool isForManagedRouter() const;
 
     std::optional<RouterModel> m_routerInfo;
+    std::optional<QString> m_loadedFor; // the router the record describes
     bool m_isLoadingRequestFinish = false;
     bool m_isLoadingRequestSuccess = false;
     WeakDelegate<RouterInfoManageDelegate> m_delegate;

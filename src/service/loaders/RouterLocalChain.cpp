@@ -93,8 +93,14 @@ void RouterLocalChain::requestForRouterStatus(const std::shared_ptr<Client>& cli
             const auto client = weak.lock();
             if (!client)
                 return;
+            if (!asked.isStillAtAddress()) {
+                client->signInFailed();
+                return;
+            }
+            if (const std::optional<QString> named = RouterFoundInPlace::namedIn(reply))
+                RouterFoundInPlace::take(*named, client->foundBy());
             const std::optional<LoginInfoModel> record = signInRecord(reply);
-            if (!record || record->LOGINSTATUS.intValue() != 0 || !asked.isStillAtAddress()) {
+            if (!record || record->LOGINSTATUS.intValue() != 0) {
                 client->signInFailed();
                 return;
             }

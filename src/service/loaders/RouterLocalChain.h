@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/net/RouterFoundInPlace.h"
 #include "service/records/router/LoginInfoModel.h"
 #include "service/records/router/WirelessParamModel.h"
 
@@ -33,7 +34,9 @@
 // A loader that is gone by the time a reply arrives (tests reset them) gets nothing, and nothing of
 // that reply is applied. Both replies describe the router at the address the check was sent to: once
 // the app reaches its router elsewhere (a switch to a router reached remotely), a reply applies
-// nothing and the step fails.
+// nothing and the step fails. The sign-in status reply names the router there, whatever its status:
+// another router than the managed one is taken as a switch to it (RouterFoundInPlace) before its
+// status is read.
 class RouterLocalChain final
 {
 public:
@@ -43,6 +46,9 @@ public:
         virtual ~Client() = default;
         // Whether the records of a check that reaches status 0 replace those the settings backup keeps.
         virtual bool handsRecordsToBackup() const = 0;
+        // Who goes on once the check names another router than the managed one (RouterFoundInPlace):
+        // the home's own checks load it themselves; the home must check after anyone else's.
+        virtual RouterFoundInPlace::Found foundBy() const = 0;
         // The probe request failed, or its reply held no wireless settings; nothing was applied and
         // the chain stops.
         virtual void probeFailed() = 0;

@@ -28,6 +28,7 @@ public:
     const Answer& answer() const { return m_answer; }
 
     bool handsRecordsToBackup() const override { return true; }
+    RouterFoundInPlace::Found foundBy() const override { return RouterFoundInPlace::Found::ByHomeCheck; }
     void probeFailed() override { end(false); }
     void signInFailed() override { end(false); }
     void signedIn(const LoginInfoModel&) override { end(true); }

@@ -2,11 +2,17 @@
 
 #include "service/net/HttpTool.h"
 #include "service/records/AppState.h"
+#include "service/records/RouterMac.h"
 
 ManagedRouter ManagedRouter::current()
 {
+    return of(AppState::shared().routerStatus.routerMac);
+}
+
+ManagedRouter ManagedRouter::of(const std::optional<QString>& mac)
+{
     ManagedRouter router;
-    router.m_mac = AppState::shared().routerStatus.routerMac;
+    router.m_mac = mac;
     router.m_base = HttpTool::getRouteURL(QString());
     return router;
 }
@@ -23,7 +29,12 @@ bool ManagedRouter::goesThroughRelay() const
 
 bool ManagedRouter::isStill() const
 {
-    return *this == current();
+    return isManaged() && isStillAtAddress();
+}
+
+bool ManagedRouter::isManaged() const
+{
+    return RouterMac::same(m_mac, AppState::shared().routerStatus.routerMac);
 }
 
 bool ManagedRouter::isStillAtAddress() const

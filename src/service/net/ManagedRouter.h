@@ -16,6 +16,9 @@ class ManagedRouter final
 public:
     // The router managed now.
     static ManagedRouter current();
+    // The router of mac, at the address the managed router's pages go to now: what a screen asks for
+    // the router it works for, wherever that router is reached today.
+    static ManagedRouter of(const std::optional<QString>& mac);
 
     const std::optional<QString>& mac() const { return m_mac; }
     // "http://" URL of one of its pages (HttpTool::getRouteURL as it was when this value was taken);
@@ -23,13 +26,13 @@ public:
     QString pageURL(const QString& page) const;
     // Its pages go through the relay, which reaches the router by its MAC.
     bool goesThroughRelay() const;
-    // It is the router managed now, at the same address.
+    // It is the router managed now (RouterMac identity), at the same address.
     bool isStill() const;
+    // It is the router managed now, wherever it is reached.
+    bool isManaged() const;
     // The managed router's pages still go to this address, whatever router answers there: for the
     // checks that find out which router that is.
     bool isStillAtAddress() const;
-
-    bool operator==(const ManagedRouter&) const = default;
 
 private:
     std::optional<QString> m_mac;

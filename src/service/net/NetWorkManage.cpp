@@ -58,12 +58,28 @@ void NetWorkManage::reset()
     checks.outstanding = 0;
 }
 
+NetWorkManage NetWorkManage::forRouter(const std::optional<QString>& mac)
+{
+    NetWorkManage pinned;
+    pinned.m_pin = Pin { mac };
+    return pinned;
+}
+
+bool NetWorkManage::changesRouter(const std::optional<QString>& query)
+{
+    return !query || !query->startsWith(QLatin1String("action=get"));
+}
+
 void NetWorkManage::routerGet(const QString& page, const std::optional<QString>& query, bool encrypt,
-                              std::optional<qint64> timeOut, HttpTool::Success success, HttpTool::Failure failure)
+                              std::optional<qint64> timeOut, HttpTool::Success success, HttpTool::Failure failure) const
 {
     // The router this page is for, fixed now: a page that waits for a sign-in goes to this address and
     // is filed under this MAC, or, when the user has switched routers meanwhile, goes nowhere.
-    const ManagedRouter router = ManagedRouter::current();
+    const ManagedRouter router = m_pin ? ManagedRouter::of(m_pin->mac) : ManagedRouter::current();
+    if (!router.isManaged()) {
+        HttpTool::failWithoutSending(QStringLiteral("the router asked for is no longer managed"), std::move(failure));
+        return;
+    }
     const QString route = router.pageURL(page);
     if (route.isEmpty()) {
         HttpTool::failWithoutSending(QStringLiteral("no remote address for this router"), std::move(failure));
@@ -73,8 +89,9 @@ void NetWorkManage::routerGet(const QString& page, const std::optional<QString>&
     // Every answer, or its absence, tells the session how the router is; a page that needs the sign-in
     // may wait for the sign-in a restarted router needs again.
     const bool signInNeeded = RouterSession::needsSignIn(page, query);
+    const bool identifyFirst = m_pin && mac && !router.goesThroughRelay() && changesRouter(query);
     RouterSession::sendSignedIn(
-        signInNeeded, router,
+        signInNeeded, identifyFirst, router,
         [=, success = std::move(success), failure = std::move(failure)](const QString& notSentBecause) {
             if (!notSentBecause.isEmpty()) {
                 HttpTool::failWithoutSending(notSentBecause, failure);
@@ -99,7 +116,8 @@ void NetWorkManage::routerGet(const QString& page, const std::optional<QString>&
 }
 
 void NetWorkManage::routerRequest(const QString& page, const char* action, const Params& params,
-                                  HttpTool::Success success, HttpTool::Failure failure, std::optional<qint64> timeOut)
+                                  HttpTool::Success success, HttpTool::Failure failure,
+                                  std::optional<qint64> timeOut) const
 {
     const std::optional<QString> query
         = appAction(action ? std::optional(QString::fromLatin1(action)) : std::nullopt, params);

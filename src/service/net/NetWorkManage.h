@@ -12,7 +12,20 @@
 class NetWorkManage final
 {
 public:
+    // Router pages for the router managed when each is asked for.
     static NetWorkManage& sharedClient();
+    // Router pages for the router of mac only, wherever the managed router is reached when each is asked
+    // for (its local network, its public address, the relay): the pages of a screen that works for one
+    // router, and of a restore or backup it starts. While another router is managed, a page is not sent
+    // and reaches failure. A page that changes the router, or carries a password ("login.asp"), goes to a
+    // local or public address only once the router there has named itself as that router (RouterSession);
+    // when another router answers, the app switches to it (RouterFoundInPlace) and the page is not sent.
+    // With no MAC (no router known when the screen opened) no such check is made. Cloud and app-service
+    // requests are the same as sharedClient()'s.
+    static NetWorkManage forRouter(const std::optional<QString>& mac);
+    // Whether a router page (with its query, before any envelope) changes the router or carries a password:
+    // anything but an "action=get" read.
+    static bool changesRouter(const std::optional<QString>& query);
     // Forgets the sign-in status checks still on their way (tests): their late replies no longer move
     // isGetLoginInterface.
     static void reset();
@@ -165,12 +178,19 @@ private:
     NetWorkManage() = default;
     // One router page request: the router URL of page, the query, the envelope when encrypt is set,
     // the given time-out in seconds or the default one.
-    static void routerGet(const QString& page, const std::optional<QString>& query, bool encrypt,
-                          std::optional<qint64> timeOut, HttpTool::Success success, HttpTool::Failure failure);
-    static void routerRequest(const QString& page, const char* action, const Params& params, HttpTool::Success success,
-                              HttpTool::Failure failure, std::optional<qint64> timeOut = std::nullopt);
+    void routerGet(const QString& page, const std::optional<QString>& query, bool encrypt,
+                   std::optional<qint64> timeOut, HttpTool::Success success, HttpTool::Failure failure) const;
+    void routerRequest(const QString& page, const char* action, const Params& params, HttpTool::Success success,
+                       HttpTool::Failure failure, std::optional<qint64> timeOut = std::nullopt) const;
     void appServiceGet(const QString& path, const std::optional<QueryParams>& params, HttpTool::Success success,
                        HttpTool::Failure failure);
     static void cloudGet(const QString& path, const Params& params, Success success, Failure failure);
     static void cloudPost(const QString& path, const Params& params, Success success, Failure failure);
+
+    // forRouter(): the router the pages are for; none for sharedClient().
+    struct Pin
+    {
+        std::optional<QString> mac;
+    };
+    std::optional<Pin> m_pin;
 };

@@ -3,13 +3,15 @@
 #include "platform/NotificationCenter.h"
 #include "service/NotificationNames.h"
 #include "service/net/NetWorkManage.h"
+#include "service/net/RouterFoundInPlace.h"
 #include "service/net/RouterReply.h"
 #include "service/records/AppState.h"
-#include "service/records/router/LoginInfoModel.h"
+#include "service/records/RouterMac.h"
 #include "service/records/router/RouterLoginResultModel.h"
 #include "service/store/SQliteManage.h"
 #include "service/util/StaticTool.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QSet>
@@ -41,9 +43,11 @@ struct SessionState
     std::optional<QString> refusedMac;
     // Another router, or one that would not say which, answered at this router's address.
     std::optional<QString> unidentifiedMac;
-    // Routers with a sign-in (or the check before it) on its way.
+    // Routers with a sign-in (or the check before it) on its way, by RouterMac::key.
     QSet<QString> signingIn;
     QList<WaitingPage> waiting;
+    // Identifications out, by the address asked: each waiting page's router hears the one answer.
+    QHash<QString, QList<std::function<void(const std::optional<QString>& named, bool answered)>>> identifying;
 };
 
 SessionState& session()
@@ -73,10 +77,18 @@ std::optional<QJsonObject> wrapperOf(const QJsonValue& reply)
 // The sign-in status answer names the router mac as the one answering.
 bool namesRouter(const QJsonValue& reply, const QString& mac)
 {
-    const auto record = RouterReply::record<LoginInfoModel>(reply);
-    const QString answering = record ? record->MAC.text() : QString();
-    return !answering.isEmpty() && answering.compare(mac, Qt::CaseInsensitive) == 0;
+    const std::optional<QString> named = RouterFoundInPlace::namedIn(reply);
+    return named && RouterMac::same(*named, mac);
 }
+
+bool isManaged(const std::optional<QString>& mac)
+{
+    return RouterMac::same(mac, managedMac());
+}
+
+const QString kAnotherRouter = QStringLiteral("another router answers at this router's address");
+const QString kNotIdentified = QStringLiteral("the router did not say which it is");
+const QString kNoLongerManaged = QStringLiteral("the router asked for is no longer managed at this address");
 
 } // namespace
 
@@ -93,6 +105,7 @@ void RouterSession::reset()
     s.unidentifiedMac.reset();
     s.signingIn.clear();
     s.waiting.clear();
+    s.identifying.clear();
 }
 
 bool RouterSession::needsSignIn(const QString& page, const std::optional<QString>& query)
@@ -106,45 +119,99 @@ bool RouterSession::needsSignIn(const QString& page, const std::optional<QString
     return !(page == QLatin1String("wirelesssetup.asp?") && query && query->startsWith(QLatin1String("action=get")));
 }
 
-void RouterSession::sendSignedIn(bool signInNeeded, const ManagedRouter& router, Go go)
+void RouterSession::sendSignedIn(bool signInNeeded, bool identifyFirst, const ManagedRouter& router, Go go)
 {
     SessionState& s = session();
     const std::optional<QString>& mac = router.mac();
-    if (!signInNeeded || !mac || mac != managedMac() || !isSignInDue() || !canSignInAgain()) {
-        go(QString());
+    if (!signInNeeded || !mac || !isManaged(mac) || !isSignInDue() || !canSignInAgain()) {
+        if (!identifyFirst) {
+            go(QString());
+            return;
+        }
+        identify(router, [router, go = std::move(go)](Identity identity) {
+            if (identity == Identity::AnotherRouter)
+                go(kAnotherRouter);
+            else if (identity != Identity::ItsRouter)
+                go(kNotIdentified);
+            else
+                go(router.isStill() ? QString() : kNoLongerManaged);
+        });
         return;
     }
+    // The sign-in identifies the router first (or goes through the relay, which needs none): the page
+    // waits for it, identified or not.
     s.waiting.append({ router, std::move(go) });
-    if (s.signingIn.contains(*mac))
+    const QString key = RouterMac::key(*mac);
+    if (s.signingIn.contains(key))
         return;
-    s.signingIn.insert(*mac);
+    s.signingIn.insert(key);
     if (router.goesThroughRelay())
         signIn(router);
     else
-        identify(router);
+        identifyForSignIn(router);
 }
 
-void RouterSession::identify(const ManagedRouter& router)
+void RouterSession::identify(const ManagedRouter& router, Identified done)
 {
-    const quint64 generation = session().generation;
-    const QString mac = router.mac().value_or(QString());
+    SessionState& s = session();
+    const QString address = router.pageURL(QString());
+    const bool asking = s.identifying.contains(address);
+    s.identifying[address].append(
+        [mac = router.mac(), done = std::move(done)](const std::optional<QString>& named, bool answered) {
+            if (!answered)
+                done(Identity::NoAnswer);
+            else if (!named)
+                done(Identity::NoName);
+            else
+                done(mac && RouterMac::same(*named, *mac) ? Identity::ItsRouter : Identity::AnotherRouter);
+        });
+    if (asking)
+        return;
+    const quint64 generation = s.generation;
     NetWorkManage::sharedClient().RouterAlreadyloginGetHttpWithParams(
         std::nullopt,
-        [router, mac, generation](const QJsonValue& reply) {
+        [router, address, generation](const QJsonValue& reply) {
             if (generation != session().generation)
                 return;
-            if (namesRouter(reply, mac)) {
-                signIn(router);
-                return;
-            }
-            if (managedMac() == mac)
-                session().unidentifiedMac = mac;
-            release(mac, QStringLiteral("another router answers at this router's address"));
+            const std::optional<QString> named = RouterFoundInPlace::namedIn(reply);
+            // Another router where the managed one's pages go: the app takes it.
+            if (named && router.isStillAtAddress())
+                RouterFoundInPlace::take(*named, RouterFoundInPlace::Found::Elsewhere);
+            identified(address, named, true);
         },
-        [mac, generation](const std::optional<HttpTool::Error>&) {
+        [address, generation](const std::optional<HttpTool::Error>&) {
             if (generation == session().generation)
-                release(mac, QStringLiteral("the router did not say which it is"));
+                identified(address, std::nullopt, false);
         });
+}
+
+void RouterSession::identified(const QString& address, const std::optional<QString>& named, bool answered)
+{
+    const auto waiting = session().identifying.take(address);
+    for (const auto& done : waiting)
+        done(named, answered);
+}
+
+void RouterSession::identifyForSignIn(const ManagedRouter& router)
+{
+    identify(router, [router](Identity identity) {
+        const QString mac = router.mac().value_or(QString());
+        switch (identity) {
+        case Identity::ItsRouter:
+            signIn(router);
+            return;
+        case Identity::AnotherRouter:
+        case Identity::NoName:
+            // Still managed when the answer named none (or the app did not take the router found).
+            if (isManaged(mac))
+                session().unidentifiedMac = mac;
+            release(mac, identity == Identity::AnotherRouter ? kAnotherRouter : kNotIdentified);
+            return;
+        case Identity::NoAnswer:
+            release(mac, kNotIdentified);
+            return;
+        }
+    });
 }
 
 void RouterSession::signIn(const ManagedRouter& router)
@@ -178,14 +245,14 @@ void RouterSession::signInAnswered(const QString& mac, std::optional<bool> accep
     if (accepted) {
         if (*accepted) {
             RouterStatusModel& status = AppState::shared().routerStatus;
-            if (status.routerMac == mac) {
+            if (isManaged(mac)) {
                 status.isRouterLogin = true;
-                status.routerLastLinkMac = mac;
+                status.routerLastLinkMac = status.routerMac;
             }
         } else {
             s.refusedMac = mac;
         }
-        if (s.dueMac == mac)
+        if (RouterMac::same(s.dueMac, mac))
             s.dueMac.reset();
     }
     // No answer: still due; the pages go all the same and meet the router as it is.
@@ -195,10 +262,10 @@ void RouterSession::signInAnswered(const QString& mac, std::optional<bool> accep
 void RouterSession::release(const QString& mac, const QString& notSentBecause)
 {
     SessionState& s = session();
-    s.signingIn.remove(mac);
+    s.signingIn.remove(RouterMac::key(mac));
     QList<WaitingPage> released;
     for (qsizetype i = 0; i < s.waiting.size();) {
-        if (s.waiting.at(i).router.mac() == mac)
+        if (RouterMac::same(s.waiting.at(i).router.mac(), mac))
             released.append(s.waiting.takeAt(i));
         else
             ++i;
@@ -207,7 +274,7 @@ void RouterSession::release(const QString& mac, const QString& notSentBecause)
         if (!notSentBecause.isEmpty())
             page.go(notSentBecause);
         else if (!page.router.isStill())
-            page.go(QStringLiteral("the router asked for is no longer managed at this address"));
+            page.go(kNoLongerManaged);
         else
             page.go(QString());
     }
@@ -224,22 +291,22 @@ std::optional<bool> RouterSession::loginVerdict(const QJsonValue& reply)
 void RouterSession::answered(bool signInNeeded, const QString& page, const std::optional<QString>& mac,
                              const QJsonValue& reply)
 {
-    if (managedMac() != mac)
+    if (!isManaged(mac))
         return;
     setReachable(true, mac);
     SessionState& s = session();
     if (page == kLoginPage) {
         if (loginVerdict(reply) == true) {
-            if (s.dueMac == mac)
+            if (RouterMac::same(s.dueMac, mac))
                 s.dueMac.reset();
-            if (s.refusedMac == mac)
+            if (RouterMac::same(s.refusedMac, mac))
                 s.refusedMac.reset();
-            if (s.unidentifiedMac == mac)
+            if (RouterMac::same(s.unidentifiedMac, mac))
                 s.unidentifiedMac.reset();
         }
         return;
     }
-    if (page == kSignInStatusPage && mac && s.unidentifiedMac == mac) {
+    if (page == kSignInStatusPage && mac && RouterMac::same(s.unidentifiedMac, mac)) {
         // The router at the address says it is the managed one again (the phone is back on its network).
         if (namesRouter(reply, *mac))
             s.unidentifiedMac.reset();
@@ -254,7 +321,7 @@ void RouterSession::answered(bool signInNeeded, const QString& page, const std::
 
 void RouterSession::failed(const std::optional<QString>& mac, const std::optional<HttpTool::Error>& error)
 {
-    if (managedMac() != mac)
+    if (!isManaged(mac))
         return;
     // A reply that did not decode, or an HTTP error, is still an answer.
     const bool noAnswer = error && error->httpStatus == 0;
@@ -278,7 +345,7 @@ void RouterSession::setReachable(bool reachable, const std::optional<QString>& m
     if (!reachable) {
         s.unreachable = true;
         s.unreachableMac = mac;
-    } else if (s.unreachableMac == mac) {
+    } else if (RouterMac::same(s.unreachableMac, mac)) {
         s.unreachable = false;
     }
     // Told against what was last said: the managed router may have changed since.
@@ -292,15 +359,14 @@ void RouterSession::setReachable(bool reachable, const std::optional<QString>& m
 bool RouterSession::isReachable()
 {
     const SessionState& s = session();
-    return !(s.unreachable && s.unreachableMac == managedMac());
+    return !(s.unreachable && isManaged(s.unreachableMac));
 }
 
 bool RouterSession::canSignInAgain()
 {
     const RouterStatusModel& status = AppState::shared().routerStatus;
     const SessionState& s = session();
-    if (!status.routerMac || status.isFristLogin() || s.refusedMac == status.routerMac
-        || s.unidentifiedMac == status.routerMac)
+    if (!status.routerMac || status.isFristLogin() || isManaged(s.refusedMac) || isManaged(s.unidentifiedMac))
         return false;
     return storedCredentials(*status.routerMac).has_value();
 }
@@ -314,15 +380,22 @@ void RouterSession::requireSignIn()
 bool RouterSession::isSignInDue()
 {
     const std::optional<QString>& mac = managedMac();
-    return mac && session().dueMac == mac;
+    return mac && isManaged(session().dueMac);
 }
 
 void RouterSession::storedPasswordRefused(const QString& mac)
 {
     SessionState& s = session();
     s.refusedMac = mac;
-    if (s.dueMac == mac)
+    if (RouterMac::same(s.dueMac, mac))
         s.dueMac.reset();
+}
+
+void RouterSession::namedItself(const QString& mac)
+{
+    SessionState& s = session();
+    if (RouterMac::same(s.unidentifiedMac, mac))
+        s.unidentifiedMac.reset();
 }
 
 std::optional<std::pair<QString, QString>> RouterSession::storedCredentials(const QString& mac)

@@ -41,12 +41,21 @@
 //
 // The kept name and password go only to the router they belong to. Over the local network (or at a
 // router's public address) the router at the address may be another one: the phone joined another
-// network. So before it signs in on its own, the session asks the sign-in status page, which every
-// client may read, for the router's MAC. Another MAC, or none, sends no credentials: the waiting pages
+// network, or the router was replaced. So before it signs in on its own, the session asks the sign-in
+// status page, which every client may read, for the router's MAC (identification). Another MAC is
+// another router in place of the managed one: the app switches to it (RouterFoundInPlace) and the
+// waiting pages fail without credentials. A reply without a MAC sends no credentials either: the pages
 // fail, the sign-in stays due, and canSignInAgain() is false until a sign-in status answer names the
 // managed router again or a sign-in succeeds, so the next tap that needs the sign-in opens the admin
 // login. No answer: the pages fail, and the next page tries again. The relay reaches a router by its
 // MAC and needs no such check.
+//
+// The same identification goes before a page that a caller asks to have identified (a screen's write, a
+// password typed at the admin login: NetWorkManage::forRouter): the page goes only once the router at
+// the address has named itself as the page's router. Identifications asked at one address while one is
+// out share its answer.
+//
+// MACs are compared as RouterMac does: one router whatever the case and separators of its MAC.
 //
 // The pages every client may read (the capability probe, the sign-in status, the first-login state, the
 // sign-in itself, the system information and the reachability check) need no sign-in and show none.
@@ -62,11 +71,13 @@ public:
     // --- The transport's side.
     // Whether the page (with its query, before any envelope) needs the administrator sign-in.
     static bool needsSignIn(const QString& page, const std::optional<QString>& query);
-    // Runs go now, or once the sign-in that is due for the router has been tried. go(reason): a reason
-    // means the page must not be sent (the router is no longer the managed one at that address, or
-    // another router answers there); an empty one, send it. router: the router the page was asked for.
+    // Runs go now, or once the sign-in that is due for the router has been tried, and with identifyFirst
+    // once the router at the address has named itself as router. go(reason): a reason means the page
+    // must not be sent (the router is no longer the managed one at that address, or another router
+    // answers there, or none said which it is); an empty one, send it. router: the router the page was
+    // asked for.
     using Go = std::function<void(const QString& notSentBecause)>;
-    static void sendSignedIn(bool signInNeeded, const ManagedRouter& router, Go go);
+    static void sendSignedIn(bool signInNeeded, bool identifyFirst, const ManagedRouter& router, Go go);
     // How a request sent to the router mac ended.
     static void answered(bool signInNeeded, const QString& page, const std::optional<QString>& mac,
                          const QJsonValue& reply);
@@ -83,6 +94,8 @@ public:
     static bool isSignInDue();
     // The router refused the kept password (the automatic sign-in found so).
     static void storedPasswordRefused(const QString& mac);
+    // The router of mac has just named itself at the managed router's address (RouterFoundInPlace).
+    static void namedItself(const QString& mac);
 
     // The name and password the store keeps for a router, as it opens them; nothing without a row or
     // when either is missing.
@@ -92,9 +105,17 @@ public:
     static std::optional<bool> loginVerdict(const QJsonValue& reply);
 
 private:
+    // What the router at an address said of itself, as seen by the page of one router.
+    enum class Identity { ItsRouter, AnotherRouter, NoName, NoAnswer };
+    using Identified = std::function<void(Identity)>;
+
     static void lapse(const std::optional<QString>& mac);
     static void setReachable(bool reachable, const std::optional<QString>& mac);
-    static void identify(const ManagedRouter& router);
+    // Asks the sign-in status page where router's pages go which router answers there; a MAC other than
+    // the managed router's switches to that router. Then tells identified.
+    static void identify(const ManagedRouter& router, Identified identified);
+    static void identified(const QString& address, const std::optional<QString>& named, bool answered);
+    static void identifyForSignIn(const ManagedRouter& router);
     static void signIn(const ManagedRouter& router);
     static void signInAnswered(const QString& mac, std::optional<bool> accepted);
     static void release(const QString& mac, const QString& notSentBecause);

@@ -1,14 +1,23 @@
 #include "RouterStatusModel.h"
 
+#include "RouterMac.h"
+
+#include <algorithm>
+
 bool RouterStatusModel::isFristLogin() const
 {
-    return m_fristLoginRouters.contains(routerMac);
+    return std::any_of(m_fristLoginRouters.cbegin(), m_fristLoginRouters.cend(),
+                       [this](const std::optional<QString>& mac) { return RouterMac::same(mac, routerMac); });
 }
 
 void RouterStatusModel::setIsFristLogin(bool yes)
 {
-    if (!yes)
-        m_fristLoginRouters.removeAll(routerMac);
-    else if (!isFristLogin())
-        m_fristLoginRouters.append(routerMac);
+    setIsFristLogin(routerMac, yes);
+}
+
+void RouterStatusModel::setIsFristLogin(const std::optional<QString>& mac, bool yes)
+{
+    m_fristLoginRouters.removeIf([&mac](const std::optional<QString>& marked) { return RouterMac::same(marked, mac); });
+    if (yes)
+        m_fristLoginRouters.append(mac);
 }

@@ -61,11 +61,14 @@ public:
     std::optional<QString> routerRemoteIp;
 
     // The managed router is in its factory first-login state, as its first-login page said when last
-    // asked. Kept per router: it reads YES only while routerMac names a router it was set YES for, so a
-    // router switch, whoever makes it, never hands it on to another router.
+    // asked. Kept per router (RouterMac identity): it reads YES only while routerMac names a router it was
+    // set YES for, so a router switch, whoever makes it, never hands it on to another router.
     bool isFristLogin() const;
     // Sets it for the managed router (routerMac) alone.
     void setIsFristLogin(bool yes);
+    // Sets it for the router of mac, managed or not: a restore or a finished wizard clears the mark of
+    // the router it was for, even while the phone is off that router's network.
+    void setIsFristLogin(const std::optional<QString>& mac, bool yes);
 
 private:
     QList<std::optional<QString>> m_fristLoginRouters; // by routerMac

@@ -74,6 +74,18 @@ QStringList pathsOf(const QList<EmulatorServer::Request>& log)
     return paths;
 }
 
+// The pages that read or change the router's settings: the log without the identifications that go
+// before each write of a restore.
+QList<EmulatorServer::Request> settingsPages(const QList<EmulatorServer::Request>& log)
+{
+    QList<EmulatorServer::Request> pages;
+    for (const EmulatorServer::Request& request : log) {
+        if (request.path != QLatin1String("/alreadylogin.asp"))
+            pages << request;
+    }
+    return pages;
+}
+
 enum class Wan { Dhcp, Pppoe, Static, StaticTwoDns, Other };
 
 } // namespace
@@ -173,7 +185,10 @@ private Q_SLOTS:
         EmulatorServer& server = m_env->emulator();
         server.clearLog();
         QCOMPARE(restore(), QStringList { "restore ok" });
-        const QList<EmulatorServer::Request> log = server.requestLog();
+        // Each write goes once the router at the address has said it is the router restored.
+        QCOMPARE(pathsOf(server.requestLog()).mid(0, 3),
+                 (QStringList { "/alreadylogin.asp", "/routeradminsetup.asp", "/alreadylogin.asp" }));
+        const QList<EmulatorServer::Request> log = settingsPages(server.requestLog());
         QCOMPARE(log.size(), 2);
 
         // The admin step: the saved account, the factory password as the old one, the time now.
@@ -392,32 +407,37 @@ private Q_SLOTS:
 
         server.clearLog();
         QCOMPARE(restore(), QStringList { "restore fail" });
-        QCOMPARE(pathsOf(server.requestLog()), sent);
+        QCOMPARE(pathsOf(settingsPages(server.requestLog())), sent);
         if (setup == "factory qwert")
             QCOMPARE(m_router->state().adminPassword, QStringLiteral("admin")); // refused: nothing changed
     }
 
     // The user switched to router B of the cloud list while a step was out. Nothing of router A goes to
     // B, least of all its PPPoE account and Wi-Fi; the WAN settings read from A are filed under neither
-    // router, though B's check has handed over B's sign-in record meanwhile; the operation ends failed,
-    // so nothing that follows a success lands on B.
+    // router, though B's check has handed over B's sign-in record meanwhile. A restore whose last step A
+    // had taken ends as A answered it (the caller clears A's first-login mark by A's MAC); one cut short
+    // fails.
     void aRouterSwitchedMidwayGetsNothing_data()
     {
         QTest::addColumn<QString>("held");
         QTest::addColumn<bool>("password5g"); // restore: the saved 5 GHz password is set
         QTest::addColumn<QStringList>("sentToA"); // empty: a backup
+        QTest::addColumn<QString>("end");
         const QString admin = "/routeradminsetup.asp";
         const QString wan = "/networktype.asp";
-        QTest::newRow("backup, WAN read") << "networktype.asp" << true << QStringList();
-        QTest::newRow("restore, admin step") << "routeradminsetup.asp" << true << QStringList { admin };
-        QTest::newRow("restore, WAN step") << "networktype.asp" << false << QStringList { admin, wan };
-        QTest::newRow("restore, quick start") << "QuickStart.asp" << true << QStringList { admin, "/QuickStart.asp" };
+        QTest::newRow("backup, WAN read") << "networktype.asp" << true << QStringList() << "backup fail";
+        QTest::newRow("restore, admin step")
+            << "routeradminsetup.asp" << true << QStringList { admin } << "restore fail";
+        QTest::newRow("restore, WAN step") << "networktype.asp" << false << QStringList { admin, wan } << "restore ok";
+        QTest::newRow("restore, quick start")
+            << "QuickStart.asp" << true << QStringList { admin, "/QuickStart.asp" } << "restore ok";
     }
     void aRouterSwitchedMidwayGetsNothing()
     {
         QFETCH(QString, held);
         QFETCH(bool, password5g);
         QFETCH(QStringList, sentToA);
+        QFETCH(QString, end);
         const bool backingUp = sentToA.isEmpty();
         EmulatedCloud cloud(EmulatedCloud::demoState());
         cloud.install(m_env->emulator());
@@ -470,8 +490,8 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         manager.setDelegate(nullptr);
 
-        QCOMPARE(recorder.calls, QStringList { backingUp ? "backup fail" : "restore fail" });
-        QCOMPARE(pathsOf(server.requestLog()), backingUp ? QStringList { "/networktype.asp" } : sentToA);
+        QCOMPARE(recorder.calls, QStringList { end });
+        QCOMPARE(pathsOf(settingsPages(server.requestLog())), backingUp ? QStringList { "/networktype.asp" } : sentToA);
         QCOMPARE(RelayRouter::relayedPages(server), QStringList());
         QCOMPARE(b.state(), b.initialState());
         QCOMPARE(store.selectBackUpDataMac(m_mac), rowOfA);

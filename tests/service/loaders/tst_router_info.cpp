@@ -1,6 +1,8 @@
 #include "TestEnvironment.h"
 #include "emulator/EmulatedRouter.h"
+#include "platform/NotificationCenter.h"
 #include "platform/vendor/UsageAnalyticsClient.h"
+#include "service/NotificationNames.h"
 #include "service/loaders/RouterAdvanceLoadManage.h"
 #include "service/loaders/RouterInfoManage.h"
 #include "service/records/AppState.h"
@@ -41,14 +43,16 @@ QVariantMap systemFields()
              { "routerRAMLoad", text(s.routerRAMLoad) }, { "routerLinkStauts", text(s.routerLinkStauts) } };
 }
 
-// Every field set to a value no reply gives, so that each one is seen written.
+// Every field set to a value no reply gives, so that each one is seen written. The MAC names the fixture
+// router as the cloud may write it: the same router, another text.
 void presetSystemFields()
 {
     RouterStatusModel& s = AppState::shared().routerStatus;
     for (std::optional<QString>* field :
-         { &s.routerMac, &s.routerModel, &s.routerSwver, &s.routerHwver, &s.routerSSID, &s.routerLanIP, &s.routerUpTime,
+         { &s.routerModel, &s.routerSwver, &s.routerHwver, &s.routerSSID, &s.routerLanIP, &s.routerUpTime,
            &s.routerCPULoad, &s.routerRAMLoad, &s.routerLinkStauts })
         *field = QStringLiteral("kept");
+    s.routerMac = QStringLiteral("02-5a-7e-31-c4-10");
 }
 
 // Field by field, so that a failure names the field.
@@ -291,6 +295,54 @@ private Q_SLOTS:
         QVERIFY(!loader.routerInfo());
         QVERIFY(loader.isLoadingRequestFinish());
         QVERIFY(!loader.isLoadingRequestSuccess());
+    }
+
+    // The router at the address is another one than the router managed (the phone joined another network
+    // with a router at the same address): its information is a switch to it, not the managed router's. The
+    // home hears of it and checks the router found; nothing of the router before is left, and the record
+    // kept for it no longer passes for the managed router's.
+    void anAnswerNamingAnotherRouterIsASwitchToIt()
+    {
+        RouterInfoManage& loader = RouterInfoManage::sharedClient();
+        Recorder recorder;
+        loader.setDelegate(&recorder);
+        RouterStatusModel& status = AppState::shared().routerStatus;
+        status.routerMac = demoFields["routerMac"].toString();
+        loader.requestForRouterInfoStatus();
+        QTRY_COMPARE(recorder.success, 1);
+        QVERIFY(loader.routerInfo());
+        status.isRouterLogin = true;
+        status.routerLastLinkMac = status.routerMac;
+        status.routerUserName = QStringLiteral("admin");
+        status.routerPwd = QStringLiteral("YWRtaW4=");
+
+        QList<bool> foundInPlace;
+        QObject context;
+        NotificationCenter::shared().addObserver(
+            QString(NotificationNames::Notifi_RouterFoundInPlace), &context,
+            [&foundInPlace](const QVariant& homeChecks) { foundInPlace.append(homeChecks.toBool()); });
+        m_router->update([](EmulatedRouterState& s) { s.mac = QStringLiteral("02:00:00:00:00:bb"); });
+        loader.requestForRouterInfoStatus();
+        QTRY_COMPARE(recorder.failure, 1);
+        QCOMPARE(recorder.success, 1);
+        QCOMPARE(foundInPlace, QList<bool> { false });
+        QCOMPARE(status.routerMac, std::optional<QString>("02:00:00:00:00:BB"));
+        QVERIFY(!status.isRouterLogin);
+        QCOMPARE(status.routerUserName, std::nullopt);
+        QCOMPARE(status.routerPwd, std::nullopt);
+        QVariantMap cleared;
+        for (const QString& field : demoFields.keys())
+            cleared.insert(field, QVariant());
+        cleared.insert("routerMac", "02:00:00:00:00:BB");
+        compareFields(systemFields(), cleared);
+        QVERIFY(!loader.routerInfo());
+        QVERIFY(!loader.isLoadingRequestSuccess());
+
+        // Its own information, asked for it, is then the managed router's.
+        loader.requestForRouterInfoStatus();
+        QTRY_COMPARE(recorder.success, 2);
+        QCOMPARE(loader.routerInfo()->MAC.text(), QString("02:00:00:00:00:bb"));
+        QCOMPARE(foundInPlace.size(), 1);
     }
 
     void secondLoadClearsFlagsAtOnce()

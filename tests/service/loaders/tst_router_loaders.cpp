@@ -5,6 +5,8 @@
 #include "emulator/EmulatedRouter.h"
 #include "platform/Defaults.h"
 #include "platform/NetworkInfo.h"
+#include "platform/NotificationCenter.h"
+#include "service/NotificationNames.h"
 #include "service/loaders/RemoteRouterManage.h"
 #include "service/loaders/RouterAdvanceLoadManage.h"
 #include "service/loaders/RouterBackupManage.h"
@@ -266,6 +268,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("probed"); // the probe succeeded
         QTest::addColumn<bool>("signedIn"); // status 0: values stored, success reported
         QTest::addColumn<QVariantMap>("stored");
+        // The router managed until then: the same router as the one at the address (written as the cloud
+        // lists it, so that a store would show), or another one, which the check switches from.
+        QTest::addColumn<QString>("managed");
 
         const QVariantMap account { { "routerUserName", "admin" },
                                     { "routerPwd", "YWRtaW4=" }, // Base64, as the router sends it
@@ -275,20 +280,32 @@ private Q_SLOTS:
         withoutAccount.insert("routerUserName", QVariant());
         withoutAccount.insert("routerPwd", QVariant());
         const QVariantMap kept = presetAccount();
+        // Switched to the router named, whose account the status does not hand out: nothing of the router
+        // managed before is left.
+        const QVariantMap switched { { "routerUserName", QVariant() },
+                                     { "routerPwd", QVariant() },
+                                     { "routerMac", "02:5A:7E:31:C4:10" },
+                                     { "routerModel", QVariant() } };
+        const QString same = kept.value("routerMac").toString();
+        const QString another = QStringLiteral("02:00:00:00:00:BB");
 
         const QList<std::pair<const char*, Loader>> loaders { { "advance", Loader::Advance },
                                                               { "wireless", Loader::Wireless },
                                                               { "remote", Loader::Remote } };
         for (const auto& [name, loader] : loaders) {
-            QTest::addRow("%s: status 0", name) << loader << "status 0" << true << true << account;
-            QTest::addRow("%s: lower-case MAC", name) << loader << "lower-case MAC" << true << true << account;
+            QTest::addRow("%s: status 0", name) << loader << "status 0" << true << true << account << same;
+            QTest::addRow("%s: lower-case MAC", name) << loader << "lower-case MAC" << true << true << account << same;
             QTest::addRow("%s: status 0 without account", name)
-                << loader << "no account" << true << true << withoutAccount;
-            QTest::addRow("%s: status 1", name) << loader << "status 1" << true << false << kept;
-            QTest::addRow("%s: no LOGINSTATUS", name) << loader << "no LOGINSTATUS" << true << false << kept;
-            QTest::addRow("%s: no retLoginstatus", name) << loader << "no wrapper" << true << false << kept;
-            QTest::addRow("%s: sign-in request fails", name) << loader << "HTTP 500" << true << false << kept;
-            QTest::addRow("%s: probe fails", name) << loader << "probe fails" << false << false << kept;
+                << loader << "no account" << true << true << withoutAccount << same;
+            QTest::addRow("%s: status 1", name) << loader << "status 1" << true << false << kept << same;
+            QTest::addRow("%s: no LOGINSTATUS", name) << loader << "no LOGINSTATUS" << true << false << kept << same;
+            QTest::addRow("%s: no retLoginstatus", name) << loader << "no wrapper" << true << false << kept << same;
+            QTest::addRow("%s: sign-in request fails", name) << loader << "HTTP 500" << true << false << kept << same;
+            QTest::addRow("%s: probe fails", name) << loader << "probe fails" << false << false << kept << same;
+            QTest::addRow("%s: another router, status 0", name)
+                << loader << "status 0" << true << true << account << another;
+            QTest::addRow("%s: another router, status 1", name)
+                << loader << "status 1" << true << false << switched << another;
         }
     }
     void signIn()
@@ -298,6 +315,7 @@ private Q_SLOTS:
         QFETCH(bool, probed);
         QFETCH(bool, signedIn);
         QFETCH(QVariantMap, stored);
+        QFETCH(QString, managed);
 
         EmulatorServer& server = m_env->emulator();
         if (reply == "lower-case MAC")
@@ -324,9 +342,16 @@ private Q_SLOTS:
         const QVariantMap account = presetAccount();
         status.routerUserName = account["routerUserName"].toString();
         status.routerPwd = account["routerPwd"].toString();
-        status.routerMac = account["routerMac"].toString();
+        status.routerMac = managed;
         status.routerModel = account["routerModel"].toString();
         status.routerRequsetType = RouterRequestLocalListed;
+        status.isRouterLogin = true;
+        status.routerLastLinkMac = managed;
+        QList<bool> foundInPlace; // what "Notifi_RouterFoundInPlace" said: the home's check goes on
+        QObject context;
+        NotificationCenter::shared().addObserver(
+            QString(NotificationNames::Notifi_RouterFoundInPlace), &context,
+            [&foundInPlace](const QVariant& homeChecks) { foundInPlace.append(homeChecks.toBool()); });
 
         Recorder recorder;
         switch (loader) {
@@ -367,6 +392,11 @@ private Q_SLOTS:
                 stored);
         if (QTest::currentTestFailed())
             return;
+        // Another router at the address is a switch to it: the sign-in held on the one before goes, and the
+        // home hears of it, checking itself unless the check is its own.
+        const bool switchedTo = managed != presetAccount().value("routerMac");
+        QCOMPARE(status.isRouterLogin, !switchedTo);
+        QCOMPARE(foundInPlace, switchedTo ? QList<bool> { loader != Loader::Advance } : QList<bool>());
         QCOMPARE(status.isSuportEncrypt, probed);
         QCOMPARE(server.requestsFor("alreadylogin.asp").size(), probed ? 1 : 0);
 
@@ -687,7 +717,7 @@ private:
     {
         return { { "routerUserName", "kept-user" },
                  { "routerPwd", "kept-password" },
-                 { "routerMac", "KEPT-MAC" },
+                 { "routerMac", "02-5a-7e-31-c4-10" }, // the fixture router, as the cloud may list it
                  { "routerModel", "kept-model" } };
     }
 

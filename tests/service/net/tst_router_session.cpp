@@ -6,6 +6,7 @@
 #include "emulator/EmulatedRouter.h"
 #include "platform/NotificationCenter.h"
 #include "service/NotificationNames.h"
+#include "service/loaders/RouterWirelessManage.h"
 #include "service/net/NetWorkManage.h"
 #include "service/net/RouterSession.h"
 #include "service/records/AppState.h"
@@ -270,20 +271,17 @@ private Q_SLOTS:
         QCOMPARE(m_env->emulator().requestsFor(EmulatedCloud::relayPath).size(), 2);
     }
 
-    // The phone joined another network, where another router answers at the managed router's address.
-    // The kept name and password never go to it, whether the sign-in lapsed on a page's "ALREADYLOGIN"
-    // 0 or on a page left unanswered. The page waiting for the sign-in fails, the sign-in stays due, and
-    // the app no longer signs in by itself: the next tap that needs it opens the admin login. Back on
-    // the router's own network, once its sign-in status names it again, the kept password serves again.
+    // The router at the managed router's address will not say which it is. The kept name and password
+    // never go to it, whether the sign-in lapsed on a page's "ALREADYLOGIN" 0 or on a page left
+    // unanswered. The page waiting for the sign-in fails and the sign-in stays due; a router that answers
+    // without naming itself is not signed in to by the app alone: the next tap that needs it opens the
+    // admin login. Back on the router's own network, once its sign-in status names it again, the kept
+    // password serves again.
     void theKeptPasswordGoesOnlyToItsRouter_data()
     {
         QTest::addColumn<QString>("lapse"); // "ALREADYLOGIN 0", "no answer"
-        QTest::addColumn<QString>("atTheAddress"); // "another MAC", "no MAC", "no answer"
+        QTest::addColumn<QString>("atTheAddress"); // "no MAC", "no answer"
         QTest::addColumn<bool>("signsInAlone"); // canSignInAgain() afterwards
-        QTest::newRow("ALREADYLOGIN 0, another router") << "ALREADYLOGIN 0"
-                                                        << "another MAC" << false;
-        QTest::newRow("no answer, another router") << "no answer"
-                                                   << "another MAC" << false;
         QTest::newRow("ALREADYLOGIN 0, a router that names none") << "ALREADYLOGIN 0"
                                                                   << "no MAC" << false;
         QTest::newRow("no answer, nobody says who") << "no answer"
@@ -337,6 +335,218 @@ private Q_SLOTS:
         QTRY_VERIFY(allRequestsAnswered());
         QCOMPARE(pages(server), (QStringList { "alreadylogin.asp", "login.asp", "powersave.asp" }));
         QVERIFY(AppState::shared().routerStatus.isRouterLogin);
+    }
+
+    // Another router answers at the managed router's address (the phone joined another network, or the
+    // router was replaced), and the sign-in is due: asked which it is before the kept password goes, it
+    // names itself, and the app takes it in place of the router managed. Nothing of router A goes to it:
+    // no password, not the page; the page fails; routerMac is B, the sign-in held on A counts no more and
+    // what was known of A is gone; the home hears of it and checks B. Back on A's network, the home's
+    // check names A, and A's kept password signs the next page in again.
+    void anotherRouterAtTheAddressIsTakenInItsPlace_data()
+    {
+        QTest::addColumn<QString>("lapse"); // "ALREADYLOGIN 0", "no answer"
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("keptForB"); // the phone keeps B's password too
+        QTest::newRow("ALREADYLOGIN 0, a read") << "ALREADYLOGIN 0"
+                                                << "power save" << false;
+        QTest::newRow("no answer, a write") << "no answer"
+                                            << "Wi-Fi" << false;
+        QTest::newRow("B's password kept") << "ALREADYLOGIN 0"
+                                           << "power save" << true;
+    }
+    void anotherRouterAtTheAddressIsTakenInItsPlace()
+    {
+        QFETCH(QString, lapse);
+        QFETCH(QString, page);
+        QFETCH(bool, keptForB);
+        EmulatorServer& server = m_env->emulator();
+        keepPassword(kMac, "admin");
+        if (keptForB)
+            keepPassword(kOtherMac, "admin");
+        RouterStatusModel& status = AppState::shared().routerStatus;
+        status.routerLastLinkMac = kMac;
+        status.routerUserName = QStringLiteral("admin");
+        status.routerPwd = QStringLiteral("YWRtaW4=");
+        status.routerModel = QStringLiteral("VR-1200AC");
+        status.routerSwver = QStringLiteral("V21.4.5.5");
+        QList<bool> foundInPlace;
+        NotificationCenter::shared().addObserver(
+            QString(NotificationNames::Notifi_RouterFoundInPlace), &m_context,
+            [&foundInPlace](const QVariant& homeChecks) { foundInPlace.append(homeChecks.toBool()); });
+        // Router B, which writes its MAC in lower case, signed out, at A's address.
+        m_router->update([](EmulatedRouterState& state) { state.mac = kOtherMac.toLower(); });
+        m_router->signOutAll();
+        const EmulatedRouterState b = m_router->state();
+        if (lapse == "no answer") {
+            m_router->setDown(true);
+            send("probe");
+            m_router->setDown(false);
+        } else {
+            server.setFault("wirelesschannelsetup.asp", { 0, 0, R"({"retWlessChInfo":{"ALREADYLOGIN":0}})", false });
+            send("channels");
+            server.clearFaults();
+        }
+        QVERIFY(RouterSession::isSignInDue());
+        server.clearLog();
+
+        const auto outcome = startPage(page);
+        QTRY_COMPARE(outcome->order, QStringList { "failure" });
+        QTRY_VERIFY(allRequestsAnswered());
+        QCOMPARE(pages(server), QStringList { "alreadylogin.asp" });
+        QCOMPARE(m_router->state(), b);
+        QVERIFY(!m_router->isSignedIn("127.0.0.1"));
+        QCOMPARE(status.routerMac, std::optional(kOtherMac));
+        QVERIFY(!status.isRouterLogin);
+        for (const std::optional<QString>* ofA :
+             { &status.routerUserName, &status.routerPwd, &status.routerModel, &status.routerSwver })
+            QCOMPARE(*ofA, std::nullopt);
+        QCOMPARE(foundInPlace, QList<bool> { false });
+        QVERIFY(!RouterSession::isSignInDue());
+        QCOMPARE(RouterSession::canSignInAgain(), keptForB);
+
+        // Back on A's network: the home's check names A, and the next page signs in with A's password.
+        m_router->update([](EmulatedRouterState& state) { state.mac = kMac; });
+        RouterWirelessManage::sharedClient().startCheckRouterNetWork();
+        QTRY_COMPARE(status.routerMac, std::optional(kMac));
+        QTRY_VERIFY(allRequestsAnswered());
+        QCOMPARE(foundInPlace, (QList<bool> { false, true }));
+        QVERIFY(RouterSession::canSignInAgain());
+        RouterSession::requireSignIn(); // as the home's tile does
+        server.clearLog();
+        const auto next = startPage("power save");
+        QTRY_COMPARE(next->order, QStringList { "success" });
+        QCOMPARE(pages(server), (QStringList { "alreadylogin.asp", "login.asp", "powersave.asp" }));
+        QVERIFY(status.isRouterLogin);
+    }
+
+    // The cloud lists a router's MAC with hyphens, without separators or in lower case; the router names
+    // itself with colons on its sign-in status page. It is one router: after a restart its kept password
+    // signs it in again.
+    void aRouterListedWithItsMacWrittenOtherwiseSignsInAgain_data()
+    {
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("hyphens") << "02-5A-7E-31-C4-10";
+        QTest::newRow("no separators") << "025A7E31C410";
+        QTest::newRow("lower case") << "02:5a:7e:31:c4:10";
+    }
+    void aRouterListedWithItsMacWrittenOtherwiseSignsInAgain()
+    {
+        QFETCH(QString, listed);
+        RouterStatusModel& status = AppState::shared().routerStatus;
+        status.routerMac = listed;
+        keepPassword(listed, "admin");
+        lapseByRestart();
+        QVERIFY(RouterSession::canSignInAgain());
+        EmulatorServer& server = m_env->emulator();
+        server.clearLog();
+
+        const auto page = startPage("power save");
+        QTRY_COMPARE(page->order, QStringList { "success" });
+        QTRY_VERIFY(allRequestsAnswered());
+        QCOMPARE(pages(server), (QStringList { "alreadylogin.asp", "login.asp", "powersave.asp" }));
+        QVERIFY(status.isRouterLogin);
+        QCOMPARE(status.routerMac, std::optional(listed));
+        QVERIFY(RouterSession::canSignInAgain());
+    }
+
+    // A screen's pages (NetWorkManage::forRouter) go to its router alone. A read goes as it is; a write
+    // goes once the router at the address has named itself as that router. Another router at the
+    // address is taken in place of the one managed and gets nothing, signed in there or not; with
+    // another router managed already, nothing is sent at all. Without a MAC (no router known) there is
+    // nothing to check.
+    void aScreensPageGoesOnlyToItsRouter_data()
+    {
+        QTest::addColumn<QString>("screensRouter"); // "" for none
+        QTest::addColumn<QString>("managed"); // routerMac when the page is asked for; "" for none
+        QTest::addColumn<QString>("atTheAddress"); // the MAC the router there names; "no MAC", "no answer"
+        QTest::addColumn<bool>("bSignedIn"); // router B counts the phone as signed in
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<QString>("managedAfter");
+        const QString a = kMac;
+        const QString b = kOtherMac;
+        const QString identified = QStringLiteral("alreadylogin.asp");
+        const QString wifi = QStringLiteral("wirelesssetup.asp");
+        QTest::newRow("read, its router")
+            << a << a << a << false << "power save" << QStringList { "powersave.asp" } << true << a;
+        QTest::newRow("write, its router")
+            << a << a << a << false << "Wi-Fi" << QStringList { identified, wifi } << true << a;
+        QTest::newRow("write, its router as the cloud writes it")
+            << "02-5a-7e-31-c4-10" << a << a << false << "Wi-Fi" << QStringList { identified, wifi } << true << a;
+        QTest::newRow("write, B at the address")
+            << a << a << b << false << "Wi-Fi" << QStringList { identified } << false << b;
+        QTest::newRow("write, B at the address, signed in there")
+            << a << a << b << true << "Wi-Fi" << QStringList { identified } << false << b;
+        QTest::newRow("write, a router that names none")
+            << a << a << "no MAC" << false << "Wi-Fi" << QStringList { identified } << false << a;
+        QTest::newRow("write, nobody says who")
+            << a << a << "no answer" << false << "Wi-Fi" << QStringList { identified } << false << a;
+        QTest::newRow("read, B managed") << a << b << b << false << "power save" << QStringList() << false << b;
+        QTest::newRow("write, B managed") << a << b << b << true << "Wi-Fi" << QStringList() << false << b;
+        QTest::newRow("write, no router known") << ""
+                                                << "" << a << false << "Wi-Fi" << QStringList { wifi } << true << "";
+    }
+    void aScreensPageGoesOnlyToItsRouter()
+    {
+        QFETCH(QString, screensRouter);
+        QFETCH(QString, managed);
+        QFETCH(QString, atTheAddress);
+        QFETCH(bool, bSignedIn);
+        QFETCH(QString, page);
+        QFETCH(QStringList, sent);
+        QFETCH(bool, succeeds);
+        QFETCH(QString, managedAfter);
+        const auto optional = [](const QString& mac) { return mac.isEmpty() ? std::nullopt : std::optional(mac); };
+        EmulatorServer& server = m_env->emulator();
+        if (atTheAddress == "no MAC")
+            server.setFault("alreadylogin.asp", { 0, 0, R"({"retLoginstatus":{"LOGINSTATUS":1}})", false });
+        else if (atTheAddress == "no answer")
+            server.setFault("alreadylogin.asp", { 0, 0, std::nullopt, true });
+        else if (atTheAddress != kMac)
+            m_router->update([&atTheAddress](EmulatedRouterState& state) { state.mac = atTheAddress; });
+        if (atTheAddress != kMac && !bSignedIn)
+            m_router->signOutAll();
+        AppState::shared().routerStatus.routerMac = optional(managed);
+        const EmulatedRouterState before = m_router->state();
+        server.clearLog();
+
+        const RequestOutcome outcome = recordRequest([&](auto success, auto failure) {
+            NetWorkManage screens = NetWorkManage::forRouter(optional(screensRouter));
+            if (page == "Wi-Fi")
+                screens.setWirelessParameter(
+                    QueryParams { { "STATUS", "ON" }, { "SSID", "of A" }, { "PASSWORD", "secret-of-a" } }, success,
+                    failure);
+            else
+                screens.RouterPowerSaveGetHttpWithParams(std::nullopt, success, failure);
+        });
+        QTRY_VERIFY(allRequestsAnswered());
+        QCOMPARE(outcome.kinds(), QStringList { succeeds ? "success" : "failure" });
+        QCOMPARE(pages(server), sent);
+        if (!succeeds)
+            QCOMPARE(m_router->state(), before);
+        QCOMPARE(AppState::shared().routerStatus.routerMac, optional(managedAfter));
+    }
+
+    // Through the relay, which reaches a router by its MAC, a screen's write needs no identification.
+    void aScreensWriteThroughTheRelayGoesStraight()
+    {
+        EmulatedCloud cloud(EmulatedCloud::demoState());
+        cloud.install(m_env->emulator());
+        RelayRouter b(cloud);
+        QVERIFY(RelayRouter::manage());
+        EmulatorServer& server = m_env->emulator();
+        server.clearLog();
+        const RequestOutcome outcome = recordRequest([](auto success, auto failure) {
+            NetWorkManage::forRouter(QString(QLatin1String(RelayRouter::mac)))
+                .setWirelessParameter(
+                    QueryParams { { "STATUS", "ON" }, { "SSID", "of B" }, { "PASSWORD", "12345678" } }, success,
+                    failure);
+        });
+        QCOMPARE(outcome.kinds(), QStringList { "success" });
+        QCOMPARE(RelayRouter::relayedPages(server), QStringList { "wirelesssetup.asp" });
+        QCOMPARE(b.state().wifi24.ssid, QString("of B"));
     }
 
     // Only a "RESULT" other than "OK" refuses the kept password. A login answer without one says nothing:

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QString>
+
+#include <optional>
+
+// Another router answers where the managed router's pages go: the phone joined another network whose
+// router has the same address, or the router was replaced. The checks that ask the router there who it
+// is (the local check, the system information, and the sign-in status asked before a sign-in, a sign-in
+// typed at the admin login or a screen's write) hand the MAC it named here, and the app takes it as a
+// switch to that router, as the switcher does for a router the user picks:
+// - routerMac names it, and the sign-in the app held on the old router no longer counts (isRouterLogin
+//   NO): its kept password signs it in as usual, or the next tap that needs the sign-in opens the admin
+//   login for it;
+// - what routerStatus knew of the old router from its pages (admin account, model, versions, Wi-Fi name,
+//   LAN address, link, uptime, loads) goes, so that no screen shows it as the new router's;
+// - work asked for the old router ends as after any switch (ManagedRouter: it is no longer managed);
+// - "Notifi_RouterFoundInPlace" tells the home, whose check loads the router found (title, tiles, router
+//   information, sign-in) unless the check that found it is the home's own and goes on to do so.
+// Capability flags stay until the router found answers the capability probe of that check.
+//
+// With no router managed (routerMac cleared on mobile data) there is nothing to switch from; a sign-in
+// still counts only for the router it was made on (routerLastLinkMac).
+class RouterFoundInPlace final
+{
+public:
+    RouterFoundInPlace() = delete;
+
+    // The home's own check found it and goes on to load it, or someone else found it and the home must
+    // check.
+    enum class Found { ByHomeCheck, Elsewhere };
+
+    // mac: as the router wrote it; routerMac takes it upper-cased, as the checks store it. True when it
+    // names another router than routerMac (RouterMac identity), that is, when the switch was made.
+    static bool take(const QString& mac, Found found);
+    // The router a sign-in status reply ("retLoginstatus") names as the one answering, whatever its
+    // status; nothing when it names none.
+    static std::optional<QString> namedIn(const QJsonValue& signInStatusReply);
+};
