@@ -18,6 +18,7 @@
 #include "service/net/NetWorkManage.h"
 #include "service/net/RouterReply.h"
 #include "service/records/AppState.h"
+#include "service/records/RouterMac.h"
 #include "service/records/router/RetWIFISignalEnhancementModel.h"
 #include "service/store/SQliteManage.h"
 
@@ -245,7 +246,7 @@ void MainTopBkView::noclipOnClick()
 
 void MainTopBkView::toggleAnswered(bool done, const std::optional<QString>& mac)
 {
-    if (AppState::shared().routerStatus.routerMac != mac) {
+    if (!RouterMac::same(AppState::shared().routerStatus.routerMac, mac)) {
         // About a router no longer managed: the toggle shows the one now managed, and takes taps again.
         changeNoclipBtn(m_isOpen);
         m_noclipBtn->setEnabled(true);
@@ -320,7 +321,7 @@ void MainTopBkView::healthAnswered(bool done, const std::optional<QString>& mac)
 {
     RouterStatusModel& status = AppState::shared().routerStatus;
     // About a router no longer managed: nothing of the one now managed changes, and nobody is told.
-    if (status.routerMac != mac)
+    if (!RouterMac::same(status.routerMac, mac))
         return;
     if (!done) {
         UsageAnalyticsClient::event(m_isOpen ? QStringLiteral("HEALTH_TURN_ON_FAIL")

@@ -14,6 +14,7 @@
 #include "service/loaders/RemoteRouterManage.h"
 #include "service/loaders/RouterListTool.h"
 #include "service/records/AppState.h"
+#include "service/records/RouterMac.h"
 #include "service/store/SQliteManage.h"
 
 #include <QDebug>
@@ -201,8 +202,9 @@ void MainViewController::alertView(AlertView* alertView, int buttonIndex)
         if (buttonIndex == 0)
             return;
         // Answered after the home moved to another router: the question was not about this one.
-        const std::optional<QString>& mac = AppState::shared().routerStatus.routerMac;
-        if (alertView->context() != (mac ? QVariant(*mac) : QVariant()))
+        const QVariant askedAbout = alertView->context();
+        const std::optional<QString> asked = askedAbout.isNull() ? std::nullopt : std::optional(askedAbout.toString());
+        if (!RouterMac::same(asked, AppState::shared().routerStatus.routerMac))
             return;
         const auto self = std::static_pointer_cast<MainViewController>(sharedFromThis());
         if (!self)

@@ -3,6 +3,7 @@
 #include "RouterLocalChain.h"
 #include "service/net/NetWorkManage.h"
 #include "service/records/AppState.h"
+#include "service/records/RouterMac.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ void RouterNoclipManage::startCheckRouterNoclip()
         [weak, mac](const QJsonValue& reply) {
             const auto self = weak.lock();
             // The mode of a router no longer managed (the user switched meanwhile) is not the new one's.
-            if (!self || AppState::shared().routerStatus.routerMac != mac)
+            if (!self || !RouterMac::same(AppState::shared().routerStatus.routerMac, mac))
                 return;
             const std::optional<WirelessParamModel> record = RouterLocalChain::probeRecord(reply);
             if (!record)
