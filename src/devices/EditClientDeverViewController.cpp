@@ -416,7 +416,7 @@ void EditClientDeverViewController::afterConfigurationFinished(QObject*)
     save.newDeviceList = Defaults::shared().boolValue(DefaultsKeys::KNewDevicelist);
     // The save is out until the run says it has ended (ended()).
     m_save = std::move(write);
-    m_run = DeviceSaveChain::start(save, asClient());
+    m_run = DeviceSaveChain::start(save, asClient(), screenRouter());
 }
 
 QString EditClientDeverViewController::checkSave(const QString& name) const

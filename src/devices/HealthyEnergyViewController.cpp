@@ -372,7 +372,7 @@ void HealthyEnergyViewController::deleHealthyList()
     std::weak_ptr<PowerSaveDeleteChain::Client> client;
     if (self)
         client = std::shared_ptr<PowerSaveDeleteChain::Client>(self, static_cast<PowerSaveDeleteChain::Client*>(this));
-    m_run = PowerSaveDeleteChain::start(numbers, client);
+    m_run = PowerSaveDeleteChain::start(numbers, client, screenRouter());
 }
 
 void HealthyEnergyViewController::finished()

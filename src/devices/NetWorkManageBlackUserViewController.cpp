@@ -213,7 +213,7 @@ void NetWorkManageBlackUserViewController::removeBlackUserList()
     if (!write)
         return;
     m_unblock = std::move(write);
-    m_run = UnblockChain::start(selectBlockList, asClient());
+    m_run = UnblockChain::start(selectBlockList, asClient(), screenRouter());
 }
 
 std::weak_ptr<UnblockChain::Client> NetWorkManageBlackUserViewController::asClient()

@@ -53,19 +53,20 @@ void endEvents(const QStringList& names, const QString& suffix)
 
 } // namespace
 
-DeviceSaveChain::DeviceSaveChain(Save save, const std::weak_ptr<Client>& client)
+DeviceSaveChain::DeviceSaveChain(Save save, const std::weak_ptr<Client>& client, const std::optional<QString>& router)
     : m_save(std::move(save))
     , m_client(client)
-    , m_router(ManagedRouter::current())
+    , m_router(ManagedRouter::of(router))
 {
     // The phone itself is never blacklisted, whatever the screen held.
     if (m_save.device.isMyself)
         m_save.blacklist = false;
 }
 
-std::shared_ptr<DeviceSaveChain> DeviceSaveChain::start(Save save, const std::weak_ptr<Client>& client)
+std::shared_ptr<DeviceSaveChain> DeviceSaveChain::start(Save save, const std::weak_ptr<Client>& client,
+                                                        const std::optional<QString>& router)
 {
-    std::shared_ptr<DeviceSaveChain> run(new DeviceSaveChain(std::move(save), client));
+    std::shared_ptr<DeviceSaveChain> run(new DeviceSaveChain(std::move(save), client, router));
     // From the first request on, the rule list of a blacklisting too: the screen takes no taps meanwhile.
     run->submitting(true);
     if (run->m_save.blacklist)
@@ -141,39 +142,40 @@ void DeviceSaveChain::end()
 void DeviceSaveChain::parentLockListByNetWork()
 {
     const auto self = shared_from_this();
-    NetWorkManage::sharedClient().parentLockList(
-        std::nullopt,
-        [self](const QJsonValue& reply) {
-            if (!self->routerKept()) {
-                self->end();
-                return;
-            }
-            const ReplyOutcome<QJsonObject> outcome
-                = RouterReply::wrapperOutcome(reply, QLatin1String(ParentLockListModel::wrapperKey));
-            if (!outcome.record) {
-                self->end();
-                return;
-            }
-            self->m_parentArray = ModelMapper::mutableArrayOfClass<ParentLockListModel>(
-                                      outcome.record->value(QLatin1String(ParentLockListModel::listKey)))
-                                      .value_or(QList<ParentLockListModel>());
-            const QString mac = self->mac();
-            const bool matches
-                = std::any_of(self->m_parentArray.cbegin(), self->m_parentArray.cend(),
-                              [&mac](const ParentLockListModel& rule) { return rule.mac.text() == mac; });
-            if (!matches) {
-                self->netWorkByMacConfigNum();
-                return;
-            }
-            // The question waits for the user, not for the router.
-            self->submitting(false);
-            const auto client = self->client();
-            const bool asked
-                = client && client->askRuleCleanup([self](bool confirmed) { self->ruleCleanupAnswered(confirmed); });
-            if (!asked)
-                self->ruleCleanupAnswered(false);
-        },
-        [self](const std::optional<HttpTool::Error>&) { self->netWorkByMacConfigNum(); });
+    NetWorkManage::forRouter(m_router.mac())
+        .parentLockList(
+            std::nullopt,
+            [self](const QJsonValue& reply) {
+                if (!self->routerKept()) {
+                    self->end();
+                    return;
+                }
+                const ReplyOutcome<QJsonObject> outcome
+                    = RouterReply::wrapperOutcome(reply, QLatin1String(ParentLockListModel::wrapperKey));
+                if (!outcome.record) {
+                    self->end();
+                    return;
+                }
+                self->m_parentArray = ModelMapper::mutableArrayOfClass<ParentLockListModel>(
+                                          outcome.record->value(QLatin1String(ParentLockListModel::listKey)))
+                                          .value_or(QList<ParentLockListModel>());
+                const QString mac = self->mac();
+                const bool matches
+                    = std::any_of(self->m_parentArray.cbegin(), self->m_parentArray.cend(),
+                                  [&mac](const ParentLockListModel& rule) { return rule.mac.text() == mac; });
+                if (!matches) {
+                    self->netWorkByMacConfigNum();
+                    return;
+                }
+                // The question waits for the user, not for the router.
+                self->submitting(false);
+                const auto client = self->client();
+                const bool asked = client
+                    && client->askRuleCleanup([self](bool confirmed) { self->ruleCleanupAnswered(confirmed); });
+                if (!asked)
+                    self->ruleCleanupAnswered(false);
+            },
+            [self](const std::optional<HttpTool::Error>&) { self->netWorkByMacConfigNum(); });
 }
 
 void DeviceSaveChain::ruleCleanupAnswered(bool confirmed)
@@ -217,9 +219,10 @@ void DeviceSaveChain::deleteRules()
             self->finishWhenDone();
         self->answered();
     };
-    NetWorkManage::sharedClient().parentLockDel(
-        QueryParams { { QStringLiteral("Num"), RuleNumbers::list(numbers) } },
-        [answer](const QJsonValue&) { answer(); }, [answer](const std::optional<HttpTool::Error>&) { answer(); });
+    NetWorkManage::forRouter(m_router.mac())
+        .parentLockDel(
+            QueryParams { { QStringLiteral("Num"), RuleNumbers::list(numbers) } },
+            [answer](const QJsonValue&) { answer(); }, [answer](const std::optional<HttpTool::Error>&) { answer(); });
 }
 
 void DeviceSaveChain::finishWhenDone()
@@ -258,14 +261,15 @@ void DeviceSaveChain::netWorkByMacConfigNum()
         }
         self->requestForNetwork();
     };
-    NetWorkManage::sharedClient().RouterMacConfigNumGetHttpWithParams(
-        std::nullopt,
-        [answer](const QJsonValue& reply) {
-            answer(RouterReply::outcome<MacConfigNumInfoModel>(reply, RouterReply::anyRecord));
-        },
-        [answer](const std::optional<HttpTool::Error>& error) {
-            answer(ReplyOutcome<MacConfigNumInfoModel>::transportFailure(error));
-        });
+    NetWorkManage::forRouter(m_router.mac())
+        .RouterMacConfigNumGetHttpWithParams(
+            std::nullopt,
+            [answer](const QJsonValue& reply) {
+                answer(RouterReply::outcome<MacConfigNumInfoModel>(reply, RouterReply::anyRecord));
+            },
+            [answer](const std::optional<HttpTool::Error>& error) {
+                answer(ReplyOutcome<MacConfigNumInfoModel>::transportFailure(error));
+            });
 }
 
 // ---- send ------------------------------------------------------------------------------------------
@@ -361,12 +365,14 @@ void DeviceSaveChain::newMacConfig(const QString& downMax)
         }
         self->answered();
     };
-    NetWorkManage::sharedClient().SettingBandwidthGetHtppWithParams(
-        params,
-        [answer](const QJsonValue& reply) {
-            answer(RouterReply::outcome<MacConfigDownMaxModel>(reply, &MacConfigDownMaxModel::MACConfigresult).kind);
-        },
-        [answer](const std::optional<HttpTool::Error>&) { answer(ReplyKind::TransportFailure); });
+    NetWorkManage::forRouter(m_router.mac())
+        .SettingBandwidthGetHtppWithParams(
+            params,
+            [answer](const QJsonValue& reply) {
+                answer(
+                    RouterReply::outcome<MacConfigDownMaxModel>(reply, &MacConfigDownMaxModel::MACConfigresult).kind);
+            },
+            [answer](const std::optional<HttpTool::Error>&) { answer(ReplyKind::TransportFailure); });
 }
 
 void DeviceSaveChain::netWorkByDeviceRename()
@@ -388,13 +394,15 @@ void DeviceSaveChain::netWorkByDeviceRename()
         }
         self->answered();
     };
-    NetWorkManage::sharedClient().RouterDeviceRenameGetHttpWithParams(
-        QueryParams { { QStringLiteral("MAC"), mac() }, { QStringLiteral("DeviceRename"), name } },
-        [answer](const QJsonValue& reply) {
-            answer(RouterReply::outcome<DeviceRenameResultModel>(reply, &DeviceRenameResultModel::DeviceRenameresult)
-                       .kind);
-        },
-        [answer](const std::optional<HttpTool::Error>&) { answer(ReplyKind::TransportFailure); });
+    NetWorkManage::forRouter(m_router.mac())
+        .RouterDeviceRenameGetHttpWithParams(
+            QueryParams { { QStringLiteral("MAC"), mac() }, { QStringLiteral("DeviceRename"), name } },
+            [answer](const QJsonValue& reply) {
+                answer(
+                    RouterReply::outcome<DeviceRenameResultModel>(reply, &DeviceRenameResultModel::DeviceRenameresult)
+                        .kind);
+            },
+            [answer](const std::optional<HttpTool::Error>&) { answer(ReplyKind::TransportFailure); });
 }
 
 void DeviceSaveChain::netWorkAddMacfliter()
@@ -415,13 +423,14 @@ void DeviceSaveChain::netWorkAddMacfliter()
         }
         self->answered();
     };
-    NetWorkManage::sharedClient().RouterAddMacFilerGetHttpWithParams(
-        QueryParams { { QStringLiteral("MACADDR"), mac() } },
-        [answer](const QJsonValue& reply) {
-            const auto record = RouterReply::record<BlockAddresultModel>(reply);
-            answer(record ? record->Blockaddresult.intValue() : 0);
-        },
-        [answer](const std::optional<HttpTool::Error>&) { answer(std::nullopt); });
+    NetWorkManage::forRouter(m_router.mac())
+        .RouterAddMacFilerGetHttpWithParams(
+            QueryParams { { QStringLiteral("MACADDR"), mac() } },
+            [answer](const QJsonValue& reply) {
+                const auto record = RouterReply::record<BlockAddresultModel>(reply);
+                answer(record ? record->Blockaddresult.intValue() : 0);
+            },
+            [answer](const std::optional<HttpTool::Error>&) { answer(std::nullopt); });
 }
 
 // ---- finish ----------------------------------------------------------------------------------------

@@ -136,7 +136,10 @@ public:
     };
 
     // Starts a run; keep the pointer to ask whether it still runs.
-    static std::shared_ptr<DeviceSaveChain> start(Save save, const std::weak_ptr<Client>& client);
+    // router: the router the records were read from (the screen's, BaseViewController::screenRouter()); every
+    // request goes to it alone (NetWorkManage::forRouter).
+    static std::shared_ptr<DeviceSaveChain> start(Save save, const std::weak_ptr<Client>& client,
+                                                  const std::optional<QString>& router);
 
     bool isRunning() const { return !m_ended; }
 
@@ -150,7 +153,7 @@ public:
     static QString sentName(const QString& name, bool family);
 
 private:
-    DeviceSaveChain(Save save, const std::weak_ptr<Client>& client);
+    DeviceSaveChain(Save save, const std::weak_ptr<Client>& client, const std::optional<QString>& router);
 
     void parentLockListByNetWork();
     void ruleCleanupAnswered(bool confirmed);

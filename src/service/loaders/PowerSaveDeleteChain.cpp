@@ -8,10 +8,11 @@
 
 #include <algorithm>
 
-PowerSaveDeleteChain::PowerSaveDeleteChain(QList<QString> numbers, const std::weak_ptr<Client>& client)
+PowerSaveDeleteChain::PowerSaveDeleteChain(QList<QString> numbers, const std::weak_ptr<Client>& client,
+                                           const std::optional<QString>& router)
     : m_deleArray(std::move(numbers))
     , m_client(client)
-    , m_router(ManagedRouter::current())
+    , m_router(ManagedRouter::of(router))
 { }
 
 QList<QString> PowerSaveDeleteChain::sortedNumbers(const QList<ReplyValue>& numbers)
@@ -28,9 +29,10 @@ QList<QString> PowerSaveDeleteChain::sortedNumbers(const QList<ReplyValue>& numb
 }
 
 std::shared_ptr<PowerSaveDeleteChain> PowerSaveDeleteChain::start(const QList<ReplyValue>& numbers,
-                                                                  const std::weak_ptr<Client>& client)
+                                                                  const std::weak_ptr<Client>& client,
+                                                                  const std::optional<QString>& router)
 {
-    std::shared_ptr<PowerSaveDeleteChain> run(new PowerSaveDeleteChain(sortedNumbers(numbers), client));
+    std::shared_ptr<PowerSaveDeleteChain> run(new PowerSaveDeleteChain(sortedNumbers(numbers), client, router));
     if (!run->m_deleArray.isEmpty()) {
         run->m_running = true;
         run->deleHealthyItemByNetwork();
@@ -42,20 +44,21 @@ void PowerSaveDeleteChain::deleHealthyItemByNetwork()
 {
     UsageAnalyticsClient::event(QStringLiteral("HEALTH_RULE_DELETE"));
     const auto self = shared_from_this();
-    NetWorkManage::sharedClient().RouterDelPowerGetHttpWithParams(
-        QueryParams { { QStringLiteral("Num"), m_deleArray.first() } },
-        [self](const QJsonValue& reply) {
-            const bool done
-                = RouterReply::outcome<PowerSaveDelResultModel>(reply, &PowerSaveDelResultModel::PowerSaveDelresult)
-                      .accepted();
-            UsageAnalyticsClient::event(done ? QStringLiteral("HEALTH_RULE_DELETE_SUCCESS")
-                                             : QStringLiteral("HEALTH_RULE_DELETE_FAIL"));
-            self->continueDeleListArray();
-        },
-        [self](const std::optional<HttpTool::Error>&) {
-            UsageAnalyticsClient::event(QStringLiteral("HEALTH_RULE_DELETE_FAIL"));
-            self->continueDeleListArray();
-        });
+    NetWorkManage::forRouter(m_router.mac())
+        .RouterDelPowerGetHttpWithParams(
+            QueryParams { { QStringLiteral("Num"), m_deleArray.first() } },
+            [self](const QJsonValue& reply) {
+                const bool done
+                    = RouterReply::outcome<PowerSaveDelResultModel>(reply, &PowerSaveDelResultModel::PowerSaveDelresult)
+                          .accepted();
+                UsageAnalyticsClient::event(done ? QStringLiteral("HEALTH_RULE_DELETE_SUCCESS")
+                                                 : QStringLiteral("HEALTH_RULE_DELETE_FAIL"));
+                self->continueDeleListArray();
+            },
+            [self](const std::optional<HttpTool::Error>&) {
+                UsageAnalyticsClient::event(QStringLiteral("HEALTH_RULE_DELETE_FAIL"));
+                self->continueDeleListArray();
+            });
 }
 
 void PowerSaveDeleteChain::continueDeleListArray()

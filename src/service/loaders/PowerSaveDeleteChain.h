@@ -40,8 +40,10 @@ public:
     };
 
     // numbers: the "Num" of every marked rule, in any order. Starts sending at once.
-    static std::shared_ptr<PowerSaveDeleteChain> start(const QList<ReplyValue>& numbers,
-                                                       const std::weak_ptr<Client>& client);
+    // router: the router the records were read from (the screen's, BaseViewController::screenRouter()); every
+    // request goes to it alone (NetWorkManage::forRouter).
+    static std::shared_ptr<PowerSaveDeleteChain>
+    start(const QList<ReplyValue>& numbers, const std::weak_ptr<Client>& client, const std::optional<QString>& router);
     // Highest first, digit runs compared by value ("12" before "7"); numbers absent or empty are left out.
     static QList<QString> sortedNumbers(const QList<ReplyValue>& numbers);
 
@@ -50,7 +52,8 @@ public:
     const QList<QString>& deleArray() const { return m_deleArray; }
 
 private:
-    PowerSaveDeleteChain(QList<QString> numbers, const std::weak_ptr<Client>& client);
+    PowerSaveDeleteChain(QList<QString> numbers, const std::weak_ptr<Client>& client,
+                         const std::optional<QString>& router);
     void deleHealthyItemByNetwork();
     void continueDeleListArray();
 

@@ -25,17 +25,19 @@ QString textOf(const ReplyValue& value)
 
 } // namespace
 
-UnblockChain::UnblockChain(QList<ClientListModel> selected, const std::weak_ptr<Client>& client)
+UnblockChain::UnblockChain(QList<ClientListModel> selected, const std::weak_ptr<Client>& client,
+                           const std::optional<QString>& router)
     : m_selectBlockList(std::move(selected))
     , m_blockListCount(int(m_selectBlockList.size()))
     , m_client(client)
-    , m_router(ManagedRouter::current())
+    , m_router(ManagedRouter::of(router))
     , m_newMacConfig(Defaults::shared().boolValue(DefaultsKeys::KNewMacConfig))
 { }
 
-std::shared_ptr<UnblockChain> UnblockChain::start(QList<ClientListModel> selected, const std::weak_ptr<Client>& client)
+std::shared_ptr<UnblockChain> UnblockChain::start(QList<ClientListModel> selected, const std::weak_ptr<Client>& client,
+                                                  const std::optional<QString>& router)
 {
-    std::shared_ptr<UnblockChain> run(new UnblockChain(std::move(selected), client));
+    std::shared_ptr<UnblockChain> run(new UnblockChain(std::move(selected), client, router));
     run->sendNext();
     return run;
 }
@@ -63,27 +65,29 @@ void UnblockChain::sendNext()
         params.insert(QStringLiteral("IP"), textOf(device.IP));
         params.insert(QStringLiteral("BlockUser"), QStringLiteral("0"));
         params.insert(QStringLiteral("DeviceRename"), textOf(device.DeviceRename));
-        NetWorkManage::sharedClient().SettingBandwidthGetHtppWithParams(
-            params,
-            [self](const QJsonValue& reply) {
-                const bool done
-                    = RouterReply::outcome<MacConfigDownMaxModel>(reply, &MacConfigDownMaxModel::MACConfigresult)
-                          .accepted();
-                self->answered(done, Stop::RefusedSilently);
-            },
-            failed);
+        NetWorkManage::forRouter(m_router.mac())
+            .SettingBandwidthGetHtppWithParams(
+                params,
+                [self](const QJsonValue& reply) {
+                    const bool done
+                        = RouterReply::outcome<MacConfigDownMaxModel>(reply, &MacConfigDownMaxModel::MACConfigresult)
+                              .accepted();
+                    self->answered(done, Stop::RefusedSilently);
+                },
+                failed);
         return;
     }
-    NetWorkManage::sharedClient().RouterDelMacFilerGetHttpWithParams(
-        QueryParams { { QStringLiteral("MACADDR"), textOf(device.MAC) } },
-        [self](const QJsonValue& reply) {
-            const BlockDelResultModel record
-                = RouterReply::record<BlockDelResultModel>(reply).value_or(BlockDelResultModel());
-            const bool signedIn = record.ALREADYLOGIN.intValue() == 1;
-            self->answered(signedIn && record.Blockdelresult.intValue() == 1,
-                           signedIn ? Stop::Refused : Stop::NotSignedIn);
-        },
-        failed);
+    NetWorkManage::forRouter(m_router.mac())
+        .RouterDelMacFilerGetHttpWithParams(
+            QueryParams { { QStringLiteral("MACADDR"), textOf(device.MAC) } },
+            [self](const QJsonValue& reply) {
+                const BlockDelResultModel record
+                    = RouterReply::record<BlockDelResultModel>(reply).value_or(BlockDelResultModel());
+                const bool signedIn = record.ALREADYLOGIN.intValue() == 1;
+                self->answered(signedIn && record.Blockdelresult.intValue() == 1,
+                               signedIn ? Stop::Refused : Stop::NotSignedIn);
+            },
+            failed);
 }
 
 void UnblockChain::answered(bool done, Stop stop)

@@ -61,7 +61,10 @@ public:
     };
 
     // selected: the ticked records in list order. Starts sending at once.
-    static std::shared_ptr<UnblockChain> start(QList<ClientListModel> selected, const std::weak_ptr<Client>& client);
+    // router: the router the records were read from (the screen's, BaseViewController::screenRouter()); every
+    // request goes to it alone (NetWorkManage::forRouter).
+    static std::shared_ptr<UnblockChain> start(QList<ClientListModel> selected, const std::weak_ptr<Client>& client,
+                                               const std::optional<QString>& router);
 
     // Until the last reply came or the run stopped.
     bool isRunning() const { return m_running; }
@@ -69,7 +72,8 @@ public:
     int blockListCount() const { return m_blockListCount; }
 
 private:
-    UnblockChain(QList<ClientListModel> selected, const std::weak_ptr<Client>& client);
+    UnblockChain(QList<ClientListModel> selected, const std::weak_ptr<Client>& client,
+                 const std::optional<QString>& router);
     void sendNext();
     void answered(bool done, UnblockChain::Stop stop);
     void dispatchNotification();

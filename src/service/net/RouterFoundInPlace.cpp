@@ -11,12 +11,10 @@
 bool RouterFoundInPlace::take(const QString& mac, Found found)
 {
     RouterStatusModel& status = AppState::shared().routerStatus;
-    if (!status.routerMac) {
-        if (!RouterMac::same(status.routerLastLinkMac.value_or(QString()), mac))
-            status.isRouterLogin = false;
-        return false;
-    }
-    if (RouterMac::same(*status.routerMac, mac))
+    // routerMac is cleared on mobile data: back on Wi-Fi, the router last signed in to is the one the
+    // app held.
+    const std::optional<QString>& held = status.routerMac ? status.routerMac : status.routerLastLinkMac;
+    if (!held || RouterMac::same(*held, mac))
         return false;
     status.routerMac = mac.toUpper();
     status.isRouterLogin = false;

@@ -20,8 +20,8 @@
 //   information, sign-in) unless the check that found it is the home's own and goes on to do so.
 // Capability flags stay until the router found answers the capability probe of that check.
 //
-// With no router managed (routerMac cleared on mobile data) there is nothing to switch from; a sign-in
-// still counts only for the router it was made on (routerLastLinkMac).
+// While routerMac is cleared (mobile data), the router the app last signed in to (routerLastLinkMac) stands
+// for the router managed; with neither (the first check of a run) there is nothing to switch from.
 class RouterFoundInPlace final
 {
 public:
@@ -32,7 +32,7 @@ public:
     enum class Found { ByHomeCheck, Elsewhere };
 
     // mac: as the router wrote it; routerMac takes it upper-cased, as the checks store it. True when it
-    // names another router than routerMac (RouterMac identity), that is, when the switch was made.
+    // names another router than the one held (RouterMac identity), that is, when the switch was made.
     static bool take(const QString& mac, Found found);
     // The router a sign-in status reply ("retLoginstatus") names as the one answering, whatever its
     // status; nothing when it names none.

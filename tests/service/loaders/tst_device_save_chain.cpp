@@ -5,6 +5,7 @@
 #include "emulator/EmulatedCloud.h"
 #include "emulator/EmulatedRouter.h"
 #include "service/loaders/DeviceSaveChain.h"
+#include "service/records/AppState.h"
 #include "service/records/ModelMapper.h"
 #include "service/store/SQliteManage.h"
 
@@ -201,7 +202,7 @@ private Q_SLOTS:
         save.bandwidthAtOpening = true;
         save.speed = speed.isNull() ? QString("2048") : speed;
         save.newDeviceList = newDeviceList;
-        const auto run = DeviceSaveChain::start(save, recorder);
+        const auto run = DeviceSaveChain::start(save, recorder, AppState::shared().routerStatus.routerMac);
         QVERIFY(run->isRunning());
         // Up before the first request has answered, the rule list of a blacklisting too.
         QCOMPARE(recorder->shown, 1);
@@ -298,7 +299,7 @@ private Q_SLOTS:
         save.name = name;
         save.blacklist = blacklist;
         save.newDeviceList = newDeviceList;
-        const auto run = DeviceSaveChain::start(save, recorder);
+        const auto run = DeviceSaveChain::start(save, recorder, AppState::shared().routerStatus.routerMac);
         if (held == "question")
             QTRY_VERIFY(recorder->open);
         else

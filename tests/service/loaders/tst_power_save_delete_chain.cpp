@@ -77,7 +77,8 @@ private Q_SLOTS:
         const std::optional<QString> macOfA = AppState::shared().routerStatus.routerMac;
 
         auto recorder = std::make_shared<Recorder>();
-        const auto run = PowerSaveDeleteChain::start({ ReplyValue("1"), ReplyValue("3"), ReplyValue("2") }, recorder);
+        const auto run = PowerSaveDeleteChain::start({ ReplyValue("1"), ReplyValue("3"), ReplyValue("2") }, recorder,
+                                                     AppState::shared().routerStatus.routerMac);
         QTRY_VERIFY(hold.holding());
         RouterStatusModel& status = AppState::shared().routerStatus;
         if (meanwhile == "relay") {

@@ -261,6 +261,40 @@ private Q_SLOTS:
         QVERIFY(status.isSuportEncrypt); // the probe was applied all the same
     }
 
+    // Mobile data cleared routerMac; back on Wi-Fi the pre-load names the router at the address. The router
+    // last signed in to stands for the one held: the same router keeps its sign-in; another one is a switch
+    // to it, which the home hears of and checks.
+    void backFromMobileDataTheRouterLastSignedInToIsTheOneHeld_data()
+    {
+        QTest::addColumn<QString>("atTheAddress");
+        QTest::addColumn<bool>("switched");
+        QTest::newRow("the same router") << "02:5A:7E:31:C4:10" << false;
+        QTest::newRow("another router") << "02:00:00:00:00:BB" << true;
+    }
+    void backFromMobileDataTheRouterLastSignedInToIsTheOneHeld()
+    {
+        QFETCH(QString, atTheAddress);
+        QFETCH(bool, switched);
+        RouterStatusModel& status = AppState::shared().routerStatus;
+        status.routerMac.reset();
+        status.routerLastLinkMac = QStringLiteral("02-5a-7e-31-c4-10");
+        status.isRouterLogin = true;
+        m_router->update([&atTheAddress](EmulatedRouterState& s) { s.mac = atTheAddress; });
+        QList<bool> foundInPlace;
+        QObject context;
+        NotificationCenter::shared().addObserver(
+            QString(NotificationNames::Notifi_RouterFoundInPlace), &context,
+            [&foundInPlace](const QVariant& homeChecks) { foundInPlace.append(homeChecks.toBool()); });
+
+        RouterAdvanceLoadManage& advance = RouterAdvanceLoadManage::sharedClient();
+        advance.startAdvanceLoadRouterNetWork();
+        QTRY_VERIFY(advance.isLoadingRequestFinish());
+        QVERIFY(advance.isLoadingRequestSuccess());
+        QCOMPARE(status.routerMac, std::optional(atTheAddress));
+        QCOMPARE(status.isRouterLogin, !switched);
+        QCOMPARE(foundInPlace, switched ? QList<bool> { false } : QList<bool>());
+    }
+
     void signIn_data()
     {
         QTest::addColumn<Loader>("loader");

@@ -90,8 +90,8 @@ private Q_SLOTS:
         const std::optional<QString> macOfA = status.routerMac;
 
         auto recorder = std::make_shared<Recorder>();
-        const auto run
-            = UnblockChain::start({ blocked(kBlocked[0]), blocked(kBlocked[1]), blocked(kBlocked[2]) }, recorder);
+        const auto run = UnblockChain::start({ blocked(kBlocked[0]), blocked(kBlocked[1]), blocked(kBlocked[2]) },
+                                             recorder, AppState::shared().routerStatus.routerMac);
         QTRY_VERIFY(hold.holding());
         QVERIFY(RelayRouter::manage());
         if (back) {
