@@ -2,6 +2,7 @@
 #include "platform/Defaults.h"
 #include "platform/SecretStore.h"
 #include "service/records/AppState.h"
+#include "service/records/RouterMac.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -93,6 +94,62 @@ private Q_SLOTS:
         QVERIFY(!AppState::shared().routerStatus.isFristLogin());
         AppState::shared().routerStatus.routerMac = b;
         QVERIFY(!AppState::shared().routerStatus.isFristLogin());
+    }
+
+    // One router, whatever the case and separators of its MAC; another router, or a text that is no MAC,
+    // is another.
+    void aMacNamesOneRouterHoweverWritten_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("colons, hyphens") << "02:5A:7E:31:C4:10"
+                                         << "02-5A-7E-31-C4-10" << true;
+        QTest::newRow("no separators") << "02:5A:7E:31:C4:10"
+                                       << "025A7E31C410" << true;
+        QTest::newRow("lower case") << "02:5A:7E:31:C4:10"
+                                    << "02:5a:7e:31:c4:10" << true;
+        QTest::newRow("another router") << "02:5A:7E:31:C4:10"
+                                        << "02:5A:7E:31:C4:11" << false;
+        QTest::newRow("one digit short") << "02:5A:7E:31:C4:1"
+                                         << "025A7E31C41" << false;
+        QTest::newRow("thirteen digits") << "025A7E31C4101"
+                                         << "025A7E31C410" << false;
+        QTest::newRow("no MAC, as written") << "router"
+                                            << "router" << true;
+        QTest::newRow("no MAC, case") << "router"
+                                      << "ROUTER" << false;
+        QTest::newRow("empty") << ""
+                               << "02:5A:7E:31:C4:10" << false;
+    }
+    void aMacNamesOneRouterHoweverWritten()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, same);
+        QCOMPARE(RouterMac::same(a, b), same);
+        QCOMPARE(RouterMac::same(b, a), same);
+        QCOMPARE(RouterMac::same(std::optional(a), std::optional(b)), same);
+        QVERIFY(!RouterMac::same(std::optional(a), std::nullopt));
+        QVERIFY(RouterMac::same(std::optional<QString>(), std::optional<QString>()));
+    }
+
+    // The first-login mark follows the router, not the text of its MAC, and a restore or a finished wizard
+    // clears the mark of its router by MAC while another router, or none, is managed.
+    void theFirstLoginMarkIsClearedByItsRoutersMac()
+    {
+        RouterStatusModel& s = AppState::shared().routerStatus;
+        s.routerMac = QStringLiteral("02-5A-7E-31-C4-10");
+        s.setIsFristLogin(true);
+        s.routerMac = QStringLiteral("02:5a:7e:31:c4:10");
+        QVERIFY(s.isFristLogin());
+        s.routerMac.reset(); // off the router's network
+        s.setIsFristLogin(std::optional<QString>("025A7E31C410"), false);
+        s.routerMac = QStringLiteral("02:5A:7E:31:C4:10");
+        QVERIFY(!s.isFristLogin());
+        s.setIsFristLogin(true);
+        s.setIsFristLogin(std::optional<QString>("02:00:00:00:00:BB"), false);
+        QVERIFY(s.isFristLogin());
     }
 
     void archiveKeepsSixKeysAndNoPasswordInTheClear()
