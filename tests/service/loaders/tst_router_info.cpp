@@ -1,8 +1,7 @@
+#include "FoundInPlaceSpy.h"
 #include "TestEnvironment.h"
 #include "emulator/EmulatedRouter.h"
-#include "platform/NotificationCenter.h"
 #include "platform/vendor/UsageAnalyticsClient.h"
-#include "service/NotificationNames.h"
 #include "service/loaders/RouterAdvanceLoadManage.h"
 #include "service/loaders/RouterInfoManage.h"
 #include "service/records/AppState.h"
@@ -316,16 +315,12 @@ private Q_SLOTS:
         status.routerUserName = QStringLiteral("admin");
         status.routerPwd = QStringLiteral("YWRtaW4=");
 
-        QList<bool> foundInPlace;
-        QObject context;
-        NotificationCenter::shared().addObserver(
-            QString(NotificationNames::Notifi_RouterFoundInPlace), &context,
-            [&foundInPlace](const QVariant& homeChecks) { foundInPlace.append(homeChecks.toBool()); });
+        const FoundInPlaceSpy foundInPlace; // what the home hears: true when its own check goes on
         m_router->update([](EmulatedRouterState& s) { s.mac = QStringLiteral("02:00:00:00:00:bb"); });
         loader.requestForRouterInfoStatus();
         QTRY_COMPARE(recorder.failure, 1);
         QCOMPARE(recorder.success, 1);
-        QCOMPARE(foundInPlace, QList<bool> { false });
+        QCOMPARE(foundInPlace.said(), QList<bool> { false });
         QCOMPARE(status.routerMac, std::optional<QString>("02:00:00:00:00:BB"));
         QVERIFY(!status.isRouterLogin);
         QCOMPARE(status.routerUserName, std::nullopt);
@@ -342,7 +337,7 @@ private Q_SLOTS:
         loader.requestForRouterInfoStatus();
         QTRY_COMPARE(recorder.success, 2);
         QCOMPARE(loader.routerInfo()->MAC.text(), QString("02:00:00:00:00:bb"));
-        QCOMPARE(foundInPlace.size(), 1);
+        QCOMPARE(foundInPlace.said().size(), 1);
     }
 
     void secondLoadClearsFlagsAtOnce()

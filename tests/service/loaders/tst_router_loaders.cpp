@@ -1,12 +1,11 @@
 #include "CannedReplies.h"
+#include "FoundInPlaceSpy.h"
 #include "HeldReply.h"
 #include "RequestOutcome.h"
 #include "TestEnvironment.h"
 #include "emulator/EmulatedRouter.h"
 #include "platform/Defaults.h"
 #include "platform/NetworkInfo.h"
-#include "platform/NotificationCenter.h"
-#include "service/NotificationNames.h"
 #include "service/loaders/RemoteRouterManage.h"
 #include "service/loaders/RouterAdvanceLoadManage.h"
 #include "service/loaders/RouterBackupManage.h"
@@ -280,11 +279,7 @@ private Q_SLOTS:
         status.routerLastLinkMac = QStringLiteral("02-5a-7e-31-c4-10");
         status.isRouterLogin = true;
         m_router->update([&atTheAddress](EmulatedRouterState& s) { s.mac = atTheAddress; });
-        QList<bool> foundInPlace;
-        QObject context;
-        NotificationCenter::shared().addObserver(
-            QString(NotificationNames::Notifi_RouterFoundInPlace), &context,
-            [&foundInPlace](const QVariant& homeChecks) { foundInPlace.append(homeChecks.toBool()); });
+        const FoundInPlaceSpy foundInPlace; // what the home hears: true when its own check goes on
 
         RouterAdvanceLoadManage& advance = RouterAdvanceLoadManage::sharedClient();
         advance.startAdvanceLoadRouterNetWork();
@@ -292,7 +287,7 @@ private Q_SLOTS:
         QVERIFY(advance.isLoadingRequestSuccess());
         QCOMPARE(status.routerMac, std::optional(atTheAddress));
         QCOMPARE(status.isRouterLogin, !switched);
-        QCOMPARE(foundInPlace, switched ? QList<bool> { false } : QList<bool>());
+        QCOMPARE(foundInPlace.said(), switched ? QList<bool> { false } : QList<bool>());
     }
 
     void signIn_data()
@@ -381,11 +376,7 @@ private Q_SLOTS:
         status.routerRequsetType = RouterRequestLocalListed;
         status.isRouterLogin = true;
         status.routerLastLinkMac = managed;
-        QList<bool> foundInPlace; // what "Notifi_RouterFoundInPlace" said: the home's check goes on
-        QObject context;
-        NotificationCenter::shared().addObserver(
-            QString(NotificationNames::Notifi_RouterFoundInPlace), &context,
-            [&foundInPlace](const QVariant& homeChecks) { foundInPlace.append(homeChecks.toBool()); });
+        const FoundInPlaceSpy foundInPlace; // what the home hears: true when its own check goes on
 
         Recorder recorder;
         switch (loader) {
@@ -430,7 +421,7 @@ private Q_SLOTS:
         // home hears of it, checking itself unless the check is its own.
         const bool switchedTo = managed != presetAccount().value("routerMac");
         QCOMPARE(status.isRouterLogin, !switchedTo);
-        QCOMPARE(foundInPlace, switchedTo ? QList<bool> { loader != Loader::Advance } : QList<bool>());
+        QCOMPARE(foundInPlace.said(), switchedTo ? QList<bool> { loader != Loader::Advance } : QList<bool>());
         QCOMPARE(status.isSuportEncrypt, probed);
         QCOMPARE(server.requestsFor("alreadylogin.asp").size(), probed ? 1 : 0);
 

@@ -1,3 +1,4 @@
+#include "FoundInPlaceSpy.h"
 #include "HeldReply.h"
 #include "RelayRouter.h"
 #include "RequestOutcome.h"
@@ -297,16 +298,7 @@ private Q_SLOTS:
         // Another router, signed out, at the same address.
         m_router->update([](EmulatedRouterState& state) { state.mac = kOtherMac; });
         m_router->signOutAll();
-        if (lapse == "no answer") {
-            m_router->setDown(true);
-            send("probe");
-            m_router->setDown(false);
-        } else {
-            server.setFault("wirelesschannelsetup.asp", { 0, 0, R"({"retWlessChInfo":{"ALREADYLOGIN":0}})", false });
-            send("channels");
-            server.clearFaults();
-        }
-        QVERIFY(RouterSession::isSignInDue());
+        lapseOn(lapse);
         if (atTheAddress == "no MAC")
             server.setFault("alreadylogin.asp", { 0, 0, R"({"retLoginstatus":{"LOGINSTATUS":1}})", false });
         else if (atTheAddress == "no answer")
@@ -370,24 +362,12 @@ private Q_SLOTS:
         status.routerPwd = QStringLiteral("YWRtaW4=");
         status.routerModel = QStringLiteral("VR-1200AC");
         status.routerSwver = QStringLiteral("V21.4.5.5");
-        QList<bool> foundInPlace;
-        NotificationCenter::shared().addObserver(
-            QString(NotificationNames::Notifi_RouterFoundInPlace), &m_context,
-            [&foundInPlace](const QVariant& homeChecks) { foundInPlace.append(homeChecks.toBool()); });
+        const FoundInPlaceSpy foundInPlace; // what the home hears: true when its own check goes on
         // Router B, which writes its MAC in lower case, signed out, at A's address.
         m_router->update([](EmulatedRouterState& state) { state.mac = kOtherMac.toLower(); });
         m_router->signOutAll();
         const EmulatedRouterState b = m_router->state();
-        if (lapse == "no answer") {
-            m_router->setDown(true);
-            send("probe");
-            m_router->setDown(false);
-        } else {
-            server.setFault("wirelesschannelsetup.asp", { 0, 0, R"({"retWlessChInfo":{"ALREADYLOGIN":0}})", false });
-            send("channels");
-            server.clearFaults();
-        }
-        QVERIFY(RouterSession::isSignInDue());
+        lapseOn(lapse);
         server.clearLog();
 
         const auto outcome = startPage(page);
@@ -401,7 +381,7 @@ private Q_SLOTS:
         for (const std::optional<QString>* ofA :
              { &status.routerUserName, &status.routerPwd, &status.routerModel, &status.routerSwver })
             QCOMPARE(*ofA, std::nullopt);
-        QCOMPARE(foundInPlace, QList<bool> { false });
+        QCOMPARE(foundInPlace.said(), QList<bool> { false });
         QVERIFY(!RouterSession::isSignInDue());
         QCOMPARE(RouterSession::canSignInAgain(), keptForB);
 
@@ -410,7 +390,7 @@ private Q_SLOTS:
         RouterWirelessManage::sharedClient().startCheckRouterNetWork();
         QTRY_COMPARE(status.routerMac, std::optional(kMac));
         QTRY_VERIFY(allRequestsAnswered());
-        QCOMPARE(foundInPlace, (QList<bool> { false, true }));
+        QCOMPARE(foundInPlace.said(), (QList<bool> { false, true }));
         QVERIFY(RouterSession::canSignInAgain());
         RouterSession::requireSignIn(); // as the home's tile does
         server.clearLog();
@@ -652,6 +632,22 @@ private:
         lapseByRestart();
         holdFirst("login.asp", signInA);
         return b;
+    }
+    // The sign-in lapses on a page's "ALREADYLOGIN" 0 (lapse "ALREADYLOGIN 0") or on a page left
+    // unanswered ("no answer").
+    void lapseOn(const QString& lapse)
+    {
+        EmulatorServer& server = m_env->emulator();
+        if (lapse == "no answer") {
+            m_router->setDown(true);
+            send("probe");
+            m_router->setDown(false);
+        } else {
+            server.setFault("wirelesschannelsetup.asp", { 0, 0, R"({"retWlessChInfo":{"ALREADYLOGIN":0}})", false });
+            send("channels");
+            server.clearFaults();
+        }
+        QVERIFY(RouterSession::isSignInDue());
     }
     // The router goes down and comes back without its sign-ins, as a power cut leaves it.
     void lapseByRestart()
