@@ -3,7 +3,6 @@
 #include "platform/NotificationCenter.h"
 #include "service/NotificationNames.h"
 #include "service/net/RouterReply.h"
-#include "service/net/RouterSession.h"
 #include "service/records/AppState.h"
 #include "service/records/RouterMac.h"
 #include "service/records/router/LoginInfoModel.h"
@@ -23,8 +22,6 @@ bool RouterFoundInPlace::take(const QString& mac, Found found)
            &status.routerSSID, &status.routerLanIP, &status.routerLinkStauts, &status.routerUpTime,
            &status.routerCPULoad, &status.routerRAMLoad })
         known->reset();
-    // It has just named itself where the app looks for it.
-    RouterSession::namedItself(*status.routerMac);
     NotificationCenter::shared().post(QString(NotificationNames::Notifi_RouterFoundInPlace),
                                       found == Found::ByHomeCheck);
     return true;

@@ -74,13 +74,6 @@ std::optional<QJsonObject> wrapperOf(const QJsonValue& reply)
     return std::nullopt;
 }
 
-// The sign-in status answer names the router mac as the one answering.
-bool namesRouter(const QJsonValue& reply, const QString& mac)
-{
-    const std::optional<QString> named = RouterFoundInPlace::namedIn(reply);
-    return named && RouterMac::same(*named, mac);
-}
-
 bool isManaged(const std::optional<QString>& mac)
 {
     return RouterMac::same(mac, managedMac());
@@ -291,10 +284,17 @@ std::optional<bool> RouterSession::loginVerdict(const QJsonValue& reply)
 void RouterSession::answered(bool signInNeeded, const QString& page, const std::optional<QString>& mac,
                              const QJsonValue& reply)
 {
+    SessionState& s = session();
+    if (page == kSignInStatusPage) {
+        // The router that would not say which it is names itself (the phone is back on its network, maybe
+        // while the app held the router found in its place): the kept password may serve it again.
+        const std::optional<QString> named = RouterFoundInPlace::namedIn(reply);
+        if (named && RouterMac::same(s.unidentifiedMac, named))
+            s.unidentifiedMac.reset();
+    }
     if (!isManaged(mac))
         return;
     setReachable(true, mac);
-    SessionState& s = session();
     if (page == kLoginPage) {
         if (loginVerdict(reply) == true) {
             if (RouterMac::same(s.dueMac, mac))
@@ -304,12 +304,6 @@ void RouterSession::answered(bool signInNeeded, const QString& page, const std::
             if (RouterMac::same(s.unidentifiedMac, mac))
                 s.unidentifiedMac.reset();
         }
-        return;
-    }
-    if (page == kSignInStatusPage && mac && RouterMac::same(s.unidentifiedMac, mac)) {
-        // The router at the address says it is the managed one again (the phone is back on its network).
-        if (namesRouter(reply, *mac))
-            s.unidentifiedMac.reset();
         return;
     }
     if (!signInNeeded)
@@ -389,13 +383,6 @@ void RouterSession::storedPasswordRefused(const QString& mac)
     s.refusedMac = mac;
     if (RouterMac::same(s.dueMac, mac))
         s.dueMac.reset();
-}
-
-void RouterSession::namedItself(const QString& mac)
-{
-    SessionState& s = session();
-    if (RouterMac::same(s.unidentifiedMac, mac))
-        s.unidentifiedMac.reset();
 }
 
 std::optional<std::pair<QString, QString>> RouterSession::storedCredentials(const QString& mac)

@@ -94,8 +94,6 @@ public:
     static bool isSignInDue();
     // The router refused the kept password (the automatic sign-in found so).
     static void storedPasswordRefused(const QString& mac);
-    // The router of mac has just named itself at the managed router's address (RouterFoundInPlace).
-    static void namedItself(const QString& mac);
 
     // The name and password the store keeps for a router, as it opens them; nothing without a row or
     // when either is missing.
