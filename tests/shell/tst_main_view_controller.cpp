@@ -40,6 +40,31 @@ protected:
     }
 };
 
+const QString kOtherMac = QStringLiteral("02:00:00:00:00:BB");
+const QString kOtherModel = QStringLiteral("VR-300N");
+const QString kOtherPassword = QStringLiteral("b-admin-7781");
+const QString kOtherSsid = QStringLiteral("Neighbour_BB");
+
+// Router B where A was: its own MAC, model, Wi-Fi names, admin password and six devices.
+void becomeRouterB(EmulatedRouterState& s)
+{
+    s.mac = kOtherMac;
+    s.model = kOtherModel;
+    s.softwareVersion = QStringLiteral("V30.2.0.1");
+    s.adminPassword = kOtherPassword;
+    s.wifi24.ssid = kOtherSsid;
+    s.wifi5.ssid = kOtherSsid + QStringLiteral("_5G");
+    for (qsizetype i = 0; i < s.devices.size(); ++i) {
+        s.devices[i].mac = QStringLiteral("0A:BB:00:00:00:%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        s.devices[i].hostname = QStringLiteral("b-device-%1").arg(i + 1);
+    }
+}
+
+QString base64(const QString& password)
+{
+    return QString::fromLatin1(password.toUtf8().toBase64());
+}
+
 } // namespace
 
 // The home screen: finding and loading the router, sign-in, binding, the cloud list and the observers.
@@ -868,6 +893,146 @@ private Q_SLOTS:
         QCOMPARE(status.routerMac, std::optional(kRelayMac));
     }
 
+    // ---- another router at the managed router's address ------------------------------------------------
+
+    // A is managed, signed in with its kept password; the phone then joins a network whose router, B,
+    // answers at the same address. The home's check, when the user confirms the network change or a
+    // settings screen goes home to refresh, takes B: signed out, B's information, and the next tile opens
+    // the admin login. With B's password kept too, the home signs B in with it and the tile opens B's
+    // device list. A's password never goes to B.
+    void theHomesCheckTakesAnotherRouterAtTheAddress_data()
+    {
+        QTest::addColumn<QString>("check"); // "network change" (the alert confirmed), "refresh" (goHomeRefreshVC)
+        QTest::addColumn<bool>("bKept"); // the phone keeps B's admin password too
+        QTest::newRow("network change") << "network change" << false;
+        QTest::newRow("refresh") << "refresh" << false;
+        QTest::newRow("network change, B's password kept") << "network change" << true;
+        QTest::newRow("refresh, B's password kept") << "refresh" << true;
+    }
+    void theHomesCheckTakesAnotherRouterAtTheAddress()
+    {
+        QFETCH(QString, check);
+        QFETCH(bool, bKept);
+        standInForTheDeviceList();
+        SQliteManage& store = SQliteManage::sharedInstance();
+        QVERIFY(store.inserRouterInfoToSqilte(kLocalMac, std::nullopt, "admin", "admin"));
+        if (bKept)
+            QVERIFY(store.inserRouterInfoToSqilte(kOtherMac, std::nullopt, "admin", kOtherPassword));
+        MainViewController* home = showHome();
+        QTRY_COMPARE(loadingState(home->loaing()), QString("hidden"));
+        settle();
+        const RouterStatusModel& status = AppState::shared().routerStatus;
+        QCOMPARE(status.routerMac, std::optional(kLocalMac));
+        QVERIFY(status.isRouterLogin);
+        QCOMPARE(passwordsSent(), QStringList { "login.asp " + base64("admin") });
+
+        // The user is on another screen when the phone joins B's network.
+        const auto screen = std::make_shared<OtherScreen>();
+        m_nav->pushViewController(screen, false);
+        m_router->update(becomeRouterB);
+        m_router->signOutAll();
+        m_env->emulator().clearLog();
+        if (check == "network change")
+            NotificationCenter::shared().post(QString(NotificationNames::Notifi_changeWifi));
+        else
+            screen->goHomeRefreshVC();
+        QCOMPARE(loadingState(home->loaing()), QString("loading"));
+        Scheduler::shared().advance(SlideTransition::DurationMs);
+        QCOMPARE(m_nav->topViewController().get(), home);
+        QTRY_COMPARE(loadingState(home->loaing()), QString("hidden"));
+        settle();
+
+        QCOMPARE(status.routerMac, std::optional(kOtherMac));
+        QCOMPARE(status.isRouterLogin, bKept);
+        QCOMPARE(passwordsSent(), bKept ? QStringList { "login.asp " + base64(kOtherPassword) } : QStringList());
+        QCOMPARE(m_router->isSignedIn("127.0.0.1"), bKept);
+        // What the home loaded and shows is B's.
+        const std::optional<RouterModel>& info = RouterInfoManage::sharedClient().routerInfo();
+        QVERIFY(info);
+        QCOMPARE(info->MAC.text(), kOtherMac);
+        QCOMPARE(info->MODEL.text(), kOtherModel);
+        QCOMPARE(status.routerModel, std::optional(kOtherModel));
+        QCOMPARE(status.routerSSID, std::optional(kOtherSsid));
+
+        m_env->emulator().clearLog();
+        const std::shared_ptr<DeviceListStandIn> list = tapDeviceList(home);
+        if (bKept) {
+            QVERIFY(list);
+            QCOMPARE(list->loads, QStringList { "signed in" });
+            QCOMPARE(m_made, QStringList());
+        } else {
+            QCOMPARE(list, nullptr);
+            QCOMPARE(m_made, QStringList { "ManageLoginViewController" });
+            QCOMPARE(adminLoginRouter(), std::optional(kOtherMac));
+            QVERIFY(!routerPages().contains("devicelist.asp"));
+        }
+        QCOMPARE(passwordsSent(), QStringList());
+    }
+
+    // A restarts outside the app, signed in with its kept password; what answers at its address when it
+    // "comes back" is B. The tile's first page waits for the sign-in, whose check asks who answers: B
+    // names itself, no password goes and the page fails. The home loads B by itself, and the next tile
+    // opens the admin login for B.
+    void aRouterNamedBeforeTheSignInIsLoadedByTheHome()
+    {
+        standInForTheDeviceList();
+        QVERIFY(SQliteManage::sharedInstance().inserRouterInfoToSqilte(kLocalMac, std::nullopt, "admin", "admin"));
+        MainViewController* home = showHome();
+        QTRY_COMPARE(loadingState(home->loaing()), QString("hidden"));
+        settle();
+        const RouterStatusModel& status = AppState::shared().routerStatus;
+        QVERIFY(status.isRouterLogin);
+        EmulatorServer& server = m_env->emulator();
+        m_router->setDown(true);
+        QCOMPARE(tapDeviceList(home)->loads, QStringList { "failed" });
+        backHome(home);
+        m_router->update(becomeRouterB);
+        m_router->setDown(false);
+        server.clearLog();
+
+        HeldReply which;
+        server.setHandler("alreadylogin.asp", which.firstOf(m_router->handler(), m_router->handler()));
+        HeldReply homeCheck;
+        server.setHandler("wirelesssetup.asp", homeCheck.firstOf(m_router->handler(), m_router->handler()));
+        openDeviceList(home);
+        QTRY_VERIFY(which.holding());
+        // Before B has named itself: still A, nothing sent but the question.
+        std::shared_ptr<DeviceListStandIn> screen = m_deviceList.lock();
+        QVERIFY(screen);
+        QVERIFY(screen->loads.isEmpty());
+        QCOMPARE(status.routerMac, std::optional(kLocalMac));
+        QCOMPARE(routerPages(), QStringList { "alreadylogin.asp" });
+        QCOMPARE(loadingState(home->loaing()), QString("hidden"));
+
+        which.release();
+        QTRY_VERIFY(homeCheck.holding());
+        // B has named itself: the home checks it, its loading view up under the screen.
+        QCOMPARE(status.routerMac, std::optional(kOtherMac));
+        QVERIFY(!status.isRouterLogin);
+        QCOMPARE(loadingState(home->loaing()), QString("loading"));
+        QTRY_COMPARE(screen->loads, QStringList { "failed" });
+        homeCheck.release();
+        QTRY_COMPARE(loadingState(home->loaing()), QString("hidden"));
+        settle();
+        QCOMPARE(screen->loads, QStringList { "failed" });
+        QCOMPARE(status.routerMac, std::optional(kOtherMac));
+        QVERIFY(!status.isRouterLogin);
+        const std::optional<RouterModel>& info = RouterInfoManage::sharedClient().routerInfo();
+        QVERIFY(info);
+        QCOMPARE(info->MAC.text(), kOtherMac);
+        QCOMPARE(status.routerModel, std::optional(kOtherModel));
+        screen.reset();
+        backHome(home);
+
+        QCOMPARE(tapDeviceList(home), nullptr);
+        QCOMPARE(m_made, QStringList { "ManageLoginViewController" });
+        QCOMPARE(adminLoginRouter(), std::optional(kOtherMac));
+        QCOMPARE(passwordsSent(), QStringList());
+        QVERIFY(!routerPages().contains("login.asp"));
+        QVERIFY(!routerPages().contains("devicelist.asp"));
+        QVERIFY(!m_router->isSignedIn("127.0.0.1"));
+    }
+
     void addressing_data()
     {
         QTest::addColumn<RouterModList>("entry");
@@ -1143,6 +1308,22 @@ private:
     {
         m_nav->popToViewController(home, false);
         settle();
+    }
+    // Every password a request carried since the log was last cleared, as "<page> <password>".
+    QStringList passwordsSent() const
+    {
+        QStringList out;
+        for (const EmulatorServer::Request& request : m_env->emulator().requestLog()) {
+            if (const std::optional<QString> password = request.value("password"))
+                out.append(request.path.mid(1) + ' ' + *password);
+        }
+        return out;
+    }
+    // The router the screen on top (the admin login's stand-in) works for.
+    std::optional<QString> adminLoginRouter() const
+    {
+        const auto* screen = dynamic_cast<const BaseViewController*>(m_nav->topViewController().get());
+        return screen ? screen->screenRouter() : std::optional<QString>(QStringLiteral("no screen"));
     }
 
     std::weak_ptr<DeviceListStandIn> m_deviceList;
