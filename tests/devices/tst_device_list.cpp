@@ -634,6 +634,37 @@ private Q_SLOTS:
         QVERIFY(screen->tableView2()->numberOfRowsInSection(0) > 0);
     }
 
+    // The cloud lists the router's MAC with hyphens, without separators or in lower case, and the app kept
+    // its admin password under that spelling; the router names itself with colons. After a restart outside
+    // the app the list signs in again with the kept password and loads.
+    void aRouterListedWithItsMacWrittenOtherwiseSignsInAgain_data()
+    {
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("hyphens") << "02-5A-7E-31-C4-10";
+        QTest::newRow("no separators") << "025A7E31C410";
+        QTest::newRow("lower case") << "02:5a:7e:31:c4:10";
+    }
+    void aRouterListedWithItsMacWrittenOtherwiseSignsInAgain()
+    {
+        QFETCH(QString, listed);
+        EmulatorServer& server = m_fixture->server();
+        HeldReply signIn;
+        m_fixture->signInDueAgain(signIn, listed);
+        signIn.release();
+        server.clearLog();
+
+        m_screen = std::make_shared<NetWorkManageViewController>();
+        m_fixture->show(m_screen);
+        m_fixture->settle();
+        QStringList pages;
+        for (const EmulatorServer::Request& request : server.requestLog())
+            pages.append(request.path.mid(1));
+        QCOMPARE(pages, (QStringList { "alreadylogin.asp", "login.asp", "devicelist.asp" }));
+        QVERIFY(AppState::shared().routerStatus.isRouterLogin);
+        QCOMPARE(listEvents(), QStringList({ "CLIENTM_PAGE_LIST_SUCCESS" }));
+        QVERIFY(m_screen->tableView1()->numberOfRowsInSection(0) > 0);
+    }
+
     // The router restarted, so its sign-in is due again; the list, opened, waits for it, and the router
     // is slow to answer. Meanwhile the user may go back, and router B of the cloud list is taken up.
     // When the sign-in ends, the list is asked of neither router, nothing is stored of either, and a

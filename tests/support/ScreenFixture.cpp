@@ -66,13 +66,14 @@ void ScreenFixture::signInRouter()
     m_router->signIn(QStringLiteral("127.0.0.1"));
 }
 
-void ScreenFixture::signInDueAgain(HeldReply& held)
+void ScreenFixture::signInDueAgain(HeldReply& held, const QString& listedAs)
 {
     const EmulatedRouterState router = m_router->state();
+    const QString mac = listedAs.isEmpty() ? router.mac : listedAs;
     RouterStatusModel& status = AppState::shared().routerStatus;
-    status.routerMac = router.mac;
+    status.routerMac = mac;
     status.isRouterLogin = true;
-    if (!SQliteManage::sharedInstance().inserRouterInfoToSqilte(router.mac, std::nullopt, router.adminName,
+    if (!SQliteManage::sharedInstance().inserRouterInfoToSqilte(mac, std::nullopt, router.adminName,
                                                                 router.adminPassword))
         qWarning("ScreenFixture: the router's admin password was not stored");
     m_router->setDown(true);

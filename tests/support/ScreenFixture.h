@@ -54,8 +54,9 @@ public:
     // for it, when the router restarts outside the app, as a power cut does: the page the app meets it
     // with (the home's re-read of the signal mode) goes unanswered, then the router is back, nobody
     // signed in. The sign-in is due again, and the next page that needs it waits for it; held holds back
-    // the router's answer to that sign-in.
-    void signInDueAgain(HeldReply& held);
+    // the router's answer to that sign-in. listedAs: the router's MAC as the app holds it and the store
+    // keeps its row (the cloud's way of writing it, say); by default as the router writes it.
+    void signInDueAgain(HeldReply& held, const QString& listedAs = QString());
     // Creates the store's three files (router information, members, backups).
     static void openStore();
 
