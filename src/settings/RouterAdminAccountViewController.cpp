@@ -190,13 +190,8 @@ void RouterAdminAccountViewController::replied(const ReplyOutcome<AccountResultM
 
 void RouterAdminAccountViewController::storeNewPassword(const Changed& changed) const
 {
-    // The next automatic sign-in reads the stored password: keep it the router's own. The row keeps
-    // its nickname (an absent one stays NULL).
-    const QString& mac = changed.routerMac;
-    SQliteManage& store = SQliteManage::sharedInstance();
-    const std::optional<QVariantMap> row = mac.isEmpty() ? std::nullopt : store.selectRouterMac(mac);
-    const QVariant nick = row ? row->value(QStringLiteral("routerNickName")) : QVariant();
-    const std::optional<QString> nickName = nick.isNull() ? std::nullopt : std::optional(nick.toString());
-    if (!store.inserRouterInfoToSqilte(mac, nickName, changed.userName, changed.newPassword))
+    // The next automatic sign-in reads the stored password: keep it the router's own.
+    if (!SQliteManage::sharedInstance().updateRouterAccountToSqilte(changed.routerMac, changed.userName,
+                                                                    changed.newPassword))
         qWarning("RouterAdminAccountViewController: the new admin password was not stored");
 }

@@ -324,7 +324,7 @@ void RouterSettingViewController::alertView(AlertView* alertView, int buttonInde
             m_backupWrite = std::move(write);
             showLoadingView(QStringLiteral("备份中"));
             RouterBackupManage& backup = RouterBackupManage::sharedClient();
-            backup.startBackupData();
+            backup.startBackupData(screenRouter());
             backup.setDelegate(this);
         } else if (buttonIndex == 0) {
             alertByRecovery();

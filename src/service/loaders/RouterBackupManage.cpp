@@ -6,6 +6,7 @@
 #include "service/net/NetWorkManage.h"
 #include "service/net/RouterReply.h"
 #include "service/records/AppState.h"
+#include "service/records/RouterMac.h"
 #include "service/records/router/AccountResultModel.h"
 #include "service/records/router/RetNetworkTypModel.h"
 #include "service/store/SQliteManage.h"
@@ -100,18 +101,24 @@ void RouterBackupManage::setLogininfoModel(const LoginInfoModel& model)
 
 void RouterBackupManage::startBackupData()
 {
+    startBackupData(AppState::shared().routerStatus.routerMac);
+}
+
+void RouterBackupManage::startBackupData(const std::optional<QString>& mac)
+{
     // The request holds the manager: a reply finds it even if nothing else does by then.
     const auto self = shared_from_this();
-    NetWorkManage::sharedClient().RouterNetWorkTypeGetStatusHtppWithParams(
-        std::nullopt,
-        [self, router = ManagedRouter::current()](const QJsonValue& reply) {
-            if (self->isCurrent())
-                self->wanRead(reply, router);
-        },
-        [self](const std::optional<HttpTool::Error>&) {
-            if (self->isCurrent())
-                self->reportBackup(false);
-        });
+    NetWorkManage::forRouter(mac, NetWorkManage::Identify::EveryPage)
+        .RouterNetWorkTypeGetStatusHtppWithParams(
+            std::nullopt,
+            [self, router = ManagedRouter::of(mac)](const QJsonValue& reply) {
+                if (self->isCurrent())
+                    self->wanRead(reply, router);
+            },
+            [self](const std::optional<HttpTool::Error>&) {
+                if (self->isCurrent())
+                    self->reportBackup(false);
+            });
 }
 
 void RouterBackupManage::wanRead(const QJsonValue& reply, const ManagedRouter& router)
@@ -138,7 +145,7 @@ bool RouterBackupManage::saveBackup(const QString& mac)
         return false;
     // The kept records come from the last check that reached sign-in status 0; when that was another
     // router, its admin account and Wi-Fi must not be restored onto this one.
-    if (m_logininfoModel->MAC.text().toUpper() != mac)
+    if (!RouterMac::same(m_logininfoModel->MAC.text(), mac))
         return false;
     return SQliteManage::sharedInstance().saveRouterBackUpDataDB(mac, compact(m_logininfoModel->toArchive()),
                                                                  compact(m_networkTypeModel->toArchive()),
@@ -248,6 +255,7 @@ void RouterBackupManage::adminSet(const QJsonValue& reply, const Saved& saved, c
         reportRestore(false);
         return;
     }
+    keepRestoredAccount(mac, saved.account);
     // The router's WAN account and Wi-Fi go to it alone, never to one switched to meanwhile.
     NetWorkManage restored = NetWorkManage::forRouter(mac);
     const auto self = shared_from_this();
@@ -277,6 +285,23 @@ void RouterBackupManage::adminSet(const QJsonValue& reply, const Saved& saved, c
                 self->quickStartWritten(reply);
         },
         failed);
+}
+
+void RouterBackupManage::keepRestoredAccount(const std::optional<QString>& mac, const LoginInfoModel& account)
+{
+    // The router's admin account is the one backed up from now on: the phone keeps it, as after a
+    // password change, or the next sign-in without a form would try the password typed before.
+    if (!mac)
+        return;
+    const std::optional<QString> name
+        = account.USERNAME.isSet() ? std::optional(account.USERNAME.text()) : std::nullopt;
+    if (!SQliteManage::sharedInstance().updateRouterAccountToSqilte(*mac, name, decodedPassword(account.PASSWORD)))
+        qWarning("RouterBackupManage: the restored admin password was not stored");
+    RouterStatusModel& status = AppState::shared().routerStatus;
+    if (RouterMac::same(status.routerMac, mac)) {
+        status.routerUserName = name;
+        status.routerPwd = account.PASSWORD.text(); // Base64, as after a password change
+    }
 }
 
 void RouterBackupManage::wanWritten(const QJsonValue& reply)

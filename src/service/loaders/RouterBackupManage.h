@@ -24,14 +24,16 @@
 // Backup (startBackupData):
 // | step                         | what happens                                                         |
 // |------------------------------|----------------------------------------------------------------------|
-// | start                        | "networktype.asp?" get, no parameters                                |
+// | start                        | "networktype.asp?" get, no parameters, once the router at the address |
+// |                              | has named itself as the router backed up (NetWorkManage::forRouter,   |
+// |                              | EveryPage); another router named there: ByFail, the app takes it     |
 // | reply, signed in, a record   | networkTypeModel = the record; then the checks below                 |
 // | reply without one            | backupDataByFail (networkTypeModel kept)                             |
 // | request fails                | backupDataByFail                                                     |
 // | no probe or sign-in record   | backupDataByFail                                                     |
 // | routerMac empty              | backupDataByFail                                                     |
 // | router switched since start  | backupDataByFail: the WAN settings read are not the managed router's |
-// | sign-in MAC upper != mac     | backupDataByFail: the records are another router's                  |
+// | sign-in MAC not the router's | backupDataByFail: the records are another router's (RouterMac)       |
 // | save of the three archives   | saved: backupDataBySuccess; not saved (no keychain...): ByFail       |
 //
 // Restore (startRecoveyData):
@@ -41,7 +43,9 @@
 // |                              | request                                                              |
 // | WAN keys of the saved type   | PPPOE or STATIC lacking a listed value (WanDns2 aside): ByFail, no   |
 // |                              | request                                                              |
-// | admin step                   | "routeradminsetup.asp?" set; result not 1 or failure: ByFail         |
+// | admin step                   | "routeradminsetup.asp?" set; result not 1 or failure: ByFail. Taken: |
+// |                              | the store keeps the restored name and password for the router (and  |
+// |                              | routerStatus, while it is managed), as after a password change       |
 // | one Wi-Fi password empty     | "networktype.asp?" set with the WAN keys; NetworkTyperesult 1: ok    |
 // | both Wi-Fi passwords set     | "QuickStart.asp?" set with WAN and Wi-Fi keys; QuickStart 1: ok      |
 // | anything else                | recoveyDataByFail; the steps before stay done                        |
@@ -67,6 +71,10 @@ public:
     // A fresh instance holding nothing; replies of the operations of the old one are dropped.
     static void reset();
 
+    // Backs up the router of mac (a screen's router); its WAN settings are read only once the router at
+    // the address has named itself as that router, so another router's are never kept as its own.
+    void startBackupData(const std::optional<QString>& mac);
+    // The managed router's.
     void startBackupData();
     // Restores the backup of the router of mac (a screen's router: BaseViewController::screenRouter()).
     void startRecoveyData(const std::optional<QString>& mac);
@@ -113,6 +121,7 @@ private:
     bool saveBackup(const QString& mac);
     void adminSet(const QJsonValue& reply, const Saved& saved, const QueryParams& wan,
                   const std::optional<QString>& mac);
+    void keepRestoredAccount(const std::optional<QString>& mac, const LoginInfoModel& account);
     void wanWritten(const QJsonValue& reply);
     void quickStartWritten(const QJsonValue& reply);
     void reportBackup(bool success);

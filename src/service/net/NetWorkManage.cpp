@@ -58,10 +58,10 @@ void NetWorkManage::reset()
     checks.outstanding = 0;
 }
 
-NetWorkManage NetWorkManage::forRouter(const std::optional<QString>& mac)
+NetWorkManage NetWorkManage::forRouter(const std::optional<QString>& mac, Identify identify)
 {
     NetWorkManage pinned;
-    pinned.m_pin = Pin { mac };
+    pinned.m_pin = Pin { mac, identify };
     return pinned;
 }
 
@@ -89,7 +89,8 @@ void NetWorkManage::routerGet(const QString& page, const std::optional<QString>&
     // Every answer, or its absence, tells the session how the router is; a page that needs the sign-in
     // may wait for the sign-in a restarted router needs again.
     const bool signInNeeded = RouterSession::needsSignIn(page, query);
-    const bool identifyFirst = m_pin && mac && !router.goesThroughRelay() && changesRouter(query);
+    const bool identifyFirst = m_pin && mac && !mac->isEmpty() && !router.goesThroughRelay()
+        && (m_pin->identify == Identify::EveryPage || changesRouter(query));
     RouterSession::sendSignedIn(
         signInNeeded, identifyFirst, router,
         [=, success = std::move(success), failure = std::move(failure)](const QString& notSentBecause) {

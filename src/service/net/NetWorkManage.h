@@ -21,8 +21,10 @@ public:
     // local or public address only once the router there has named itself as that router (RouterSession);
     // when another router answers, the app switches to it (RouterFoundInPlace) and the page is not sent.
     // With no MAC (no router known when the screen opened) no such check is made. Cloud and app-service
-    // requests are the same as sharedClient()'s.
-    static NetWorkManage forRouter(const std::optional<QString>& mac);
+    // requests are the same as sharedClient()'s. EveryPage: reads too go only once the router there has
+    // named itself, for an answer that is kept as that router's (a settings backup).
+    enum class Identify { Writes, EveryPage };
+    static NetWorkManage forRouter(const std::optional<QString>& mac, Identify identify = Identify::Writes);
     // Whether a router page (with its query, before any envelope) changes the router or carries a password:
     // anything but an "action=get" read.
     static bool changesRouter(const std::optional<QString>& query);
@@ -191,6 +193,7 @@ private:
     struct Pin
     {
         std::optional<QString> mac;
+        Identify identify = Identify::Writes;
     };
     std::optional<Pin> m_pin;
 };

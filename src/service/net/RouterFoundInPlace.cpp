@@ -13,7 +13,7 @@ bool RouterFoundInPlace::take(const QString& mac, Found found)
     // routerMac is cleared on mobile data: back on Wi-Fi, the router last signed in to is the one the
     // app held.
     const std::optional<QString>& held = status.routerMac ? status.routerMac : status.routerLastLinkMac;
-    if (!held || RouterMac::same(*held, mac))
+    if (!held || held->isEmpty() || RouterMac::same(*held, mac))
         return false;
     status.routerMac = mac.toUpper();
     status.isRouterLogin = false;

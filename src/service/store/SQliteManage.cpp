@@ -452,6 +452,16 @@ bool SQliteManage::inserRouterInfoToSqilte(const QString& mac, const std::option
     });
 }
 
+bool SQliteManage::updateRouterAccountToSqilte(const QString& mac, const std::optional<QString>& name,
+                                               const QString& password)
+{
+    // An absent nickname stays NULL.
+    const std::optional<QVariantMap> row = mac.isEmpty() ? std::nullopt : selectRouterMac(mac);
+    const QVariant nick = row ? row->value(QStringLiteral("routerNickName")) : QVariant();
+    const std::optional<QString> nickName = nick.isNull() ? std::nullopt : std::optional(nick.toString());
+    return inserRouterInfoToSqilte(mac, nickName, name, password);
+}
+
 bool SQliteManage::updateRouterBindingStatusToSqilte(const QString& mac, const QString& status)
 {
     Connection& db = *m_routerInfoDB;

@@ -77,6 +77,9 @@ public:
     // a password given then clears the stored one, which would otherwise come back at the next read.
     bool inserRouterInfoToSqilte(const QString& mac, const std::optional<QString>& nickName,
                                  const std::optional<QString>& name, const std::optional<QString>& password);
+    // The router's admin name and password as they are on the router now (changed by the app), its
+    // nickname and binding mark kept; an absent name keeps the stored one.
+    bool updateRouterAccountToSqilte(const QString& mac, const std::optional<QString>& name, const QString& password);
     // Upserts the Binding mark ("1" or "-1") of the router's row.
     bool updateRouterBindingStatusToSqilte(const QString& mac, const QString& status);
     // The router's first row by column name ("routerMac", "routerNickName", "routerName",

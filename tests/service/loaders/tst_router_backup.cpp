@@ -114,6 +114,7 @@ private Q_SLOTS:
         m_router = std::make_unique<EmulatedRouter>(state);
         m_router->install(m_env->emulator());
         SQliteManage::sharedInstance().createRouterBackupDataDB();
+        SQliteManage::sharedInstance().createRouterInfoDB();
         m_mac = state.mac;
     }
     void cleanup()
@@ -178,6 +179,8 @@ private Q_SLOTS:
             replaceSavedNetwork(QJsonObject { { "NetworkType", "OTHER" }, { "WanIp", "203.0.113.20" } });
 
         QVERIFY(send(&NetWorkManage::RouterRestore, std::nullopt));
+        // As the admin login keeps it after the reset: the factory password, under the router's nickname.
+        QVERIFY(SQliteManage::sharedInstance().inserRouterInfoToSqilte(m_mac, QString("Study"), "admin", "admin"));
         QCOMPARE(m_router->state().adminPassword, QStringLiteral("admin"));
         QVERIFY(m_router->state().wifi24 != before.wifi24);
         QVERIFY(signIn(QStringLiteral("admin")));
@@ -233,6 +236,12 @@ private Q_SLOTS:
         const EmulatedRouterState after = m_router->state();
         QCOMPARE(after.adminPassword, kOwnPassword);
         QCOMPARE(after.adminPasswordTime, now.toMSecsSinceEpoch());
+        // The phone keeps the restored password, not the factory one it signed in with, nickname kept.
+        const std::optional<QVariantMap> row = SQliteManage::sharedInstance().selectRouterMac(m_mac);
+        QVERIFY(row);
+        QCOMPARE(row->value("routerPassWord").toString(), kOwnPassword);
+        QCOMPARE(row->value("routerNickName").toString(), QString("Study"));
+        QCOMPARE(AppState::shared().routerStatus.routerPwd, std::optional(base64(kOwnPassword)));
         if (wan == Wan::Other) {
             QCOMPARE(after.wan.type, QStringLiteral("DHCP")); // the factory's, untouched
             QVERIFY(after.wan.ip != before.wan.ip);
@@ -280,17 +289,24 @@ private Q_SLOTS:
         QVERIFY(!store.isExistRouterMacByDataDB(m_mac.toLower()));
     }
 
-    // Each failure: one backupDataByFail, the WAN read sent (and nothing else), the store unchanged.
+    // Each failure: one backupDataByFail, the store unchanged. The WAN read goes once the router at the
+    // address has said it is the router backed up; one that says it is another gets no read.
     void backupFails_data()
     {
         QTest::addColumn<QString>("setup");
-        for (const char* row : { "no sign-in record in this run", "sign-in record of another MAC", "empty routerMac",
-                                 "WAN read HTTP 500", "WAN read without the admin sign-in", "keychain unavailable" })
-            QTest::newRow(row) << QString::fromLatin1(row);
+        QTest::addColumn<QStringList>("sent");
+        const QStringList identifiedRead { "/alreadylogin.asp", "/networktype.asp" };
+        for (const char* row : { "no sign-in record in this run", "WAN read HTTP 500",
+                                 "WAN read without the admin sign-in", "keychain unavailable" })
+            QTest::newRow(row) << QString::fromLatin1(row) << identifiedRead;
+        QTest::newRow("sign-in record of another MAC")
+            << "sign-in record of another MAC" << QStringList { "/alreadylogin.asp" };
+        QTest::newRow("empty routerMac") << "empty routerMac" << QStringList { "/networktype.asp" };
     }
     void backupFails()
     {
         QFETCH(QString, setup);
+        QFETCH(QStringList, sent);
         SQliteManage& store = SQliteManage::sharedInstance();
         const QByteArray earlier = compact(QJsonObject { { "earlier", true } });
         QVERIFY(store.saveRouterBackUpDataDB(m_mac, earlier, earlier, earlier));
@@ -318,7 +334,7 @@ private Q_SLOTS:
 
         m_env->emulator().clearLog();
         QCOMPARE(backup(), QStringList { "backup fail" });
-        QCOMPARE(pathsOf(m_env->emulator().requestLog()), QStringList { "/networktype.asp" });
+        QCOMPARE(pathsOf(m_env->emulator().requestLog()), sent);
 
         if (setup == "keychain unavailable") {
             // The keychain back, as after its daemon restarts: the earlier backup still opens.
