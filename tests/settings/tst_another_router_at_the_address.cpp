@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
+#include "service/loaders/RouterWirelessManage.h"
 #include "service/net/RouterFoundInPlace.h"
 #include "service/records/AppState.h"
 #include "service/store/SQliteManage.h"
@@ -346,6 +347,43 @@ private Q_SLOTS:
             QCOMPARE(row->value("routerPassWord").toString(), kAdminA);
         }
         QVERIFY(!store.isExistByRouterMac(kMacB));
+    }
+
+    // The factory reset offers a backup first: the user takes it once B answers at the address, this
+    // phone signed in there. What B holds is not kept as A's backup, and the reset goes nowhere.
+    void theBackupBeforeAResetKeepsNothingOfAnotherRouter()
+    {
+        RouterWirelessManage::sharedClient().startCheckRouterNetWork();
+        m_fixture->settle();
+        m_fixture->signInRouter();
+        RouterStatusModel& status = AppState::shared().routerStatus;
+        QCOMPARE(status.routerMac, std::optional(kMacA));
+        status.isRouterLogin = true;
+        SQliteManage& store = SQliteManage::sharedInstance();
+        QVERIFY(!store.isExistRouterMacByDataDB(kMacA));
+        const std::shared_ptr<BaseViewController> hub = openFromA("factory reset");
+        placeB(true);
+        const EmulatedRouterState b = m_fixture->router().state();
+
+        auto* settings = static_cast<RouterSettingViewController*>(hub.get());
+        settings->didSelectRowAtIndexPath(settings->tableView(), hubRow(settings, "恢复出厂设置"));
+        AlertView* backup = ScreenFixture::topAlert();
+        QVERIFY(backup);
+        QCOMPARE(backup->tag(), RouterSettingViewController::BackupAlertTag);
+        QVERIFY(ScreenFixture::answerAlert(1));
+        m_fixture->settle();
+        if (AlertView* reset = ScreenFixture::topAlert()) {
+            QCOMPARE(reset->tag(), RouterSettingViewController::RecoveryAlertTag);
+            QVERIFY(ScreenFixture::answerAlert(1));
+            m_fixture->settle();
+        }
+
+        const std::optional<QVariantMap> kept = store.selectBackUpDataMac(kMacA);
+        QVERIFY2(!kept, kept ? kept->value("NetWork").toByteArray().constData() : "");
+        QCOMPARE(m_fixture->server().requestsFor("loaddefault.asp").size(), 0);
+        QCOMPARE(m_fixture->router().state(), b);
+        QCOMPARE(m_fixture->spinners(), QStringList());
+        QCOMPARE(m_fixture->stack(), (QStringList { "HomeStandIn", "RouterSettingViewController" }));
     }
 
 private:
