@@ -378,6 +378,45 @@ private Q_SLOTS:
         QVERIFY(m_fixture->router().state().firstLogin);
     }
 
+    // The phone went onto mobile data (no router managed) while the wizard was up: "跳过向导" still
+    // ends the first login of the router the wizard was for, and of no other router.
+    void skippingOffTheRoutersNetworkEndsItsFirstLogin_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::newRow("Internet step") << 1;
+        QTest::newRow("Wi-Fi step") << 2;
+    }
+    void skippingOffTheRoutersNetworkEndsItsFirstLogin()
+    {
+        QFETCH(int, step);
+        const QString mac = m_fixture->router().state().mac;
+        const QString other = QStringLiteral("02:5A:7E:52:A8:21");
+        RouterStatusModel& status = AppState::shared().routerStatus;
+        status.routerMac = mac;
+        status.setIsFristLogin(true);
+        status.setIsFristLogin(other, true);
+        FirstSettingNetworkViewController* step1 = open(kDhcpWan);
+        if (step == 2)
+            QVERIFY(toWiFi(step1));
+        status.routerMac.reset();
+        QAbstractButton* button = nullptr;
+        for (QAbstractButton* candidate :
+             m_fixture->nav()->navigationBar()->findChildren<QAbstractButton*>("navRightButton")) {
+            if (candidate->isVisible())
+                button = candidate;
+        }
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        m_fixture->settle();
+        m_fixture->advance(SlideTransition::DurationMs);
+        QCOMPARE(m_fixture->stack(), QStringList { "HomeStandIn" });
+
+        status.routerMac = mac;
+        QVERIFY(!status.isFristLogin());
+        status.routerMac = other;
+        QVERIFY(status.isFristLogin());
+    }
+
     // Header rows only without "KNewDevicelist"; the 5 GHz section only for a router with a 5 GHz name.
     void theWiFiStepShowsTheRouterBands_data()
     {

@@ -440,6 +440,44 @@ private Q_SLOTS:
         QCOMPARE(AppState::shared().routerStatus.isFristLogin(), firstLoginAfter);
     }
 
+    // The restore succeeded, and during its 1 s wait the phone went onto mobile data (no router
+    // managed). The restored router leaves its first login all the same, and no other router does: back
+    // on its network, the next sign-in offers neither the restore nor the wizard.
+    void aRestoreEndsItsRoutersFirstLoginOffItsNetwork()
+    {
+        const QString other = QStringLiteral("02:5A:7E:52:A8:21");
+        m_fixture->router().update([](EmulatedRouterState& s) { s.adminPassword = QStringLiteral("admin"); });
+        RouterStatusModel& status = AppState::shared().routerStatus;
+        status.setIsFristLogin(true);
+        status.setIsFristLogin(other, true);
+        saveBackup(true);
+        signIn(QStringLiteral("admin"));
+        QVERIFY(ScreenFixture::answerAlert(1));
+        m_fixture->settle();
+        // The backup's admin password is back on the router.
+        QCOMPARE(m_fixture->router().state().adminPassword, kPassword);
+        status.routerMac.reset();
+        m_fixture->advance(1000);
+        QTRY_VERIFY(!m_fixture->nav()->view()->findChild<LoadingProgress*>());
+        m_fixture->advance(SlideTransition::DurationMs);
+        QCOMPARE(ScreenFixture::hudStatus(), QString("备份恢复成功"));
+        QCOMPARE(m_fixture->stack(), QStringList { "HomeStandIn" });
+
+        status.routerMac = other;
+        QVERIFY(status.isFristLogin());
+        status.routerMac = kMac;
+        QVERIFY(!status.isFristLogin());
+        status.isRouterLogin = false;
+        ProgressHUD::dismiss();
+        m_fixture->server().clearLog();
+        signIn(kPassword);
+        m_fixture->settle();
+        m_fixture->advance(SlideTransition::DurationMs);
+        QCOMPARE(requests(m_fixture->server()), (QStringList { "alreadylogin.asp", "login.asp" }));
+        QVERIFY(!ScreenFixture::topAlert());
+        QCOMPARE(m_fixture->stack(), QStringList { "HomeStandIn" });
+    }
+
     // ---- the silent cloud binding -----------------------------------------------------------------------
 
     void binding_data()
