@@ -9,6 +9,7 @@
 #include "diagnostics/DiagnosticsScreens.h"
 #include "diagnostics/OneKeyCheckViewController.h"
 #include "emulator/DefaultPages.h"
+#include "platform/NetworkInfo.h"
 #include "platform/ReachabilityMonitor.h"
 #include "platform/Scheduler.h"
 #include "platform/ui/AlertView.h"
@@ -340,6 +341,19 @@ void TourDriver::setFault(Fault fault)
     }
     for (const QString& path : std::as_const(paths))
         emulator.setFault(path, wrong);
+}
+
+void TourDriver::joinWifi(const QString& name)
+{
+    // The name first: the app reads it as it hears of the Wi-Fi.
+    NetworkInfo::setWifiNameSource([name] { return name; });
+    ReachabilityMonitor::sharedManager().setStatusForTesting(ReachabilityMonitor::ReachableViaWiFi);
+}
+
+void TourDriver::joinMobileData()
+{
+    NetworkInfo::setWifiNameSource([] { return QString(); });
+    ReachabilityMonitor::sharedManager().setStatusForTesting(ReachabilityMonitor::ReachableViaWWAN);
 }
 
 QAbstractButton* TourDriver::button(const QString& text) const

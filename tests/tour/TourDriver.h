@@ -99,6 +99,12 @@ public:
     void setFault(Fault fault);
     Fault fault() const { return m_fault; }
 
+    // The network the phone is on, as the system tells the app: the phone joins the Wi-Fi named name
+    // (its router answers at the router address), or drops to mobile data. Before launch it is where the
+    // app starts; once the app runs, it hears of the change at once, as from the system.
+    void joinWifi(const QString& name);
+    void joinMobileData();
+
     // Real time only: when the app last became quiet, in ms since the driver was made.
     qint64 quietSince() const { return m_quietSince; }
     qint64 elapsed() const { return m_clock.elapsed(); }

@@ -1,9 +1,11 @@
+#include "RequestOutcome.h"
 #include "TableGestures.h"
 #include "TourDriver.h"
 #include "TourRoute.h"
 #include "platform/GuardedNetworkAccessManager.h"
 #include "platform/ReachabilityMonitor.h"
 #include "platform/Scheduler.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
@@ -11,6 +13,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "service/records/AppState.h"
+#include "service/store/SQliteManage.h"
 #include "shell/MainTopBkView.h"
 #include "shell/MainViewController.h"
 
@@ -82,6 +85,15 @@ private:
             m_tour->run(ScrollView::DecelerationMs);
         }
         return false;
+    }
+
+    // Taps the visible button of that object name; false when none shows.
+    bool tapNamed(const QString& objectName)
+    {
+        QAbstractButton* button = m_tour->buttonNamed(objectName);
+        if (button)
+            m_tour->tap(button);
+        return button != nullptr;
     }
 
     // Opens a stop while all is well.
@@ -257,6 +269,204 @@ private Q_SLOTS:
         QCOMPARE(m_tour->currentName(), QStringLiteral("NetWorkManageViewController"));
         const QStringList failures = m_tour->messages().filter(QRegularExpression("^(error|page|toast):"));
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(", ")));
+    }
+
+    // The phone joins another network whose router answers at the same address. The user is on the home
+    // of router A, signed in once through its admin login (the phone keeps A's password); then the phone
+    // moves to another Wi-Fi where router B answers at A's address: another MAC, other Wi-Fi names, other
+    // devices, another admin password, nobody signed in. The app says the network changed and, once the
+    // user confirms (at once, or once the app has looked at the router there), the home is B's: a tile
+    // that needs the sign-in asks for B's admin login, with nothing of A shown and nothing signed in to B
+    // behind the user's back. A's password goes to no router from the move on; B's password, typed at
+    // the admin login, is kept under B's MAC, and A's row stays as it was.
+    void anotherRouterAtTheSameAddress_data()
+    {
+        QTest::addColumn<bool>("atOnce"); // the user confirms before any answer from the router there
+        QTest::newRow("confirmed at once") << true;
+        QTest::newRow("confirmed once the router answered") << false;
+    }
+    void anotherRouterAtTheSameAddress()
+    {
+        QFETCH(bool, atOnce);
+        // Nine characters: their Base64 needs no padding, so it reads the same in any query.
+        const QString passwordA = QStringLiteral("maple-A77");
+        const QString passwordB = QStringLiteral("birch-B88");
+        m_tour->router().update([&passwordA](EmulatedRouterState& s) { s.adminPassword = passwordA; });
+        const EmulatedRouterState a = m_tour->router().state();
+        const QString macA = a.mac.toUpper();
+        const QString macB = QStringLiteral("02:00:00:00:00:BB");
+        const RouterStatusModel& status = AppState::shared().routerStatus;
+        SQliteManage& store = SQliteManage::sharedInstance();
+
+        m_tour->joinWifi(a.wifi24.ssid);
+        walk(tour::start());
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(tapNamed(QStringLiteral("module0")) && m_tour->settle());
+        QCOMPARE(m_tour->currentName(), QStringLiteral("ManageLoginViewController"));
+        QVERIFY(tour::adminSignIn(*m_tour, passwordA) && m_tour->settle());
+        QCOMPARE(m_tour->currentName(), QStringLiteral("MainViewController"));
+        QCOMPARE(status.routerMac, std::optional(macA));
+        QVERIFY(status.isRouterLogin);
+        const std::optional<QVariantMap> rowA = store.selectRouterMac(macA);
+        QVERIFY(rowA);
+        QCOMPARE(rowA->value("routerPassWord").toString(), passwordA);
+
+        // The phone moves to the neighbour's Wi-Fi; B answers where A did.
+        m_tour->server().clearLog();
+        m_tour->clearMessages();
+        m_tour->router().update([&macB, &passwordB](EmulatedRouterState& s) {
+            s.mac = macB;
+            s.model = QStringLiteral("VR-300N");
+            s.wifi24.ssid = QStringLiteral("Neighbour_B");
+            s.wifi5.ssid = QStringLiteral("Neighbour_B_5G");
+            s.adminPassword = passwordB;
+            s.devices.clear();
+            for (int i = 1; i <= 6; ++i)
+                s.devices.append({ QStringLiteral("0A:BB:00:00:00:0%1").arg(i),
+                                   QStringLiteral("192.168.2.%1").arg(100 + i), QStringLiteral("邻居的设备%1").arg(i),
+                                   QString(), QString(), 600, 0 });
+        });
+        m_tour->router().signOutAll();
+        m_tour->joinWifi(QStringLiteral("Neighbour_B"));
+        if (!atOnce)
+            QVERIFY(m_tour->settle());
+        const QList<AlertView*> alerts = AlertView::visibleAlerts();
+        QCOMPARE(alerts.size(), 1);
+        QCOMPARE(alerts[0]->message(), QStringLiteral("您的网络环境发生变化"));
+        QVERIFY(m_tour->answerAlert(0));
+        QVERIFY(m_tour->settle());
+        QVERIFY(AlertView::visibleAlerts().isEmpty());
+        QAbstractButton* title = m_tour->buttonNamed(QStringLiteral("titleButton"));
+        QVERIFY(title);
+        QCOMPARE(title->text(), QStringLiteral("VR-300N"));
+        QCOMPARE(m_tour->stack(), (QStringList { "CloudLoginViewController", "MainViewController" }));
+        QCOMPARE(status.routerMac, std::optional(macB));
+        QVERIFY(!status.isRouterLogin);
+        m_tour->saveScreen(QStringLiteral("another-router-home"));
+
+        // B wants its own admin login.
+        QVERIFY(tapNamed(QStringLiteral("module0")) && m_tour->settle());
+        QCOMPARE(m_tour->currentName(), QStringLiteral("ManageLoginViewController"));
+        QVERIFY(m_tour->showsText(QStringLiteral("VR-300N")));
+        QVERIFY(!m_tour->router().isSignedIn(QStringLiteral("127.0.0.1")));
+        m_tour->saveScreen(QStringLiteral("another-router-admin-login"));
+        QVERIFY(tour::adminSignIn(*m_tour, passwordB) && m_tour->settle());
+        QCOMPARE(m_tour->currentName(), QStringLiteral("MainViewController"));
+        QCOMPARE(status.routerMac, std::optional(macB));
+        QVERIFY(status.isRouterLogin);
+        QVERIFY(tapNamed(QStringLiteral("module0")) && m_tour->settle());
+        QCOMPARE(m_tour->currentName(), QStringLiteral("NetWorkManageViewController"));
+        QVERIFY(m_tour->showsText(QStringLiteral("邻居的设备1")));
+        QVERIFY(!m_tour->showsText(QStringLiteral("小美的平板")));
+        const QStringList failures = m_tour->messages().filter(QRegularExpression("^(error|page|toast):"));
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(", ")));
+
+        // A's password went nowhere from the move on, under whatever name.
+        const QString sealedA = QString::fromLatin1(passwordA.toUtf8().toBase64());
+        for (const EmulatorServer::Request& request : m_tour->server().requestLog()) {
+            for (const auto& [key, value] : request.pairs())
+                QVERIFY2(!value.contains(passwordA) && !value.contains(sealedA), qPrintable(request.path + ' ' + key));
+            QVERIFY2(!request.body.contains(sealedA.toLatin1()), qPrintable(request.path));
+        }
+        QVERIFY(!m_tour->server().requestsFor("login.asp").isEmpty());
+        const std::optional<QVariantMap> rowB = store.selectRouterMac(macB);
+        QVERIFY(rowB);
+        QCOMPARE(rowB->value("routerPassWord").toString(), passwordB);
+        QCOMPARE(store.selectRouterMac(macA), rowA);
+    }
+
+    // A restore that succeeds while the phone is off the router's network. The user backs up router A's
+    // settings and resets it to the factory from the settings hub; A comes back in its first login, the
+    // admin login opens by itself and, once the user has signed in with the factory password, offers the
+    // backup. The restore's last answer restarts the router with its settings: right after it the phone
+    // drops to mobile data, before the app has ended its restore, and comes back to A's Wi-Fi once A is
+    // up again. A is set up from then on: its first-login mark is gone while the phone was away, so the
+    // home's tile signs in again with the password the phone keeps for A (the restored one) and opens,
+    // with neither the admin login, the backup's offer nor the wizard on the way.
+    void aRestoreEndsOffTheRoutersNetwork_data()
+    {
+        // A's admin password when backed up, which the restore gives back: the factory one, or the user's
+        // own, which is not the password the user typed at the admin login after the reset.
+        QTest::addColumn<QString>("password");
+        QTest::newRow("factory password") << "admin";
+        QTest::newRow("own password") << "maple-A77";
+    }
+    void aRestoreEndsOffTheRoutersNetwork()
+    {
+        QFETCH(QString, password);
+        const QString factory = QStringLiteral("admin");
+        m_tour->router().update([&](EmulatedRouterState& s) {
+            s.adminPassword = password;
+            s.factoryAdminPassword = factory;
+        });
+        const EmulatedRouterState a = m_tour->router().state();
+        const QString macA = a.mac.toUpper();
+        const RouterStatusModel& status = AppState::shared().routerStatus;
+
+        m_tour->joinWifi(a.wifi24.ssid);
+        walk(tour::start());
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(tapNamed(QStringLiteral("module0")) && m_tour->settle());
+        QCOMPARE(m_tour->currentName(), QStringLiteral("ManageLoginViewController"));
+        QVERIFY(tour::adminSignIn(*m_tour, password) && m_tour->settle());
+        QCOMPARE(m_tour->currentName(), QStringLiteral("MainViewController"));
+
+        // The backup the settings hub offers before the factory reset, then the reset and its restart.
+        QVERIFY(tapNamed(QStringLiteral("module1")) && m_tour->settle());
+        QCOMPARE(m_tour->currentName(), QStringLiteral("RouterSettingViewController"));
+        QVERIFY(m_tour->tapRow(QStringLiteral("恢复出厂设置")) && m_tour->settle());
+        QVERIFY(m_tour->answerAlert(1) && m_tour->settle());
+        QVERIFY(SQliteManage::sharedInstance().isExistRouterMacByDataDB(macA));
+        QVERIFY(m_tour->answerAlert(1) && m_tour->settle(120000));
+        QVERIFY(m_tour->router().state().firstLogin);
+        QCOMPARE(m_tour->stack(),
+                 (QStringList { "CloudLoginViewController", "MainViewController", "ManageLoginViewController" }));
+        QVERIFY(status.isFristLogin());
+        QVERIFY(tour::adminSignIn(*m_tour, factory) && m_tour->settle());
+        const QList<AlertView*> offers = AlertView::visibleAlerts();
+        QCOMPARE(offers.size(), 1);
+        QCOMPARE(offers[0]->title(), QStringLiteral("恢复"));
+
+        m_tour->server().clearLog();
+        m_tour->clearMessages();
+        QVERIFY(m_tour->answerAlert(1));
+        QVERIFY(m_tour->waitFor([this] { return !m_tour->server().requestsFor("QuickStart.asp").isEmpty(); }, 30000));
+        QTRY_VERIFY(allRequestsAnswered());
+        // Its last answer is in; the app's restore has not ended yet.
+        QVERIFY(m_tour->busy().contains("overlay"));
+        QVERIFY(!m_tour->router().state().firstLogin);
+        m_tour->joinMobileData();
+        m_tour->router().setDown(true);
+        m_tour->saveScreen(QStringLiteral("restore-off-network"));
+        QVERIFY(m_tour->settle());
+        QCOMPARE(m_tour->messages().filter(QRegularExpression("^(success|error):")),
+                 QStringList { QStringLiteral("success:备份恢复成功") });
+        QCOMPARE(m_tour->stack(), (QStringList { "CloudLoginViewController", "MainViewController" }));
+
+        // Back on A's Wi-Fi, A up again with its sign-ins gone.
+        m_tour->router().setDown(false);
+        m_tour->joinWifi(a.wifi24.ssid);
+        QVERIFY(m_tour->settle());
+        QVERIFY(AlertView::visibleAlerts().isEmpty());
+        QCOMPARE(status.routerMac, std::optional(macA));
+        QVERIFY(!status.isFristLogin());
+        // What the phone keeps for A is the password the restore gave A back.
+        const std::optional<QVariantMap> rowA = SQliteManage::sharedInstance().selectRouterMac(macA);
+        QVERIFY(rowA);
+        QCOMPARE(rowA->value("routerPassWord").toString(), password);
+        m_tour->clearMessages();
+        QVERIFY(tapNamed(QStringLiteral("module0")) && m_tour->settle());
+        m_tour->saveScreen(QStringLiteral("restore-back-on-wifi"));
+        QCOMPARE(m_tour->stack(),
+                 (QStringList { "CloudLoginViewController", "MainViewController", "NetWorkManageViewController" }));
+        QVERIFY(AlertView::visibleAlerts().isEmpty());
+        QVERIFY(m_tour->showsText(QStringLiteral("小美的平板")));
+        const QStringList failures = m_tour->messages().filter(QRegularExpression("^(error|page|toast):"));
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(", ")));
+        QVERIFY(status.isRouterLogin);
+        QVERIFY(!status.isFristLogin());
     }
 
     // Under each fault of the router and the cloud, every screen that loads from them tells the user once,
