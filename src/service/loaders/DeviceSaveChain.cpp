@@ -142,40 +142,39 @@ void DeviceSaveChain::end()
 void DeviceSaveChain::parentLockListByNetWork()
 {
     const auto self = shared_from_this();
-    NetWorkManage::forRouter(m_router.mac())
-        .parentLockList(
-            std::nullopt,
-            [self](const QJsonValue& reply) {
-                if (!self->routerKept()) {
-                    self->end();
-                    return;
-                }
-                const ReplyOutcome<QJsonObject> outcome
-                    = RouterReply::wrapperOutcome(reply, QLatin1String(ParentLockListModel::wrapperKey));
-                if (!outcome.record) {
-                    self->end();
-                    return;
-                }
-                self->m_parentArray = ModelMapper::mutableArrayOfClass<ParentLockListModel>(
-                                          outcome.record->value(QLatin1String(ParentLockListModel::listKey)))
-                                          .value_or(QList<ParentLockListModel>());
-                const QString mac = self->mac();
-                const bool matches
-                    = std::any_of(self->m_parentArray.cbegin(), self->m_parentArray.cend(),
-                                  [&mac](const ParentLockListModel& rule) { return rule.mac.text() == mac; });
-                if (!matches) {
-                    self->netWorkByMacConfigNum();
-                    return;
-                }
-                // The question waits for the user, not for the router.
-                self->submitting(false);
-                const auto client = self->client();
-                const bool asked = client
-                    && client->askRuleCleanup([self](bool confirmed) { self->ruleCleanupAnswered(confirmed); });
-                if (!asked)
-                    self->ruleCleanupAnswered(false);
-            },
-            [self](const std::optional<HttpTool::Error>&) { self->netWorkByMacConfigNum(); });
+    routerPages().parentLockList(
+        std::nullopt,
+        [self](const QJsonValue& reply) {
+            if (!self->routerKept()) {
+                self->end();
+                return;
+            }
+            const ReplyOutcome<QJsonObject> outcome
+                = RouterReply::wrapperOutcome(reply, QLatin1String(ParentLockListModel::wrapperKey));
+            if (!outcome.record) {
+                self->end();
+                return;
+            }
+            self->m_parentArray = ModelMapper::mutableArrayOfClass<ParentLockListModel>(
+                                      outcome.record->value(QLatin1String(ParentLockListModel::listKey)))
+                                      .value_or(QList<ParentLockListModel>());
+            const QString mac = self->mac();
+            const bool matches
+                = std::any_of(self->m_parentArray.cbegin(), self->m_parentArray.cend(),
+                              [&mac](const ParentLockListModel& rule) { return rule.mac.text() == mac; });
+            if (!matches) {
+                self->netWorkByMacConfigNum();
+                return;
+            }
+            // The question waits for the user, not for the router.
+            self->submitting(false);
+            const auto client = self->client();
+            const bool asked
+                = client && client->askRuleCleanup([self](bool confirmed) { self->ruleCleanupAnswered(confirmed); });
+            if (!asked)
+                self->ruleCleanupAnswered(false);
+        },
+        [self](const std::optional<HttpTool::Error>&) { self->netWorkByMacConfigNum(); });
 }
 
 void DeviceSaveChain::ruleCleanupAnswered(bool confirmed)
@@ -219,10 +218,9 @@ void DeviceSaveChain::deleteRules()
             self->finishWhenDone();
         self->answered();
     };
-    NetWorkManage::forRouter(m_router.mac())
-        .parentLockDel(
-            QueryParams { { QStringLiteral("Num"), RuleNumbers::list(numbers) } },
-            [answer](const QJsonValue&) { answer(); }, [answer](const std::optional<HttpTool::Error>&) { answer(); });
+    routerPages().parentLockDel(
+        QueryParams { { QStringLiteral("Num"), RuleNumbers::list(numbers) } },
+        [answer](const QJsonValue&) { answer(); }, [answer](const std::optional<HttpTool::Error>&) { answer(); });
 }
 
 void DeviceSaveChain::finishWhenDone()
@@ -261,15 +259,14 @@ void DeviceSaveChain::netWorkByMacConfigNum()
         }
         self->requestForNetwork();
     };
-    NetWorkManage::forRouter(m_router.mac())
-        .RouterMacConfigNumGetHttpWithParams(
-            std::nullopt,
-            [answer](const QJsonValue& reply) {
-                answer(RouterReply::outcome<MacConfigNumInfoModel>(reply, RouterReply::anyRecord));
-            },
-            [answer](const std::optional<HttpTool::Error>& error) {
-                answer(ReplyOutcome<MacConfigNumInfoModel>::transportFailure(error));
-            });
+    routerPages().RouterMacConfigNumGetHttpWithParams(
+        std::nullopt,
+        [answer](const QJsonValue& reply) {
+            answer(RouterReply::outcome<MacConfigNumInfoModel>(reply, RouterReply::anyRecord));
+        },
+        [answer](const std::optional<HttpTool::Error>& error) {
+            answer(ReplyOutcome<MacConfigNumInfoModel>::transportFailure(error));
+        });
 }
 
 // ---- send ------------------------------------------------------------------------------------------
@@ -365,14 +362,12 @@ void DeviceSaveChain::newMacConfig(const QString& downMax)
         }
         self->answered();
     };
-    NetWorkManage::forRouter(m_router.mac())
-        .SettingBandwidthGetHtppWithParams(
-            params,
-            [answer](const QJsonValue& reply) {
-                answer(
-                    RouterReply::outcome<MacConfigDownMaxModel>(reply, &MacConfigDownMaxModel::MACConfigresult).kind);
-            },
-            [answer](const std::optional<HttpTool::Error>&) { answer(ReplyKind::TransportFailure); });
+    routerPages().SettingBandwidthGetHtppWithParams(
+        params,
+        [answer](const QJsonValue& reply) {
+            answer(RouterReply::outcome<MacConfigDownMaxModel>(reply, &MacConfigDownMaxModel::MACConfigresult).kind);
+        },
+        [answer](const std::optional<HttpTool::Error>&) { answer(ReplyKind::TransportFailure); });
 }
 
 void DeviceSaveChain::netWorkByDeviceRename()
@@ -394,15 +389,13 @@ void DeviceSaveChain::netWorkByDeviceRename()
         }
         self->answered();
     };
-    NetWorkManage::forRouter(m_router.mac())
-        .RouterDeviceRenameGetHttpWithParams(
-            QueryParams { { QStringLiteral("MAC"), mac() }, { QStringLiteral("DeviceRename"), name } },
-            [answer](const QJsonValue& reply) {
-                answer(
-                    RouterReply::outcome<DeviceRenameResultModel>(reply, &DeviceRenameResultModel::DeviceRenameresult)
-                        .kind);
-            },
-            [answer](const std::optional<HttpTool::Error>&) { answer(ReplyKind::TransportFailure); });
+    routerPages().RouterDeviceRenameGetHttpWithParams(
+        QueryParams { { QStringLiteral("MAC"), mac() }, { QStringLiteral("DeviceRename"), name } },
+        [answer](const QJsonValue& reply) {
+            answer(RouterReply::outcome<DeviceRenameResultModel>(reply, &DeviceRenameResultModel::DeviceRenameresult)
+                       .kind);
+        },
+        [answer](const std::optional<HttpTool::Error>&) { answer(ReplyKind::TransportFailure); });
 }
 
 void DeviceSaveChain::netWorkAddMacfliter()
@@ -423,14 +416,13 @@ void DeviceSaveChain::netWorkAddMacfliter()
         }
         self->answered();
     };
-    NetWorkManage::forRouter(m_router.mac())
-        .RouterAddMacFilerGetHttpWithParams(
-            QueryParams { { QStringLiteral("MACADDR"), mac() } },
-            [answer](const QJsonValue& reply) {
-                const auto record = RouterReply::record<BlockAddresultModel>(reply);
-                answer(record ? record->Blockaddresult.intValue() : 0);
-            },
-            [answer](const std::optional<HttpTool::Error>&) { answer(std::nullopt); });
+    routerPages().RouterAddMacFilerGetHttpWithParams(
+        QueryParams { { QStringLiteral("MACADDR"), mac() } },
+        [answer](const QJsonValue& reply) {
+            const auto record = RouterReply::record<BlockAddresultModel>(reply);
+            answer(record ? record->Blockaddresult.intValue() : 0);
+        },
+        [answer](const std::optional<HttpTool::Error>&) { answer(std::nullopt); });
 }
 
 // ---- finish ----------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/net/ManagedRouter.h"
+#include "service/net/NetWorkManage.h"
 #include "service/records/router/ClientListModel.h"
 #include "service/records/router/ParentLockListModel.h"
 
@@ -182,6 +183,8 @@ private:
 
     Save m_save;
     std::weak_ptr<Client> m_client;
+    // The router pages of the router the run is for.
+    NetWorkManage routerPages() const { return NetWorkManage::forRouter(m_router.mac()); }
     ManagedRouter m_router;
     bool m_routerLost = false;
     QList<ParentLockListModel> m_parentArray;

@@ -44,21 +44,20 @@ void PowerSaveDeleteChain::deleHealthyItemByNetwork()
 {
     UsageAnalyticsClient::event(QStringLiteral("HEALTH_RULE_DELETE"));
     const auto self = shared_from_this();
-    NetWorkManage::forRouter(m_router.mac())
-        .RouterDelPowerGetHttpWithParams(
-            QueryParams { { QStringLiteral("Num"), m_deleArray.first() } },
-            [self](const QJsonValue& reply) {
-                const bool done
-                    = RouterReply::outcome<PowerSaveDelResultModel>(reply, &PowerSaveDelResultModel::PowerSaveDelresult)
-                          .accepted();
-                UsageAnalyticsClient::event(done ? QStringLiteral("HEALTH_RULE_DELETE_SUCCESS")
-                                                 : QStringLiteral("HEALTH_RULE_DELETE_FAIL"));
-                self->continueDeleListArray();
-            },
-            [self](const std::optional<HttpTool::Error>&) {
-                UsageAnalyticsClient::event(QStringLiteral("HEALTH_RULE_DELETE_FAIL"));
-                self->continueDeleListArray();
-            });
+    routerPages().RouterDelPowerGetHttpWithParams(
+        QueryParams { { QStringLiteral("Num"), m_deleArray.first() } },
+        [self](const QJsonValue& reply) {
+            const bool done
+                = RouterReply::outcome<PowerSaveDelResultModel>(reply, &PowerSaveDelResultModel::PowerSaveDelresult)
+                      .accepted();
+            UsageAnalyticsClient::event(done ? QStringLiteral("HEALTH_RULE_DELETE_SUCCESS")
+                                             : QStringLiteral("HEALTH_RULE_DELETE_FAIL"));
+            self->continueDeleListArray();
+        },
+        [self](const std::optional<HttpTool::Error>&) {
+            UsageAnalyticsClient::event(QStringLiteral("HEALTH_RULE_DELETE_FAIL"));
+            self->continueDeleListArray();
+        });
 }
 
 void PowerSaveDeleteChain::continueDeleListArray()

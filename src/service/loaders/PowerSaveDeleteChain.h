@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/net/ManagedRouter.h"
+#include "service/net/NetWorkManage.h"
 #include "service/records/ReplyValue.h"
 
 #include <QList>
@@ -59,6 +60,8 @@ private:
 
     QList<QString> m_deleArray;
     std::weak_ptr<Client> m_client;
+    // The router pages of the router the run is for.
+    NetWorkManage routerPages() const { return NetWorkManage::forRouter(m_router.mac()); }
     ManagedRouter m_router;
     bool m_running = false;
 };

@@ -65,29 +65,27 @@ void UnblockChain::sendNext()
         params.insert(QStringLiteral("IP"), textOf(device.IP));
         params.insert(QStringLiteral("BlockUser"), QStringLiteral("0"));
         params.insert(QStringLiteral("DeviceRename"), textOf(device.DeviceRename));
-        NetWorkManage::forRouter(m_router.mac())
-            .SettingBandwidthGetHtppWithParams(
-                params,
-                [self](const QJsonValue& reply) {
-                    const bool done
-                        = RouterReply::outcome<MacConfigDownMaxModel>(reply, &MacConfigDownMaxModel::MACConfigresult)
-                              .accepted();
-                    self->answered(done, Stop::RefusedSilently);
-                },
-                failed);
-        return;
-    }
-    NetWorkManage::forRouter(m_router.mac())
-        .RouterDelMacFilerGetHttpWithParams(
-            QueryParams { { QStringLiteral("MACADDR"), textOf(device.MAC) } },
+        routerPages().SettingBandwidthGetHtppWithParams(
+            params,
             [self](const QJsonValue& reply) {
-                const BlockDelResultModel record
-                    = RouterReply::record<BlockDelResultModel>(reply).value_or(BlockDelResultModel());
-                const bool signedIn = record.ALREADYLOGIN.intValue() == 1;
-                self->answered(signedIn && record.Blockdelresult.intValue() == 1,
-                               signedIn ? Stop::Refused : Stop::NotSignedIn);
+                const bool done
+                    = RouterReply::outcome<MacConfigDownMaxModel>(reply, &MacConfigDownMaxModel::MACConfigresult)
+                          .accepted();
+                self->answered(done, Stop::RefusedSilently);
             },
             failed);
+        return;
+    }
+    routerPages().RouterDelMacFilerGetHttpWithParams(
+        QueryParams { { QStringLiteral("MACADDR"), textOf(device.MAC) } },
+        [self](const QJsonValue& reply) {
+            const BlockDelResultModel record
+                = RouterReply::record<BlockDelResultModel>(reply).value_or(BlockDelResultModel());
+            const bool signedIn = record.ALREADYLOGIN.intValue() == 1;
+            self->answered(signedIn && record.Blockdelresult.intValue() == 1,
+                           signedIn ? Stop::Refused : Stop::NotSignedIn);
+        },
+        failed);
 }
 
 void UnblockChain::answered(bool done, Stop stop)

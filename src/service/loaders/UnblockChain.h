@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/net/ManagedRouter.h"
+#include "service/net/NetWorkManage.h"
 #include "service/records/router/ClientListModel.h"
 
 #include <QList>
@@ -82,6 +83,8 @@ private:
     QList<ClientListModel> m_selectBlockList;
     int m_blockListCount = 0;
     std::weak_ptr<Client> m_client;
+    // The router pages of the router the run is for.
+    NetWorkManage routerPages() const { return NetWorkManage::forRouter(m_router.mac()); }
     ManagedRouter m_router;
     bool m_newMacConfig = false;
     bool m_running = false;
