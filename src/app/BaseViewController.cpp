@@ -52,6 +52,18 @@ void BaseViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
     m_screenRouter = AppState::shared().routerStatus.routerMac;
+    // A screen opened from another screen (not from the home) goes on with what that one read: a device
+    // of its list, a rule, the wizard's first step. It works for the router that screen works for.
+    NavigationController* nav = navigationController();
+    const auto stack = nav ? nav->viewControllers() : QList<std::shared_ptr<ViewController>>();
+    for (qsizetype i = 1; i < stack.size(); ++i) {
+        if (stack.at(i).get() != this)
+            continue;
+        const auto* opener = dynamic_cast<const BaseViewController*>(stack.at(i - 1).get());
+        if (opener && !dynamic_cast<const HomeScreen*>(opener) && opener->isViewLoaded())
+            m_screenRouter = opener->m_screenRouter;
+        break;
+    }
 }
 
 NetWorkManage BaseViewController::routerRequests() const

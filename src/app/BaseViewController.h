@@ -43,13 +43,14 @@ class QWidget;
 //   its stack a screen shows nothing.
 // - One request per intent: a write starts with beginWrite() (see there); while it is out, the screen's
 //   send buttons and the alerts that confirm them send nothing more.
-// - A screen works for one router: the router managed when its view loaded (screenRouter()). Its router
-//   pages go through routerRequests(), so that a form loaded from that router, or a record a
-//   confirmation acts on, is sent to that router only: once another router is managed (the user picked
-//   one, or a check found another router at the address), a page fails as if unanswered and the screen
-//   shows its usual failure, the user's entries left as they are. A write or a typed password also goes
-//   only after the router at the address has named itself (NetWorkManage::forRouter). The same router
-//   reached at another address (the relay, then its own network) is still the screen's router.
+// - A screen works for one router (screenRouter()): the router managed when its view loaded, or, for a
+//   screen opened from another screen than the home, that screen's router. Its router pages go through
+//   routerRequests(), so that a form loaded from that router, or a record a confirmation acts on, is sent
+//   to that router only: once another router is managed (the user picked one, or a check found another
+//   router at the address), a page fails as if unanswered and the screen shows its usual failure, the
+//   user's entries left as they are. A write or a typed password also goes only after the router at the
+//   address has named itself (NetWorkManage::forRouter). The same router reached at another address (the
+//   relay, then its own network) is still the screen's router.
 class BaseViewController : public ViewController
 {
     Q_OBJECT
@@ -92,7 +93,8 @@ public:
     void createNavRightBtn(const QString& title);
 
     // The router the screen works for (its MAC; nothing when no router was known), fixed when its view
-    // loaded, and the requests that go to it alone.
+    // loaded (the opener's when another screen than the home opened it), and the requests that go to it
+    // alone.
     const std::optional<QString>& screenRouter() const { return m_screenRouter; }
     NetWorkManage routerRequests() const;
 

@@ -5,6 +5,7 @@
 #include "Swipe.h"
 #include "TableGestures.h"
 #include "app/BaseNavigationController.h"
+#include "app/widgets/EditClientDeverTableViewCell.h"
 #include "app/widgets/ViewAccessories.h"
 #include "devices/AddParentControlListViewController.h"
 #include "devices/EditClientDeverViewController.h"
@@ -27,6 +28,7 @@
 #include "service/DefaultsKeys.h"
 #include "service/NotificationNames.h"
 #include "service/loaders/DeviceListLoader.h"
+#include "service/net/RouterFoundInPlace.h"
 #include "service/net/ServerDataManager.h"
 #include "service/records/AppState.h"
 #include "service/store/SQliteManage.h"
@@ -632,6 +634,43 @@ private Q_SLOTS:
         m_fixture->settle();
         QVERIFY(!emptyViewShown(screen));
         QVERIFY(screen->tableView2()->numberOfRowsInSection(0) > 0);
+    }
+
+    // The list was loaded from router A; meanwhile the app found router B at A's address and took it (the
+    // phone joined B's network). A device tapped in the list still on screen is A's: its detail works for A,
+    // and its save sends nothing to B, which this phone is signed in to; the detail shows its failure.
+    void aDeviceOpenedFromTheListIsSavedOnlyToTheListsRouter()
+    {
+        EmulatorServer& server = m_fixture->server();
+        EmulatedRouter& router = m_fixture->router();
+        const QString macA = router.state().mac;
+        AppState::shared().routerStatus.routerMac = macA;
+        AppState::shared().routerStatus.isWifiEnvironment = true;
+        m_screen = std::make_shared<NetWorkManageViewController>();
+        m_fixture->show(m_screen);
+        m_fixture->settle();
+        QVERIFY(m_screen->tableView1()->numberOfRowsInSection(0) > 0);
+
+        router.update([](EmulatedRouterState& s) { s.mac = QStringLiteral("02:00:00:00:00:BB"); });
+        const EmulatedRouterState b = router.state();
+        QVERIFY(RouterFoundInPlace::take(b.mac, RouterFoundInPlace::Found::Elsewhere));
+        tapRow(m_screen->tableView1(), { 0, 0 });
+        m_fixture->advance(1000);
+        QCOMPARE(m_fixture->stack().last(), QString("EditClientDeverViewController"));
+        auto* detail = static_cast<EditClientDeverViewController*>(m_fixture->top());
+        QCOMPARE(detail->screenRouter(), std::optional(macA));
+
+        server.clearLog();
+        auto* name = qobject_cast<EditClientDeverTableViewCell*>(detail->tableView()->cellForRowAtIndexPath({ 0, 0 }));
+        QVERIFY(name);
+        QTest::mouseClick(name->textField(), Qt::LeftButton);
+        QTest::keyClicks(name->textField(), "x");
+        QVERIFY(m_fixture->tapNavRightButton());
+        m_fixture->settle();
+        QCOMPARE(server.requestLog().size(), 0);
+        QCOMPARE(router.state(), b);
+        QCOMPARE(ScreenFixture::hudStatus(), QString("连接路由器失败，请重试。"));
+        QCOMPARE(m_fixture->stack().last(), QString("EditClientDeverViewController"));
     }
 
     // The cloud lists the router's MAC with hyphens, without separators or in lower case, and the app kept
