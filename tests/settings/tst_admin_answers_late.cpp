@@ -1,3 +1,4 @@
+#include "FieldTyping.h"
 #include "HeldReply.h"
 #include "RelayRouter.h"
 #include "ScreenFixture.h"
@@ -26,17 +27,6 @@ const QString kMacB = QStringLiteral("02:5A:7E:31:C4:99"); // another router the
 const QString kPasswordA = QStringLiteral("Admin_2024");
 const QString kNewPasswordA = QStringLiteral("Fresh_2025");
 const QString kPasswordB = QStringLiteral("Other_2023");
-
-// Replaces the field's text as the user would: a tap, then the new text committed.
-void typeInto(TextField* field, const QString& text)
-{
-    QTest::mouseClick(field, Qt::LeftButton);
-    QVERIFY(field->isFirstResponder());
-    field->selectAll();
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QCoreApplication::sendEvent(field, &commit);
-}
 
 QString storedPassword(const QString& mac)
 {

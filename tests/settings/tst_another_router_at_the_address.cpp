@@ -1,3 +1,4 @@
+#include "FieldTyping.h"
 #include "InternetFormDriver.h"
 #include "RelayRouter.h"
 #include "ScreenFixture.h"
@@ -100,17 +101,6 @@ QStringList leaks(const EmulatorServer& server)
         }
     }
     return out;
-}
-
-// Replaces the field's text as the user would: a tap, then the new text committed.
-void typeInto(TextField* field, const QString& text)
-{
-    QTest::mouseClick(field, Qt::LeftButton);
-    QVERIFY(field->isFirstResponder());
-    field->selectAll();
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QCoreApplication::sendEvent(field, &commit);
 }
 
 } // namespace

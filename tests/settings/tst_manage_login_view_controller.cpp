@@ -1,4 +1,5 @@
 #include "CloudSignIn.h"
+#include "FieldTyping.h"
 #include "HeldReply.h"
 #include "RequestOutcome.h"
 #include "ScreenFixture.h"
@@ -66,21 +67,6 @@ QStringList requests(const EmulatorServer& server)
 QByteArray compact(const QJsonObject& object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
-
-// Replaces the field's text as the user would: select all, then type or delete.
-void typeInto(TextField* field, const QString& text)
-{
-    QTest::mouseClick(field, Qt::LeftButton);
-    QVERIFY(field->isFirstResponder());
-    field->selectAll();
-    if (text.isEmpty()) {
-        QTest::keyClick(field, Qt::Key_Backspace);
-        return;
-    }
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QCoreApplication::sendEvent(field, &commit);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "FieldTyping.h"
 #include "HeldReply.h"
 #include "RelayRouter.h"
 #include "ScreenFixture.h"
@@ -65,21 +66,6 @@ QVariantList rawRouterRow(const QString& mac)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("raw"));
     return row;
-}
-
-// Replaces the field's text as the user would: select all, then type, or delete for "".
-void typeInto(TextField* field, const QString& text)
-{
-    QTest::mouseClick(field, Qt::LeftButton);
-    QVERIFY(field->isFirstResponder());
-    field->selectAll();
-    if (text.isEmpty()) {
-        QTest::keyClick(field, Qt::Key_Backspace);
-        return;
-    }
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QCoreApplication::sendEvent(field, &commit);
 }
 
 } // namespace
