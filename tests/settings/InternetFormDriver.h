@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FieldTyping.h"
 #include "HeldReply.h"
 #include "ScreenFixture.h"
 #include "app/LoadingProgress.h"
@@ -98,17 +99,7 @@ inline void replaceText(InternetFormViewController* screen, int n, const QString
 {
     ManageLoginTableViewCell* cell = formCell(screen, n);
     QVERIFY(cell);
-    TextField* field = cell->content();
-    QTest::mouseClick(field, Qt::LeftButton);
-    QVERIFY(field->isFirstResponder());
-    field->selectAll();
-    if (text.isEmpty()) {
-        QTest::keyClick(field, Qt::Key_Backspace);
-        return;
-    }
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QCoreApplication::sendEvent(field, &commit);
+    typeInto(cell->content(), text);
 }
 
 // Taps the picker row; the action sheet it opens, or null.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FieldTyping.h"
 #include "ScreenFixture.h"
 #include "emulator/EmulatedRouter.h"
 #include "platform/ui/AlertView.h"
@@ -112,21 +113,6 @@ inline QString shownRows(SettingWiFiViewController* screen)
     return sections.join(QStringLiteral(" | "));
 }
 
-// Replaces the field's text as the user would: a tap, select all, then type or delete.
-inline void replaceText(TextField* field, const QString& text)
-{
-    QTest::mouseClick(field, Qt::LeftButton);
-    QVERIFY(field->isFirstResponder());
-    field->selectAll();
-    if (text.isEmpty()) {
-        QTest::keyClick(field, Qt::Key_Backspace);
-        return;
-    }
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QCoreApplication::sendEvent(field, &commit);
-}
-
 // The "switching off" warning, if one is up: answered with its only button. True when there was one.
 inline bool takeOffWarning()
 {
@@ -164,7 +150,7 @@ inline bool act(SettingWiFiViewController* screen, const QString& action)
         qWarning("no field for %s", qPrintable(action));
         return false;
     }
-    replaceText(cell->textfield(), action.mid(eq + 1));
+    typeInto(cell->textfield(), action.mid(eq + 1));
     // Done, on the bar above the keyboard.
     QTest::mouseClick(cell->textfield()->finish(), Qt::LeftButton);
     return false;

@@ -448,7 +448,7 @@ private:
             for (int row = 0; row < typed.size(); ++row) {
                 auto* cell = qobject_cast<SettingWiFiCell*>(guest->tableView()->cellForRowAtIndexPath({ 1, row }));
                 QVERIFY(cell);
-                wifidriver::replaceText(cell->textfield(), typed[row]);
+                typeInto(cell->textfield(), typed[row]);
                 QTest::mouseClick(cell->textfield()->finish(), Qt::LeftButton);
             }
         }

@@ -750,7 +750,7 @@ private:
             SettingWiFiCell* cell = row ? cellOf(step2, row) : nullptr;
             if (!cell) // a section the step does not show: nothing to type
                 continue;
-            wifidriver::replaceText(cell->textfield(), entry.mid(3));
+            typeInto(cell->textfield(), entry.mid(3));
         }
         step2->endEdit();
     }

@@ -92,7 +92,7 @@ void tap(QWidget* widget)
 }
 
 // Replaces the field's text as the user does: a tap, select all, the new text committed, editing ended.
-void typeInto(TextField* field, const QString& text)
+void typeThenEndEditing(TextField* field, const QString& text)
 {
     QVERIFY(field);
     QTest::mouseClick(field, Qt::LeftButton);
@@ -375,7 +375,7 @@ private Q_SLOTS:
         m_fx->advance(SlideTransition::DurationMs);
         auto* password = qobject_cast<SettingWiFiCell*>(repeater->tableView()->cellForRowAtIndexPath({ 1, 1 }));
         QVERIFY(password);
-        typeInto(password->textfield(), QStringLiteral("cafepass1"));
+        typeThenEndEditing(password->textfield(), QStringLiteral("cafepass1"));
         hold("wandhcpsetup.asp");
         QAbstractButton* save = barButton(*m_fx, "navRightButton");
         tap(save);
@@ -680,7 +680,7 @@ private:
                                    [this] {
                                        auto login = std::make_shared<ManageLoginViewController>();
                                        m_fx->show(login);
-                                       typeInto(passwordField(login.get()), kPassword);
+                                       typeThenEndEditing(passwordField(login.get()), kPassword);
                                    },
                                    [this] { tap(qobject_cast<ManageLoginViewController*>(m_fx->top())->loginBtn()); } };
         table["admin password save"] = { "routeradminsetup.asp", "set", false,
@@ -709,10 +709,10 @@ private:
                               [this] {
                                   auto screen = std::make_shared<LanReviseViewController>();
                                   showLoaded(screen);
-                                  typeInto(qobject_cast<ManageLoginTableViewCell*>(
-                                               screen->tableview()->cellForRowAtIndexPath({ 0, 0 }))
-                                               ->content(),
-                                           "10.0.0.1");
+                                  typeThenEndEditing(qobject_cast<ManageLoginTableViewCell*>(
+                                                         screen->tableview()->cellForRowAtIndexPath({ 0, 0 }))
+                                                         ->content(),
+                                                     "10.0.0.1");
                               },
                               [this] { tapRight(); } };
         table["Internet save"]
@@ -869,7 +869,7 @@ private:
     }
     static void signIn(ManageLoginViewController* login, const QString& password)
     {
-        typeInto(passwordField(login), password);
+        typeThenEndEditing(passwordField(login), password);
         tap(login->loginBtn());
     }
 

@@ -512,7 +512,7 @@ private:
     {
         SettingWiFiCell* cell = cellAt(screen, 1, row);
         QVERIFY(cell);
-        wifidriver::replaceText(cell->textfield(), text);
+        typeInto(cell->textfield(), text);
         QTest::mouseClick(cell->textfield()->finish(), Qt::LeftButton);
     }
 
