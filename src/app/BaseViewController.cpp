@@ -48,9 +48,17 @@ QColor BaseViewController::themeOrange()
 BaseViewController::BaseViewController() = default;
 BaseViewController::~BaseViewController() = default;
 
+void BaseViewController::openFor(const std::optional<QString>& router)
+{
+    m_openedByHome = true;
+    m_screenRouter = router;
+}
+
 void BaseViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
+    if (m_openedByHome)
+        return;
     m_screenRouter = AppState::shared().routerStatus.routerMac;
     // A screen opened from another screen (not from the home) goes on with what that one read: a device
     // of its list, a rule, the wizard's first step. It works for the router that screen works for.

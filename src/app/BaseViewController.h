@@ -44,7 +44,8 @@ class QWidget;
 // - One request per intent: a write starts with beginWrite() (see there); while it is out, the screen's
 //   send buttons and the alerts that confirm them send nothing more.
 // - A screen works for one router (screenRouter()): the router managed when its view loaded, or, for a
-//   screen opened from another screen than the home, that screen's router. Its router pages go through
+//   screen opened from another screen than the home, that screen's router; a screen the home opens works
+//   for the router the home manages (openFor()), whatever lies under it. Its router pages go through
 //   routerRequests(), so that a form loaded from that router, or a record a confirmation acts on, is sent
 //   to that router only: once another router is managed (the user picked one, or a check found another
 //   router at the address), a page fails as if unanswered and the screen shows its usual failure, the
@@ -97,6 +98,10 @@ public:
     // alone.
     const std::optional<QString>& screenRouter() const { return m_screenRouter; }
     NetWorkManage routerRequests() const;
+    // Before it is shown: the home opens the screen for the router it manages, so the screen works for
+    // that router wherever it lands on the stack (the admin login the home's check opens by itself may
+    // land over a screen of the router managed before).
+    void openFor(const std::optional<QString>& router);
 
     // The view the screen's loading overlay covers: its navigation controller's view (bar included),
     // null off a stack.
@@ -149,6 +154,7 @@ private:
 
     int m_fromType = 0;
     std::optional<QString> m_screenRouter;
+    bool m_openedByHome = false; // openFor() fixed m_screenRouter
     BarStyle m_barStyle = BarStyle::None; // chosen by the screen
     BarStyle m_buttonsDrawnFor = BarStyle::None; // the bar its standard buttons show on
     int m_writesOut = 0;

@@ -141,10 +141,12 @@ void ParentViewController::listReplied(const ReplyOutcome<QJsonObject>& outcome)
         return;
     }
     const QJsonObject& info = *outcome.record;
-    // Neither rules nor switch state (a router whose sign-in has lapsed answers so): showing that as
-    // "off, no rules" would be wrong, so it counts as a failed read.
-    if (!info.contains(QLatin1String(ParentLockListModel::listKey))
-        && !info.contains(QLatin1String(ParentLockListModel::statusKey))) {
+    // Neither rules nor switch state (a router whose sign-in has lapsed answers so), or a sign-in the
+    // router says is gone: showing that as "off, no rules" would be wrong, so it counts as a failed read.
+    const bool signedOut = RouterReply::hasSignInMember(info) && !RouterReply::isSignedIn(info);
+    if (signedOut
+        || (!info.contains(QLatin1String(ParentLockListModel::listKey))
+            && !info.contains(QLatin1String(ParentLockListModel::statusKey)))) {
         showProgressError(QStringLiteral("网络异常"));
         return;
     }

@@ -9,6 +9,7 @@
 #include "service/net/NetWorkManage.h"
 #include "service/net/RouterReply.h"
 #include "service/records/AppState.h"
+#include "service/records/RouterMac.h"
 #include "service/records/router/AccountResultModel.h"
 #include "service/store/SQliteManage.h"
 #include "service/util/StaticTool.h"
@@ -143,8 +144,9 @@ void RouterAdminAccountViewController::afterConfigurationFinished(QObject*)
         { QStringLiteral("RouterPasswordTime"), QString::number(QDateTime::currentMSecsSinceEpoch()) },
     };
     event(QStringLiteral("ADMM_MODIFY_START"), QStringLiteral("PHY_ADMIN_MODIFY_START"));
-    // The router whose password changes: the app may manage another one by the time it is answered.
-    const Changed changed { status.routerMac.value_or(QString()), status.routerUserName, newPwd };
+    // The router whose password changes, the one the screen works for: the app may manage another one by
+    // the time it is answered.
+    const Changed changed { screenRouter().value_or(QString()), status.routerUserName, newPwd };
     routerRequests().setAdminAccount(
         params, keepAlive([this, changed, write](const QJsonValue& reply) {
             replied(RouterReply::outcome<AccountResultModel>(reply, &AccountResultModel::routeAdminSetupresult),
@@ -163,7 +165,7 @@ void RouterAdminAccountViewController::replied(const ReplyOutcome<AccountResultM
         event(QStringLiteral("ADMM_MODIFY_SUCCESS"), QStringLiteral("PHY_ADMIN_MODIFY_SUCCESS"));
         // The signed-in password is the managed router's: another router's change leaves it be.
         RouterStatusModel& status = AppState::shared().routerStatus;
-        if (status.routerMac.value_or(QString()) == changed.routerMac)
+        if (RouterMac::same(status.routerMac.value_or(QString()), changed.routerMac))
             status.routerPwd = StaticTool::encodeBase64String(changed.newPassword);
         storeNewPassword(changed);
         // Leaving the screen dismisses the overlay.

@@ -165,7 +165,8 @@ void WirelessExtensionViewController::getWandhcpInfo()
 void WirelessExtensionViewController::settingsReplied(const QJsonValue& reply)
 {
     std::optional<WifiInfoModel> record = RouterReply::record<WifiInfoModel>(reply);
-    if (!record) {
+    // An answer that says the app is not signed in holds no settings, not a repeater turned off.
+    if (!record || RouterReply::saysNotSignedIn(reply)) {
         showProgressError(kNoAnswer);
         return;
     }
@@ -192,7 +193,7 @@ void WirelessExtensionViewController::getNewDevicelist()
     routerRequests().WirelessInfoByGetHttpWithParams(
         std::nullopt, keepAlive([this](const QJsonValue& reply) {
             const auto outcome = RouterReply::wrapperOutcome(reply, QString::fromLatin1(WifiInfoModel::scanWrapperKey),
-                                                             RouterReply::SignIn::Present);
+                                                             RouterReply::SignIn::Required);
             if (!outcome.accepted()) {
                 showProgressError(kScanFailed);
                 return;

@@ -178,7 +178,7 @@ void WirelessSearchViewController::getNewDevicelist()
     routerRequests().WirelessInfoByGetHttpWithParams(
         std::nullopt, keepAlive([this](const QJsonValue& reply) {
             const auto outcome = RouterReply::wrapperOutcome(reply, QString::fromLatin1(WifiInfoModel::scanWrapperKey),
-                                                             RouterReply::SignIn::Present);
+                                                             RouterReply::SignIn::Required);
             if (!outcome.accepted()) {
                 showProgressError(kScanFailed);
                 endRefreshing();

@@ -181,6 +181,8 @@ void MainViewController::changeTopBkStatus()
 
 void MainViewController::checkRouterNetWork()
 {
+    if (!beginCheck(Check::Local))
+        return;
     RouterWirelessManage& wireless = RouterWirelessManage::sharedClient();
     wireless.setDelegate(this);
     wireless.startCheckRouterNetWork();
@@ -188,13 +190,33 @@ void MainViewController::checkRouterNetWork()
 
 void MainViewController::checkWifiBySuccess()
 {
-    checkResultBySuccess();
+    if (endCheck(Check::Local))
+        checkResultBySuccess();
 }
 
 void MainViewController::checkWifiByFailure()
 {
-    if (m_loaing)
+    if (endCheck(Check::Local) && m_loaing)
         m_loaing->showFailureInfo();
+}
+
+bool MainViewController::beginCheck(Check kind)
+{
+    const ManagedRouter router = ManagedRouter::current();
+    if (m_check != Check::None && m_checked && m_checked->isSameAs(router))
+        return false;
+    m_check = kind;
+    m_checked = router;
+    return true;
+}
+
+bool MainViewController::endCheck(Check kind)
+{
+    if (m_check != kind)
+        return false;
+    m_check = Check::None;
+    m_checked.reset();
+    return true;
 }
 
 void MainViewController::checkResultBySuccess()
@@ -260,6 +282,7 @@ void MainViewController::routerFoundInPlace(bool homeChecks)
 {
     // The binding asked for the router found in its place is not this one's.
     letBindingGo();
+    showManagedRouterInTitle();
     // Found by someone else (the pre-load, a page's identification, the system information): the home
     // loads it as a retry would, so that the title, the tiles and the sign-in are the new router's.
     if (!homeChecks)

@@ -19,6 +19,7 @@
 #include "service/loaders/RouterInfoManageDelegate.h"
 #include "service/loaders/RouterNoclipDelegate.h"
 #include "service/loaders/RouterWirelessDelegate.h"
+#include "service/net/ManagedRouter.h"
 #include "service/records/cloud/AdvModel.h"
 
 #include <QJsonValue>
@@ -170,7 +171,8 @@ public:
     void refreshViewController() override;
     void changeWifiNetWork();
     // Another router was found at the managed router's address and the app switched to it
-    // (RouterFoundInPlace); homeChecks: the home's own check found it and goes on.
+    // (RouterFoundInPlace); homeChecks: the home's own check found it and goes on. The title and the
+    // switcher name the router found at once.
     void routerFoundInPlace(bool homeChecks);
 
     void notificationWay();
@@ -251,6 +253,20 @@ private:
     // with it, and the information retries stop as it leaves).
     void stopWatching();
 
+    // The home's check of the router it manages: the local one (RouterWirelessManage) or the one with the
+    // cloud list (RemoteRouterManage). One at a time: a check asked for while one is out for the same
+    // router at the same address is that one (a network move noticed twice: the check on joining the
+    // Wi-Fi and the network-change alert); one asked for another router, or another address, takes its
+    // place, and the outcome of the check it replaced is not heard. Only the outcome of the check out
+    // leads on to the sign-in, the admin login or the failure page.
+    enum class Check { None, Local, Cloud };
+    // False when a check is already out for the router managed now: no other is started.
+    bool beginCheck(Check kind);
+    // The outcome of a check of kind has come: true when it is the check out, which ends with it.
+    bool endCheck(Check kind);
+    // The switcher's entry of the phone's own router, and so the title, name the router now managed.
+    void showManagedRouterInTitle();
+
     QPointer<LoadingView> m_loaing;
     QPointer<RouterDropdownMenuView> m_menuView;
     QPointer<Button> m_rightBtn;
@@ -276,4 +292,6 @@ private:
     // The binding the user asked for, out until its end, and the latest silent one.
     std::shared_ptr<BindingRun> m_askedBinding;
     std::shared_ptr<BindingRun> m_silentBinding;
+    Check m_check = Check::None;
+    std::optional<ManagedRouter> m_checked; // the router and address the check out is for
 };

@@ -234,7 +234,7 @@ void MainViewController::alertView(AlertView* alertView, int buttonIndex)
 
 void MainViewController::startCheckRemoteRouter()
 {
-    if (!CloudBindingChain::isCloudUserSignedIn())
+    if (!CloudBindingChain::isCloudUserSignedIn() || !beginCheck(Check::Cloud))
         return;
     RemoteRouterManage& manage = RemoteRouterManage::sharedClient();
     manage.setIsLoopRequestType(false);
@@ -270,12 +270,20 @@ void MainViewController::loadRemoteList()
 
 void MainViewController::remoteRouterRequsetBySucess(const QList<RouterModList>& list, bool withLocal)
 {
+    // The list is news whichever check brought it; that the router did not answer is the home's only
+    // while no local check has taken the cloud check's place.
+    const bool failed = !withLocal && m_check != Check::Local;
+    if (!withLocal)
+        endCheck(Check::Cloud);
     if (!list.isEmpty())
-        addTitleView(list, withLocal);
+        addTitleView(list, !failed);
 }
 
 void MainViewController::remoteRouterRequsetByFalie(bool isEmpty)
 {
+    if (m_check == Check::Local)
+        return;
+    endCheck(Check::Cloud);
     setBindingButtonHidden(true);
     if (!m_loaing)
         return;
@@ -287,7 +295,19 @@ void MainViewController::remoteRouterRequsetByFalie(bool isEmpty)
 
 void MainViewController::onlyLocalRouterRequsetBySucess()
 {
-    checkResultBySuccess();
+    if (endCheck(Check::Cloud))
+        checkResultBySuccess();
+}
+
+void MainViewController::showManagedRouterInTitle()
+{
+    // The router found stands where the phone's own router was; one reached remotely is not the phone's.
+    if (AppState::shared().routerStatus.routerRequsetType == RouterRequestRemote)
+        return;
+    RouterListTool& lists = RouterListTool::sharedClient();
+    lists.takeManagedRouterAsLocal();
+    if (m_menuView)
+        m_menuView->loadingList(lists.linkLocalRouterInfo(RemoteRouterManage::sharedClient().resultListArray()));
 }
 
 void MainViewController::reCloudLogin()

@@ -223,8 +223,12 @@ void MainViewController::pushRouterVc(qint64 tag)
 void MainViewController::pushScreen(const std::shared_ptr<ViewController>& screen)
 {
     NavigationController* nav = navigationController();
-    if (nav && screen)
-        nav->pushViewController(screen, true);
+    if (!nav || !screen)
+        return;
+    // Opened for the router the home manages, also when it lands over another screen.
+    if (const auto opened = std::dynamic_pointer_cast<BaseViewController>(screen))
+        opened->openFor(AppState::shared().routerStatus.routerMac);
+    nav->pushViewController(screen, true);
 }
 
 void MainViewController::userInfoEvnet()

@@ -203,7 +203,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("drop");
         QTest::addColumn<bool>("shown");
         QTest::newRow("ALREADYLOGIN 1") << listBody(1, { "tv" }) << 0 << false << true;
-        QTest::newRow("ALREADYLOGIN 0") << listBody(0, { "tv" }) << 0 << false << true;
+        // A list that comes with the sign-in gone is not shown: it is no list of the router's devices.
+        QTest::newRow("ALREADYLOGIN 0") << listBody(0, { "tv" }) << 0 << false << false;
         QTest::newRow("ALREADYLOGIN absent") << listBody(QJsonValue::Undefined, { "tv" }) << 0 << false << false;
         // A lapsed sign-in that brings no list is no answer, not an empty network.
         QTest::newRow("ALREADYLOGIN 0, no list")
@@ -653,7 +654,7 @@ private Q_SLOTS:
 
         router.update([](EmulatedRouterState& s) { s.mac = QStringLiteral("02:00:00:00:00:BB"); });
         const EmulatedRouterState b = router.state();
-        QVERIFY(RouterFoundInPlace::take(b.mac, RouterFoundInPlace::Found::Elsewhere));
+        QVERIFY(RouterFoundInPlace::take({ b.mac, std::nullopt }, RouterFoundInPlace::Found::Elsewhere));
         tapRow(m_screen->tableView1(), { 0, 0 });
         m_fixture->advance(1000);
         QCOMPARE(m_fixture->stack().last(), QString("EditClientDeverViewController"));

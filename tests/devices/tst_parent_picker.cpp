@@ -158,7 +158,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("shown");
         QTest::newRow("ALREADYLOGIN 0") << QByteArray(
             R"({"retClientInfo":{"ALREADYLOGIN":0,"Clientlist":[{"MAC":"0A:1B:2C:3D:4E:03","BlockUser":0}]}})")
-                                        << false << true;
+                                        << false << false;
         QTest::newRow("ALREADYLOGIN absent")
             << QByteArray(R"({"retClientInfo":{"Clientlist":[{"MAC":"0A:1B:2C:3D:4E:03","BlockUser":0}]}})") << false
             << false;

@@ -65,7 +65,9 @@ private Q_SLOTS:
         status.routerCPUInfo = QStringLiteral("MIPS");
         EmulatorServer& server = m_fixture->server();
         server.setFault("WIFICheck.asp",
-                        { 0, 0, R"({"retWIFICheckinfo":{"24GLink":1,"5GLink":1,"24GSignalEnhancement":1}})", false });
+                        { 0, 0,
+                          R"({"retWIFICheckinfo":{"ALREADYLOGIN":1,"24GLink":1,"5GLink":1,"24GSignalEnhancement":1}})",
+                          false });
         server.setFault("WifiPasswordCheck.asp",
                         { 0, 0,
                           R"({"retWifiPasswordCheckinfo":{"ALREADYLOGIN":1,"24GWIFISecurity":3,"5GWIFISecurity":3}})",

@@ -182,7 +182,7 @@ private Q_SLOTS:
         } else {
             placeB(bSignedIn);
             if (switchedBy == "found in place")
-                QVERIFY(RouterFoundInPlace::take(kMacB, RouterFoundInPlace::Found::Elsewhere));
+                QVERIFY(RouterFoundInPlace::take({ kMacB, std::nullopt }, RouterFoundInPlace::Found::Elsewhere));
         }
         m_fixture->settle();
         const EmulatedRouterState atTheAddress = m_fixture->router().state();

@@ -184,7 +184,8 @@ private Q_SLOTS:
         m_fixture->settle();
         QCOMPARE(rechecks(server), 0);
         QCOMPARE(m_fixture->stack(), (QStringList { "HomeStandIn", "LanReviseViewController" }));
-        QVERIFY(AppState::shared().routerStatus.isRouterLogin);
+        // A router that refuses because it forgot the sign-in says so (no "ALREADYLOGIN"): the app hears it.
+        QCOMPARE(AppState::shared().routerStatus.isRouterLogin, router != "refuses");
     }
 
 private:

@@ -525,8 +525,8 @@ private slots:
         flip();
         save();
         if (router == "refuses")
-            m_fx->server().setFault(kSetPage,
-                                    { 0, 0, QByteArray(R"({"retWanDhcpresult":{"WanDhcpresult":0}})"), false });
+            m_fx->server().setFault(
+                kSetPage, { 0, 0, QByteArray(R"({"retWanDhcpresult":{"ALREADYLOGIN":1,"WanDhcpresult":0}})"), false });
         if (router == "no wrapper")
             m_fx->server().setFault(kSetPage, { 0, 0, QByteArray(R"({"x":1})"), false });
         if (router == "no answer")

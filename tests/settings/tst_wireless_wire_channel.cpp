@@ -359,7 +359,8 @@ private Q_SLOTS:
             m_fixture->settle();
             QCOMPARE(rechecks(server), 0);
             QCOMPARE(m_fixture->stack(), stack);
-            QVERIFY(status.isRouterLogin);
+            // A router that refuses because it forgot the sign-in says so: the app hears it.
+            QCOMPARE(status.isRouterLogin, router != "refuses");
             return;
         }
         QCOMPARE(channels(m_fixture->router()), QString("1 149"));

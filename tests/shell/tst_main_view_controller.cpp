@@ -654,9 +654,10 @@ private Q_SLOTS:
             << "refused" << QStringList { "not signed in" } << QStringList { who, "login.asp", list } << true;
         QTest::newRow("down and up, no password kept") << "down and up"
                                                        << "none" << QStringList() << QStringList() << true;
-        QTest::newRow("sessions dropped, password kept") << "sessions dropped"
-                                                         << "kept" << QStringList { "not signed in", "signed in" }
-                                                         << QStringList { list, who, "login.asp", list } << false;
+        // The first try shows the list: the page that met the lapse goes once more after the sign-in.
+        QTest::newRow("sessions dropped, password kept")
+            << "sessions dropped"
+            << "kept" << QStringList { "signed in" } << QStringList { list, who, "login.asp", list } << false;
     }
     void aRestartedRouterIsSignedInAgain()
     {
@@ -738,8 +739,9 @@ private Q_SLOTS:
     // The phone joined another network, where another router, signed out, answers at the managed
     // router's address; the app has not looked at the router again since. The kept admin name and
     // password never go to that router, whether the sign-in lapsed on a page answered "ALREADYLOGIN" 0
-    // or on a page left unanswered: the module's first page waits for the sign-in, the router at the
-    // address names another MAC, the page fails, and the next tile tap opens the admin login.
+    // or on a page left unanswered: the router at the address, asked who it is before the sign-in (at
+    // once after the page that said "ALREADYLOGIN" 0, or when the module's next first page waits for the
+    // sign-in), names another MAC, the page fails, and the next tile tap opens the admin login.
     void theKeptPasswordGoesOnlyToItsRouter_data()
     {
         QTest::addColumn<QString>("lapse"); // "ALREADYLOGIN 0", "no answer"
@@ -778,8 +780,20 @@ private Q_SLOTS:
             server.setFault(list, { 0, 0, R"({"retClientInfo":{"ALREADYLOGIN":0}})", false });
             screen = tapDeviceList(home);
             QVERIFY(screen);
-            QCOMPARE(screen->loads, QStringList { "not signed in" });
+            // Found at the first page that said the sign-in is gone: the app takes that router.
+            QCOMPARE(screen->loads, QStringList { "failed" });
+            QCOMPARE(status.routerMac, std::optional(otherMac));
             server.clearFaults();
+            settle();
+            screen.reset();
+            backHome(home);
+            QCOMPARE(tapDeviceList(home), nullptr);
+            QCOMPARE(m_made, QStringList { "ManageLoginViewController" });
+            for (const EmulatorServer::Request& request : server.requestLog())
+                QVERIFY2(!request.value("password"), qPrintable(request.path));
+            QVERIFY(!m_router->isSignedIn("127.0.0.1"));
+            QVERIFY(!status.isRouterLogin);
+            return;
         }
         QVERIFY(!status.isRouterLogin);
         screen.reset();

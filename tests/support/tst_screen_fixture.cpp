@@ -34,8 +34,8 @@ protected:
         BaseViewController::viewWillAppear(animated);
         NetWorkManage::sharedClient().RouterClientListGetHttpWithParams(
             std::nullopt, keepAlive([this](const QJsonValue& reply) {
-                const auto outcome
-                    = RouterReply::wrapperOutcome(reply, QStringLiteral("retClientInfo"), RouterReply::SignIn::Present);
+                const auto outcome = RouterReply::wrapperOutcome(reply, QStringLiteral("retClientInfo"),
+                                                                 RouterReply::SignIn::Required);
                 if (outcome.kind == ReplyKind::NotSignedIn)
                     m_count->setText(QStringLiteral("not signed in"));
                 else if (outcome.accepted())

@@ -537,16 +537,19 @@ private Q_SLOTS:
             // rows keep "待检测" and nothing is said.
             // A screen whose first router pages are a sign-in again (the app had found the sign-in lapsed
             // before: the router names itself, then the kept password) loads as if nothing had happened,
-            // and says nothing either.
+            // and says nothing either; so does one whose first read met the lapse and went once more after
+            // that sign-in.
             QStringList routerPages;
             for (const QString& path : asked) {
                 if (EmulatedRouter::pages().contains(path.mid(1) + '?'))
                     routerPages << path;
             }
-            const bool signsInFirst = routerPages.mid(0, 2)
-                == QStringList({ QStringLiteral("/alreadylogin.asp"), QStringLiteral("/login.asp") });
+            const QStringList signIn { QStringLiteral("/alreadylogin.asp"), QStringLiteral("/login.asp") };
+            const bool signsInFirst = routerPages.mid(0, 2) == signIn;
+            const bool readAgain = routerPages.size() >= 4 && routerPages.mid(1, 2) == signIn
+                && routerPages.at(3) == routerPages.at(0);
             const bool quiet = fault == TourDriver::Fault::SignedOut
-                && (visit.stop.screen == QLatin1String("OneKeyCheckViewController") || signsInFirst);
+                && (visit.stop.screen == QLatin1String("OneKeyCheckViewController") || signsInFirst || readAgain);
             if (faulted && told.size() != (quiet ? 0 : 1))
                 wrong << count;
             if (landed != from) {

@@ -83,14 +83,12 @@ void DeviceListLoader::answered(quint64 number, const QString& routerMac,
 std::optional<QList<ClientListModel>> DeviceListLoader::acceptedRecords(const QJsonValue& reply)
 {
     const ReplyOutcome<QJsonObject> outcome
-        = RouterReply::wrapperOutcome(reply, QLatin1String(ClientListModel::wrapperKey), RouterReply::SignIn::Present);
+        = RouterReply::wrapperOutcome(reply, QLatin1String(ClientListModel::wrapperKey), RouterReply::SignIn::Required);
+    // A router that no longer counts the app as signed in answers with the wrapper alone, or with
+    // "ALREADYLOGIN" 0: that is no answer about its devices, not an empty network.
     if (outcome.kind != ReplyKind::Accepted || !outcome.record)
         return std::nullopt;
-    // A router whose sign-in has lapsed answers with the wrapper and no list: that is no answer, not an
-    // empty network. A list that comes with a lapsed sign-in is still shown.
     const QLatin1String listKey(ClientListModel::listKey);
-    if (!RouterReply::isSignedIn(*outcome.record) && !outcome.record->contains(listKey))
-        return std::nullopt;
     QJsonValue list = outcome.record->value(listKey);
     if (list.isArray() && list.toArray().size() > MaxDevicesPerReply) {
         QJsonArray head;

@@ -21,8 +21,8 @@
 // |            | RemoteDelayMs on the Scheduler, else at once; only while that router is still the   |
 // |            | managed one at its address, else the load fails without a request                   |
 // | request    | RouterClientListGetHttpWithParams, no parameters                                      |
-// | reply      | "retClientInfo" holding "ALREADYLOGIN" (any value): accepted; anything else, and a   |
-// |            | failed request: failed                                                                |
+// | reply      | "retClientInfo" holding "ALREADYLOGIN" 1: accepted; anything else (the sign-in gone: |
+// |            | the member absent or another value), and a failed request: failed                     |
 // | stale      | a reply of a load older than one already answered is dropped whole: nothing stored,  |
 // |            | nothing reported                                                                      |
 // | accepted   | the first MaxDevicesPerReply of "Clientlist" mapped (none when absent); sort(): names|

@@ -153,9 +153,10 @@ void OneKeyCheckChain::checkWifiState()
     started(QStringLiteral("正在检测：Wi－Fi状态"), 0);
     NetWorkManage::sharedClient().RouterCheckWifiParameter(
         std::nullopt, guard([](OneKeyCheckChain& self, const QJsonValue& reply) {
-            // No wrapper at all is no answer about the radios: the failure, not three radios off.
+            // No wrapper at all is no answer about the radios, nor is one that says the app is not signed
+            // in: the failure, not three radios off.
             const std::optional<WifiStateModel> record = RouterReply::record<WifiStateModel>(reply);
-            if (!record) {
+            if (!record || RouterReply::saysNotSignedIn(reply)) {
                 self.wifiStateFailed();
                 return;
             }
@@ -202,7 +203,7 @@ void OneKeyCheckChain::WifiPwdForNetwork()
     NetWorkManage::sharedClient().RouterWifiPwdGetHttpWithParams(
         std::nullopt, guard([](OneKeyCheckChain& self, const QJsonValue& reply) {
             bool shown = false;
-            if (RouterReply::hasSignInMember(wrapperOf(reply, WifiPasswordCheckModel::wrapperKey))) {
+            if (RouterReply::isSignedIn(wrapperOf(reply, WifiPasswordCheckModel::wrapperKey))) {
                 const auto record = recordOf<WifiPasswordCheckModel>(reply);
                 RowState& row = self.m_rows[WifiPwdRow];
                 const int level24 = record.WIFIBy24GSecurity.intValue();
@@ -377,6 +378,11 @@ void OneKeyCheckChain::checkNetState()
     started(QStringLiteral("正在检测：上网状态"), 0);
     NetWorkManage::sharedClient().RouterNetworkLinkGetHttpWithParams(
         std::nullopt, guard([](OneKeyCheckChain& self, const QJsonValue& reply) {
+            // Not signed in: nothing is known of the Internet, which the fill-in stands for.
+            if (RouterReply::saysNotSignedIn(reply)) {
+                self.netStateFailed();
+                return;
+            }
             const NetStateModel record = recordOf<NetStateModel>(reply);
             bool advice = false;
             if (RouterReply::isSignedIn(wrapperOf(reply, NetStateModel::wrapperKey))) {

@@ -24,18 +24,24 @@
 //
 // | check          | counts when                     | points                              | added          |
 // |----------------|---------------------------------|-------------------------------------|----------------|
-// | Wi-Fi pwd      | "ALREADYLOGIN" present          | level 1/2/3 -> 1/5/10, per band     | at the reply   |
+// | Wi-Fi pwd      | "ALREADYLOGIN" 1                | level 1/2/3 -> 1/5/10, per band     | at the reply   |
 // | router pwd     | "ALREADYLOGIN" 1                | level 1/2/3 -> 1/5/10               | at the reply   |
 // | WAN            | "ALREADYLOGIN" 1                | WanLink 1 -> 15                     | at the reply   |
 // | firmware       | always                          | 10                                  | at the outcome |
 // | Internet       | "ALREADYLOGIN" 1                | PingQQ 1 -> 15 (netWifiValue)       | at the end     |
 // | Wi-Fi state    | a "retWIFICheckinfo" record     | 10 per radio / enhancement on       | at the end     |
+// |                | with "ALREADYLOGIN" 1           |                                     |                |
 // | fill-in        | Internet or Wi-Fi state failed  | 45 with 5 GHz, 55 without           | at the end     |
 //
 // Firmware row: type 7 only on the cloud's word that the firmware is current (a "VerNum" other than
 // 1), type 8 when it names a newer one; no answer or no remote update gives type 0 without a line.
 //
 // clang-format on
+//
+// No row and no point comes from an answer that says the app is not signed in: the transport has already
+// signed in again and asked once more where it could (RouterSession), so such an answer is the router's
+// last word. The first four rows stay as they were; the Internet and Wi-Fi state checks fail, and the
+// fill-in stands for them.
 //
 // "Gated": the nine router versions of isSupportSixItems() send nothing and fail at once.
 // The run ends once: after the firmware outcome, when both the Internet and the Wi-Fi state checks

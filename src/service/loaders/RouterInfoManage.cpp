@@ -87,7 +87,8 @@ bool RouterInfoManage::applySystemInfo(const RouterModel& record, const ManagedR
     // Another router answers where the managed one was asked: the app switches to it, and this answer
     // is none for the router it was asked of. The home loads the router found.
     if (record.MAC.isSet() && !record.MAC.text().isEmpty()
-        && RouterFoundInPlace::take(record.MAC.text(), RouterFoundInPlace::Found::Elsewhere))
+        && RouterFoundInPlace::take({ record.MAC.text(), optionalText(record.MODEL) },
+                                    RouterFoundInPlace::Found::Elsewhere))
         return false;
     RouterStatusModel& status = AppState::shared().routerStatus;
     // Upper case, as the sign-in stores it: the store and the backup's check key on this text.

@@ -43,6 +43,9 @@ public:
     // The phone's own router as the last merge built it: MacAdd routerMac, deviceName and otherNm
     // routerModel, devcCntro routerLanIP, type 1. Nothing before the first successful pre-load.
     const std::optional<RouterModList>& localModel() const { return m_localModel; }
+    // Another router was found in place of the phone's own (RouterFoundInPlace): the local entry is made
+    // afresh from routerStatus now, not at the next pre-load.
+    void takeManagedRouterAsLocal() { initLocalModel(); }
 
     // Where requests to a listed router go while it is managed remotely: "address:port" for "upnp" and
     // "public", the relay prefix for "private"; nothing for "unsupport", another netType, or texts the

@@ -97,7 +97,7 @@ void RouterLocalChain::requestForRouterStatus(const std::shared_ptr<Client>& cli
                 client->signInFailed();
                 return;
             }
-            if (const std::optional<QString> named = RouterFoundInPlace::namedIn(reply))
+            if (const auto named = RouterFoundInPlace::namedIn(reply))
                 RouterFoundInPlace::take(*named, client->foundBy());
             const std::optional<LoginInfoModel> record = signInRecord(reply);
             if (!record || record->LOGINSTATUS.intValue() != 0) {

@@ -41,3 +41,8 @@ bool ManagedRouter::isStillAtAddress() const
 {
     return m_base == HttpTool::getRouteURL(QString());
 }
+
+bool ManagedRouter::isSameAs(const ManagedRouter& other) const
+{
+    return RouterMac::same(m_mac, other.m_mac) && m_base == other.m_base;
+}

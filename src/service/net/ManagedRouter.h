@@ -33,6 +33,8 @@ public:
     // The managed router's pages still go to this address, whatever router answers there: for the
     // checks that find out which router that is.
     bool isStillAtAddress() const;
+    // The same router (RouterMac identity, or both unknown) at the same address.
+    bool isSameAs(const ManagedRouter& other) const;
 
 private:
     std::optional<QString> m_mac;

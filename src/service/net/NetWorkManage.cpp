@@ -70,6 +70,87 @@ bool NetWorkManage::changesRouter(const std::optional<QString>& query)
     return !query || !query->startsWith(QLatin1String("action=get"));
 }
 
+namespace {
+
+// One router page on its way to its router: sent, and, when its answer met a lapsed sign-in that the app
+// can make again, sent once more after that sign-in (reads only: a write is never sent twice).
+class PageSend final : public std::enable_shared_from_this<PageSend>
+{
+public:
+    PageSend(ManagedRouter router, QString page, QString url, std::optional<qint64> timeOut, bool signInNeeded,
+             bool read, HttpTool::Success success, HttpTool::Failure failure)
+        : m_router(std::move(router))
+        , m_page(std::move(page))
+        , m_url(std::move(url))
+        , m_timeOut(timeOut)
+        , m_signInNeeded(signInNeeded)
+        , m_read(read)
+        , m_success(std::move(success))
+        , m_failure(std::move(failure))
+        , m_asked(RouterSession::signInMark(m_router.mac()))
+    { }
+
+    void send()
+    {
+        const RouterSession::SignInMark sent = RouterSession::signInMark(m_router.mac());
+        HttpTool::Success answered
+            = [self = shared_from_this(), sent](const QJsonValue& reply) { self->answered(reply, sent); };
+        HttpTool::Failure failed = [self = shared_from_this()](const std::optional<HttpTool::Error>& error) {
+            RouterSession::failed(self->m_router.mac(), error);
+            if (self->m_failure)
+                self->m_failure(error);
+        };
+        if (m_timeOut)
+            HttpTool::getWithURL(m_url, false, *m_timeOut, std::move(answered), std::move(failed));
+        else
+            HttpTool::getWithURL(m_url, false, std::move(answered), std::move(failed));
+    }
+
+private:
+    void answered(const QJsonValue& reply, const RouterSession::SignInMark& sent)
+    {
+        const bool lapsed = RouterSession::answered(m_signInNeeded, m_page, m_router.mac(), reply, sent);
+        if (!lapsed || !m_read || m_sentAgain) {
+            deliver(reply);
+            return;
+        }
+        RouterSession::signInAgain(
+            m_router, m_asked, sent,
+            [self = shared_from_this(), reply](RouterSession::AfterLapse next, const QString& notSentBecause) {
+                switch (next) {
+                case RouterSession::AfterLapse::SendAgain:
+                    self->m_sentAgain = true;
+                    self->send();
+                    return;
+                case RouterSession::AfterLapse::KeepAnswer:
+                    self->deliver(reply);
+                    return;
+                case RouterSession::AfterLapse::NotSent:
+                    HttpTool::failWithoutSending(notSentBecause, self->m_failure);
+                    return;
+                }
+            });
+    }
+    void deliver(const QJsonValue& reply) const
+    {
+        if (m_success)
+            m_success(reply);
+    }
+
+    const ManagedRouter m_router;
+    const QString m_page;
+    const QString m_url;
+    const std::optional<qint64> m_timeOut;
+    const bool m_signInNeeded;
+    const bool m_read;
+    const HttpTool::Success m_success;
+    const HttpTool::Failure m_failure;
+    const RouterSession::SignInMark m_asked; // where the router's sign-in stood when the page was asked for
+    bool m_sentAgain = false;
+};
+
+} // namespace
+
 void NetWorkManage::routerGet(const QString& page, const std::optional<QString>& query, bool encrypt,
                               std::optional<qint64> timeOut, HttpTool::Success success, HttpTool::Failure failure) const
 {
@@ -91,29 +172,16 @@ void NetWorkManage::routerGet(const QString& page, const std::optional<QString>&
     const bool signInNeeded = RouterSession::needsSignIn(page, query);
     const bool identifyFirst = m_pin && mac && !mac->isEmpty() && !router.goesThroughRelay()
         && (m_pin->identify == Identify::EveryPage || changesRouter(query));
-    RouterSession::sendSignedIn(
-        signInNeeded, identifyFirst, router,
-        [=, success = std::move(success), failure = std::move(failure)](const QString& notSentBecause) {
-            if (!notSentBecause.isEmpty()) {
-                HttpTool::failWithoutSending(notSentBecause, failure);
-                return;
-            }
-            HttpTool::Success answered = [signInNeeded, page, mac, success](const QJsonValue& reply) {
-                RouterSession::answered(signInNeeded, page, mac, reply);
-                if (success)
-                    success(reply);
-            };
-            HttpTool::Failure failed = [mac, failure](const std::optional<HttpTool::Error>& error) {
-                RouterSession::failed(mac, error);
-                if (failure)
-                    failure(error);
-            };
-            const QString url = HttpTool::getQuestByUrl(route, query, encrypt);
-            if (timeOut)
-                HttpTool::getWithURL(url, false, *timeOut, std::move(answered), std::move(failed));
-            else
-                HttpTool::getWithURL(url, false, std::move(answered), std::move(failed));
-        });
+    const auto pageSend
+        = std::make_shared<PageSend>(router, page, HttpTool::getQuestByUrl(route, query, encrypt), timeOut,
+                                     signInNeeded, !changesRouter(query), std::move(success), failure);
+    RouterSession::sendSignedIn(signInNeeded, identifyFirst, router,
+                                [pageSend, failure = std::move(failure)](const QString& notSentBecause) {
+                                    if (!notSentBecause.isEmpty())
+                                        HttpTool::failWithoutSending(notSentBecause, failure);
+                                    else
+                                        pageSend->send();
+                                });
 }
 
 void NetWorkManage::routerRequest(const QString& page, const char* action, const Params& params,

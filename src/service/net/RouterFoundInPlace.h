@@ -14,7 +14,8 @@
 //   NO): its kept password signs it in as usual, or the next tap that needs the sign-in opens the admin
 //   login for it;
 // - what routerStatus knew of the old router from its pages (admin account, model, versions, Wi-Fi name,
-//   LAN address, link, uptime, loads) goes, so that no screen shows it as the new router's;
+//   LAN address, link, uptime, loads) goes, so that no screen shows it as the new router's; the model
+//   the answer names is the new router's;
 // - work asked for the old router ends as after any switch (ManagedRouter: it is no longer managed);
 // - "Notifi_RouterFoundInPlace" tells the home, whose check loads the router found (title, tiles, router
 //   information, sign-in) unless the check that found it is the home's own and goes on to do so.
@@ -31,10 +32,21 @@ public:
     // check.
     enum class Found { ByHomeCheck, Elsewhere };
 
-    // mac: as the router wrote it; routerMac takes it upper-cased, as the checks store it. True when it
-    // names another router than the one held (RouterMac identity), that is, when the switch was made.
-    static bool take(const QString& mac, Found found);
+    // What a router answering says of itself: its MAC as it wrote it, and its model when the same answer
+    // gives one.
+    struct Named
+    {
+        QString mac;
+        std::optional<QString> model;
+    };
+
+    // routerMac takes the MAC upper-cased, as the checks store it, and routerModel the model named with
+    // it (the home's title names the router by it). True when it names another router than the one held
+    // (RouterMac identity), that is, when the switch was made.
+    static bool take(const Named& named, Found found);
     // The router a sign-in status reply ("retLoginstatus") names as the one answering, whatever its
-    // status; nothing when it names none.
-    static std::optional<QString> namedIn(const QJsonValue& signInStatusReply);
+    // status; nothing when it names no MAC.
+    static std::optional<Named> namedIn(const QJsonValue& signInStatusReply);
+    // The same of a system information reply ("retSysInfo"), which every client may read too.
+    static std::optional<Named> namedInSystemInfo(const QJsonValue& systemInfoReply);
 };

@@ -24,9 +24,9 @@
 // outcome() is the one reading a screen or flow needs: it sorts a reply into the ReplyKinds, checking in
 // this order:
 //   1. no wrapper (the reply is not an object, or lacks the page's wrapper object) -> NoRecord;
-//   2. where the caller says the page shows the sign-in: "ALREADYLOGIN" not 1 (or, for the pages that
-//      only announce it, absent) -> NotSignedIn. Before the result, since a router that dropped the
-//      sign-in also refuses, and "not signed in" is the one of the two the user can act on;
+//   2. where the caller says the page shows the sign-in: "ALREADYLOGIN" not 1 (absent included) ->
+//      NotSignedIn. Before the result, since a router that dropped the sign-in also refuses, and "not
+//      signed in" is the one of the two the user can act on;
 //   3. the record fails the caller's result test -> Refused;
 //   4. otherwise Accepted.
 // Write pages put their result in a member of their own ("Wlansetresult", "LANIPresult",
@@ -47,7 +47,6 @@ public:
     enum class SignIn {
         NotChecked, // the caller does not look (most saves: a lapsed sign-in is then a refusal)
         Required, // "ALREADYLOGIN" must read 1 (isSignedIn)
-        Present, // "ALREADYLOGIN" need only be there, whatever its value (hasSignInMember): device lists
     };
 
     // For read pages, which have no result member: any record the wrapper gives is accepted.
@@ -123,7 +122,16 @@ public:
     // "ALREADYLOGIN" read as the integer 1 (a text "1" too): the router counts the app as signed in as
     // administrator. Absent or any other value is not signed in.
     static bool isSignedIn(const QJsonObject& wrapper);
-    // The device lists and the network scan only ask whether "ALREADYLOGIN" is there at all; a router
-    // leaves it out for a client that has not signed in.
+    // Whether "ALREADYLOGIN" is there at all, whatever its value.
     static bool hasSignInMember(const QJsonObject& wrapper);
+
+    // The wrappers whose pages put "ALREADYLOGIN" in them for a signed-in client: those whose record
+    // declares it, and the list pages' wrappers (devices, parental rules, energy saving, the network
+    // scan), which carry it next to their lists. Other pages (the sign-in's own answer, the first-login
+    // state, the wizard's result) never carry it, so its absence there says nothing.
+    static bool showsSignIn(const QString& wrapperName);
+    // The reply says the router does not count the app as signed in as administrator: its wrapper shows
+    // the sign-in and "ALREADYLOGIN" is absent or not 1, or any wrapper carries it other than 1. False
+    // for a reply without a wrapper.
+    static bool saysNotSignedIn(const QJsonValue& reply);
 };

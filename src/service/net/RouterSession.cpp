@@ -43,9 +43,13 @@ struct SessionState
     std::optional<QString> refusedMac;
     // Another router, or one that would not say which, answered at this router's address.
     std::optional<QString> unidentifiedMac;
+    // This router's sign-in lapsed and nothing at its address has named itself since.
+    std::optional<QString> lapsedMac;
     // Routers with a sign-in (or the check before it) on its way, by RouterMac::key.
     QSet<QString> signingIn;
     QList<WaitingPage> waiting;
+    // Sign-ins accepted and tried, by RouterMac::key.
+    QHash<QString, RouterSession::SignInMark> marks;
     // Identifications out, by the address asked: each waiting page's router hears the one answer.
     QHash<QString, QList<std::function<void(const std::optional<QString>& named, bool answered)>>> identifying;
 };
@@ -59,19 +63,6 @@ SessionState& session()
 const std::optional<QString>& managedMac()
 {
     return AppState::shared().routerStatus.routerMac;
-}
-
-// The first member of the reply that is an object: the page's wrapper.
-std::optional<QJsonObject> wrapperOf(const QJsonValue& reply)
-{
-    if (!reply.isObject())
-        return std::nullopt;
-    const QJsonObject object = reply.toObject();
-    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-        if (it.value().isObject())
-            return it.value().toObject();
-    }
-    return std::nullopt;
 }
 
 bool isManaged(const std::optional<QString>& mac)
@@ -96,7 +87,9 @@ void RouterSession::reset()
     s.dueMac.reset();
     s.refusedMac.reset();
     s.unidentifiedMac.reset();
+    s.lapsedMac.reset();
     s.signingIn.clear();
+    s.marks.clear();
     s.waiting.clear();
     s.identifying.clear();
 }
@@ -114,7 +107,6 @@ bool RouterSession::needsSignIn(const QString& page, const std::optional<QString
 
 void RouterSession::sendSignedIn(bool signInNeeded, bool identifyFirst, const ManagedRouter& router, Go go)
 {
-    SessionState& s = session();
     const std::optional<QString>& mac = router.mac();
     if (!signInNeeded || !mac || !isManaged(mac) || !isSignInDue() || !canSignInAgain()) {
         if (!identifyFirst) {
@@ -122,9 +114,11 @@ void RouterSession::sendSignedIn(bool signInNeeded, bool identifyFirst, const Ma
             return;
         }
         identify(router, [router, go = std::move(go)](Identity identity) {
+            // A router that names itself nowhere gets the page as before: only another router named, or
+            // silence, keeps it back.
             if (identity == Identity::AnotherRouter)
                 go(kAnotherRouter);
-            else if (identity != Identity::ItsRouter)
+            else if (identity == Identity::NoAnswer)
                 go(kNotIdentified);
             else
                 go(router.isStill() ? QString() : kNoLongerManaged);
@@ -133,8 +127,14 @@ void RouterSession::sendSignedIn(bool signInNeeded, bool identifyFirst, const Ma
     }
     // The sign-in identifies the router first (or goes through the relay, which needs none): the page
     // waits for it, identified or not.
+    waitForSignIn(router, std::move(go));
+}
+
+void RouterSession::waitForSignIn(const ManagedRouter& router, Go go)
+{
+    SessionState& s = session();
     s.waiting.append({ router, std::move(go) });
-    const QString key = RouterMac::key(*mac);
+    const QString key = RouterMac::key(router.mac().value_or(QString()));
     if (s.signingIn.contains(key))
         return;
     s.signingIn.insert(key);
@@ -142,6 +142,56 @@ void RouterSession::sendSignedIn(bool signInNeeded, bool identifyFirst, const Ma
         signIn(router);
     else
         identifyForSignIn(router);
+}
+
+void RouterSession::signInAgain(const ManagedRouter& router, const SignInMark& asked, const SignInMark& sent, Then then)
+{
+    const auto tell = [then](AfterLapse next, const QString& why) {
+        if (then)
+            then(next, why);
+    };
+    if (!router.isStill()) {
+        tell(AfterLapse::NotSent, kNoLongerManaged);
+        return;
+    }
+    const std::optional<QString>& mac = router.mac();
+    // Someone signed in since the page went (the app's own sign-in, another page's): it only needs to go
+    // once more.
+    if (signInMark(mac).accepted != sent.accepted) {
+        tell(AfterLapse::SendAgain, QString());
+        return;
+    }
+    if (!mac) {
+        tell(AfterLapse::KeepAnswer, QString());
+        return;
+    }
+    const auto afterSignIn = [router, sent, tell](const QString& notSentBecause) {
+        if (notSentBecause == kAnotherRouter || notSentBecause == kNoLongerManaged)
+            tell(AfterLapse::NotSent, notSentBecause);
+        else if (notSentBecause.isEmpty() && signInMark(router.mac()).accepted != sent.accepted)
+            tell(AfterLapse::SendAgain, QString());
+        else
+            tell(AfterLapse::KeepAnswer, QString());
+    };
+    const bool tried = signInMark(mac).tried != asked.tried;
+    if (session().signingIn.contains(RouterMac::key(*mac)) || (!tried && isSignInDue() && canSignInAgain())) {
+        waitForSignIn(router, afterSignIn);
+        return;
+    }
+    // Nothing to sign in with: the router is still named once after its lapse, so that one swapped in at
+    // the address is found.
+    if (tried || router.goesThroughRelay() || !RouterMac::same(session().lapsedMac, mac)) {
+        tell(AfterLapse::KeepAnswer, QString());
+        return;
+    }
+    identify(router, [afterSignIn](Identity identity) {
+        afterSignIn(identity == Identity::AnotherRouter ? kAnotherRouter : kNotIdentified);
+    });
+}
+
+RouterSession::SignInMark RouterSession::signInMark(const std::optional<QString>& mac)
+{
+    return mac ? session().marks.value(RouterMac::key(*mac)) : SignInMark();
 }
 
 void RouterSession::identify(const ManagedRouter& router, Identified done)
@@ -166,11 +216,38 @@ void RouterSession::identify(const ManagedRouter& router, Identified done)
         [router, address, generation](const QJsonValue& reply) {
             if (generation != session().generation)
                 return;
-            const std::optional<QString> named = RouterFoundInPlace::namedIn(reply);
+            const auto named = RouterFoundInPlace::namedIn(reply);
+            if (!named) {
+                askSystemInfo(router, address, generation);
+                return;
+            }
             // Another router where the managed one's pages go: the app takes it.
+            if (router.isStillAtAddress())
+                RouterFoundInPlace::take(*named, RouterFoundInPlace::Found::Elsewhere);
+            identified(address, named->mac, true);
+        },
+        [address, generation](const std::optional<HttpTool::Error>&) {
+            if (generation == session().generation)
+                identified(address, std::nullopt, false);
+        });
+}
+
+void RouterSession::askSystemInfo(const ManagedRouter& router, const QString& address, quint64 generation)
+{
+    // A router that leaves its MAC out of the sign-in status still names it in its system information.
+    if (!router.isStillAtAddress()) {
+        identified(address, std::nullopt, false);
+        return;
+    }
+    NetWorkManage::sharedClient().RouterStatusByGetHttpWithParams(
+        std::nullopt,
+        [router, address, generation](const QJsonValue& reply) {
+            if (generation != session().generation)
+                return;
+            const auto named = RouterFoundInPlace::namedInSystemInfo(reply);
             if (named && router.isStillAtAddress())
                 RouterFoundInPlace::take(*named, RouterFoundInPlace::Found::Elsewhere);
-            identified(address, named, true);
+            identified(address, named ? std::optional(named->mac) : std::nullopt, true);
         },
         [address, generation](const std::optional<HttpTool::Error>&) {
             if (generation == session().generation)
@@ -180,6 +257,8 @@ void RouterSession::identify(const ManagedRouter& router, Identified done)
 
 void RouterSession::identified(const QString& address, const std::optional<QString>& named, bool answered)
 {
+    if (named)
+        session().lapsedMac.reset();
     const auto waiting = session().identifying.take(address);
     for (const auto& done : waiting)
         done(named, answered);
@@ -219,6 +298,7 @@ void RouterSession::signIn(const ManagedRouter& router)
     }
     const QueryParams params { { QStringLiteral("username"), credentials->first },
                                { QStringLiteral("password"), StaticTool::encodeBase64String(credentials->second) } };
+    ++session().marks[RouterMac::key(mac)].tried;
     const quint64 generation = session().generation;
     NetWorkManage::sharedClient().RouterLoginByGetHttpWithParams(
         params,
@@ -281,36 +361,44 @@ std::optional<bool> RouterSession::loginVerdict(const QJsonValue& reply)
     return record->RESULT.text() == QLatin1String("OK");
 }
 
-void RouterSession::answered(bool signInNeeded, const QString& page, const std::optional<QString>& mac,
-                             const QJsonValue& reply)
+bool RouterSession::answered(bool signInNeeded, const QString& page, const std::optional<QString>& mac,
+                             const QJsonValue& reply, const SignInMark& sent)
 {
     SessionState& s = session();
     if (page == kSignInStatusPage) {
         // The router that would not say which it is names itself (the phone is back on its network, maybe
         // while the app held the router found in its place): the kept password may serve it again.
-        const std::optional<QString> named = RouterFoundInPlace::namedIn(reply);
-        if (named && RouterMac::same(s.unidentifiedMac, named))
+        const auto named = RouterFoundInPlace::namedIn(reply);
+        if (named && RouterMac::same(s.unidentifiedMac, named->mac))
             s.unidentifiedMac.reset();
+        if (named)
+            s.lapsedMac.reset();
     }
+    const bool signedIn = page == kLoginPage && loginVerdict(reply) == true;
+    if (signedIn && mac)
+        ++s.marks[RouterMac::key(*mac)].accepted;
     if (!isManaged(mac))
-        return;
+        return false;
     setReachable(true, mac);
     if (page == kLoginPage) {
-        if (loginVerdict(reply) == true) {
+        if (signedIn) {
             if (RouterMac::same(s.dueMac, mac))
                 s.dueMac.reset();
             if (RouterMac::same(s.refusedMac, mac))
                 s.refusedMac.reset();
             if (RouterMac::same(s.unidentifiedMac, mac))
                 s.unidentifiedMac.reset();
+            if (RouterMac::same(s.lapsedMac, mac))
+                s.lapsedMac.reset();
         }
-        return;
+        return false;
     }
-    if (!signInNeeded)
-        return;
-    const std::optional<QJsonObject> wrapper = wrapperOf(reply);
-    if (wrapper && RouterReply::hasSignInMember(*wrapper) && !RouterReply::isSignedIn(*wrapper))
+    if (!signInNeeded || !RouterReply::saysNotSignedIn(reply))
+        return false;
+    // Sent before a sign-in that has been made since: that answer is older than the sign-in.
+    if (signInMark(mac).accepted == sent.accepted)
         lapse(mac);
+    return true;
 }
 
 void RouterSession::failed(const std::optional<QString>& mac, const std::optional<HttpTool::Error>& error)
@@ -331,6 +419,7 @@ void RouterSession::lapse(const std::optional<QString>& mac)
         return;
     status.isRouterLogin = false;
     session().dueMac = mac;
+    session().lapsedMac = mac;
 }
 
 void RouterSession::setReachable(bool reachable, const std::optional<QString>& mac)

@@ -20,8 +20,9 @@
 // |--------------------------------------------------------------|----------------------------------------|
 // | no HTTP answer at all (refused, dropped, timed out)          | unreachable; the sign-in lapses        |
 // | any HTTP answer                                              | reachable                              |
-// | a page that needs the sign-in answers with "ALREADYLOGIN"    | the sign-in lapses                     |
-// |   other than 1 in its wrapper                                |                                        |
+// | a page that needs the sign-in answers saying the app is not  | the sign-in lapses                     |
+// |   signed in (RouterReply::saysNotSignedIn: "ALREADYLOGIN"    |                                        |
+// |   other than 1, or absent where the page shows it)           |                                        |
 // | "login.asp" answers "RESULT" "OK"                            | signed in: nothing due, nothing refused|
 //
 // clang-format on
@@ -34,6 +35,12 @@
 // sign-in succeeds. No answer, or an answer without "RESULT": still due. Without a kept password the
 // pages go as they are; the home screen then offers the admin login (canSignInAgain()).
 //
+// A read that met the lapse is not left with that answer: the transport asks signInAgain(), which signs
+// in at once when it can (the router named first, as below), and the read goes once more after that
+// sign-in, so the user's first try shows the data. A write is not sent twice: its screen shows its
+// failure, and the next write goes after the sign-in that is now due. A page answered "not signed in"
+// after a sign-in that came after it was sent met no lapse: it only goes once more.
+//
 // A page belongs to the router managed when it was asked for: its address and MAC are fixed then. A
 // page still waiting when the user has switched to another router is not sent: it fails as an
 // unanswered request does, so its caller shows its failure and ends. A sign-in releases only the pages
@@ -41,19 +48,22 @@
 //
 // The kept name and password go only to the router they belong to. Over the local network (or at a
 // router's public address) the router at the address may be another one: the phone joined another
-// network, or the router was replaced. So before it signs in on its own, the session asks the sign-in
-// status page, which every client may read, for the router's MAC (identification). Another MAC is
-// another router in place of the managed one: the app switches to it (RouterFoundInPlace) and the
-// waiting pages fail without credentials. A reply without a MAC sends no credentials either: the pages
-// fail, the sign-in stays due, and canSignInAgain() is false until a sign-in status answer names the
-// managed router again or a sign-in succeeds, so the next tap that needs the sign-in opens the admin
-// login. No answer: the pages fail, and the next page tries again. The relay reaches a router by its
-// MAC and needs no such check.
+// network, or the router was replaced. So before it signs in on its own, the session asks the router
+// there for its MAC (identification): the sign-in status page, and when that names none, the system
+// information; every client may read both. Another MAC is another router in place of the managed one:
+// the app switches to it (RouterFoundInPlace) and the waiting pages fail without credentials. When
+// neither names a MAC no credentials go either: the pages fail, the sign-in stays due, and
+// canSignInAgain() is false until an answer names the managed router again or a sign-in succeeds, so
+// the next tap that needs the sign-in opens the admin login. No answer: the pages fail, and the next
+// page tries again. The relay reaches a router by its MAC and needs no such check. A lapse heard
+// without a kept password still has the router named, so that a router swapped in at the address is
+// found at the first page it answers.
 //
 // The same identification goes before a page that a caller asks to have identified (a screen's write, a
-// password typed at the admin login: NetWorkManage::forRouter): the page goes only once the router at
-// the address has named itself as the page's router. Identifications asked at one address while one is
-// out share its answer.
+// password typed at the admin login: NetWorkManage::forRouter): the page goes once the router at the
+// address has named itself as the page's router, or where neither answer names any router; not when
+// another router answers there, nor when nothing answers. Identifications asked at one address while
+// one is out share its answer.
 //
 // MACs are compared as RouterMac does: one router whatever the case and separators of its MAC.
 //
@@ -78,10 +88,35 @@ public:
     // asked for.
     using Go = std::function<void(const QString& notSentBecause)>;
     static void sendSignedIn(bool signInNeeded, bool identifyFirst, const ManagedRouter& router, Go go);
-    // How a request sent to the router mac ended.
-    static void answered(bool signInNeeded, const QString& page, const std::optional<QString>& mac,
-                         const QJsonValue& reply);
+    // Where a router's sign-in stands, counted: sign-ins it accepted ("login.asp" "OK", whoever sent it),
+    // and sign-ins the session tried on its own. A page notes it when asked for and when sent.
+    struct SignInMark
+    {
+        quint64 accepted = 0;
+        quint64 tried = 0;
+    };
+    static SignInMark signInMark(const std::optional<QString>& mac);
+
+    // How a request sent to the router mac ended; sent: signInMark(mac) when it was sent. True when the
+    // reply, of a page that needs the sign-in, says the app is not signed in (the sign-in lapsed, or one
+    // made since the page went has not reached it): see signInAgain().
+    static bool answered(bool signInNeeded, const QString& page, const std::optional<QString>& mac,
+                         const QJsonValue& reply, const SignInMark& sent);
     static void failed(const std::optional<QString>& mac, const std::optional<HttpTool::Error>& error);
+
+    // What follows the answer of a read that said the app is not signed in.
+    enum class AfterLapse {
+        SendAgain, // the app has signed in to the page's router since the page went: send it once more
+        KeepAnswer, // no sign-in could be made (no kept password, refused, the router named none, no
+                    // answer): the answer stands
+        NotSent, // the router is no longer managed there, or another router answers at its address
+    };
+    using Then = std::function<void(AfterLapse next, const QString& notSentBecause)>;
+    // After such an answer to a page of router (asked and sent: its marks): signs in again with the kept
+    // password, once the router at the address has named itself (joining a sign-in already on its way),
+    // or, with nothing to sign in with, has the router named; then tells then. A page for which a sign-in
+    // was tried already (it waited for one that did not take) keeps its answer.
+    static void signInAgain(const ManagedRouter& router, const SignInMark& asked, const SignInMark& sent, Then then);
 
     // --- The app's side.
     // The managed router answered the last request sent to it (or none has failed yet).
@@ -113,7 +148,11 @@ private:
     // the managed router's switches to that router. Then tells identified.
     static void identify(const ManagedRouter& router, Identified identified);
     static void identified(const QString& address, const std::optional<QString>& named, bool answered);
+    static void askSystemInfo(const ManagedRouter& router, const QString& address, quint64 generation);
     static void identifyForSignIn(const ManagedRouter& router);
+    // Adds the page to those waiting for the router's sign-in, starting that sign-in unless one is on its
+    // way.
+    static void waitForSignIn(const ManagedRouter& router, Go go);
     static void signIn(const ManagedRouter& router);
     static void signInAnswered(const QString& mac, std::optional<bool> accepted);
     static void release(const QString& mac, const QString& notSentBecause);

@@ -19,7 +19,8 @@ const QStringList kRouterPages { "WIFICheck.asp", "WifiPasswordCheck.asp", "Rout
                                  "WanLinkCheck.asp", "InternetCheck.asp" };
 
 // Best answers of every router check.
-const QByteArray kBestWifiState = R"({"retWIFICheckinfo":{"24GLink":1,"5GLink":1,"24GSignalEnhancement":1}})";
+const QByteArray kBestWifiState
+    = R"({"retWIFICheckinfo":{"ALREADYLOGIN":1,"24GLink":1,"5GLink":1,"24GSignalEnhancement":1}})";
 const QByteArray kBestWifiPwd = R"({"retWifiPasswordCheckinfo":{"ALREADYLOGIN":1,"24GWIFISecurity":3,)"
                                 R"("5GWIFISecurity":3}})";
 const QByteArray kBestRouterPwd
@@ -210,10 +211,11 @@ private Q_SLOTS:
         QTest::newRow("wifi pwd: no ALREADYLOGIN")
             << wifi << QByteArray(R"({"retWifiPasswordCheckinfo":{"24GWIFISecurity":3,"5GWIFISecurity":3}})") << true
             << 0 << pending2 << 0 << false << 0;
+        // An answer that says the app is not signed in scores nothing, whatever levels it carries.
         QTest::newRow("wifi pwd: ALREADYLOGIN 0, strong")
             << wifi
             << QByteArray(R"({"retWifiPasswordCheckinfo":{"ALREADYLOGIN":0,"24GWIFISecurity":3,"5GWIFISecurity":3}})")
-            << true << 0 << QStringList { "2.4G密码:安全性强", "5G密码:安全性强" } << 3 << true << 20;
+            << true << 0 << pending2 << 0 << false << 0;
         QTest::newRow("wifi pwd: weak and medium")
             << wifi
             << QByteArray(R"({"retWifiPasswordCheckinfo":{"ALREADYLOGIN":1,"24GWIFISecurity":1,"5GWIFISecurity":2}})")
@@ -284,13 +286,15 @@ private Q_SLOTS:
         QTest::addColumn<int>("type");
         QTest::addColumn<int>("score");
         QTest::addColumn<int>("advice"); // the ErrorCode handed for the advice, -1 none
-        QTest::newRow("online") << kBestInternet << 5 << 100 << -1;
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("online") << kBestInternet << 5 << 100 << -1 << 6 << QStringList {};
         QTest::newRow("PPPoE 691") << QByteArray(
             R"({"retInternetCheckinfo":{"ALREADYLOGIN":1,"PingQQ":0,"NetworkType":1,"ErrorCode":691}})")
-                                   << 10 << 85 << 691;
-        // A success without points: six rows, an empty Internet row.
-        QTest::newRow("not signed in") << QByteArray(R"({"retInternetCheckinfo":{"ALREADYLOGIN":0,"PingQQ":1}})") << 0
-                                       << 85 << -1;
+                                   << 10 << 85 << 691 << 6 << QStringList {};
+        // Not signed in: nothing is known of the Internet; the check fails and the fill-in stands for it.
+        QTest::newRow("not signed in") << QByteArray(R"({"retInternetCheckinfo":{"ALREADYLOGIN":0,"PingQQ":1}})") << 3
+                                       << 100 << -1 << 4 << QStringList { "检测失败" };
     }
     void internet()
     {
@@ -298,13 +302,15 @@ private Q_SLOTS:
         QFETCH(int, type);
         QFETCH(int, score);
         QFETCH(int, advice);
+        QFETCH(int, rows);
+        QFETCH(QStringList, lines);
         best();
         m_fixture->server().setFault("InternetCheck.asp", { 0, 0, body, false });
         Recorder recorder;
         const auto chain = run(recorder);
-        QCOMPARE(chain->rowCount(), 6);
+        QCOMPARE(chain->rowCount(), rows);
         QCOMPARE(chain->row(Chain::InternetRow).type, type);
-        QCOMPARE(linesOf(chain->row(Chain::InternetRow)), QStringList {});
+        QCOMPARE(linesOf(chain->row(Chain::InternetRow)), lines);
         QCOMPARE(chain->healthFraction(), score);
         QCOMPARE(recorder.adviceErrorCode.value_or(-1), advice);
     }
@@ -316,16 +322,19 @@ private Q_SLOTS:
         QTest::addColumn<int>("type");
         QTest::addColumn<int>("rows");
         QTest::newRow("5 GHz off")
-            << QByteArray(R"({"retWIFICheckinfo":{"24GLink":1,"5GLink":0,"24GSignalEnhancement":1}})")
+            << QByteArray(R"({"retWIFICheckinfo":{"ALREADYLOGIN":1,"24GLink":1,"5GLink":0,"24GSignalEnhancement":1}})")
             << QStringList { "2.4GWi-Fi : 已开启", "5GWi-Fi : 未开启 (orange)", "一键穿墙 : 已开启" } << 1 << 6;
-        QTest::newRow("enhancement off") << QByteArray(R"({"retWIFICheckinfo":{"24GLink":1,"5GLink":1}})")
-                                         << QStringList { "2.4GWi-Fi : 已开启", "5GWi-Fi : 已开启",
-                                                          "一键穿墙 : 未开启 (orange)" }
-                                         << 9 << 6;
-        // No wrapper is no answer about the radios.
-        QTest::newRow("empty reply") << QByteArray(
-            "{}") << QStringList { "2.4Gwifi : 检测失败", "5Gwifi : 检测失败", "一键穿墙 : 检测失败" }
-                                     << 1 << 4;
+        QTest::newRow("enhancement off")
+            << QByteArray(R"({"retWIFICheckinfo":{"ALREADYLOGIN":1,"24GLink":1,"5GLink":1}})")
+            << QStringList { "2.4GWi-Fi : 已开启", "5GWi-Fi : 已开启", "一键穿墙 : 未开启 (orange)" } << 9 << 6;
+        // No wrapper is no answer about the radios; nor is one that says the app is not signed in (a router
+        // that forgot the sign-in answers with the wrapper alone), which is not three radios off.
+        const QStringList failed { "2.4Gwifi : 检测失败", "5Gwifi : 检测失败", "一键穿墙 : 检测失败" };
+        QTest::newRow("empty reply") << QByteArray("{}") << failed << 1 << 4;
+        QTest::newRow("wrapper alone") << QByteArray(R"({"retWIFICheckinfo":{}})") << failed << 1 << 4;
+        QTest::newRow("ALREADYLOGIN 0") << QByteArray(
+            R"({"retWIFICheckinfo":{"ALREADYLOGIN":0,"24GLink":1,"5GLink":1}})")
+                                        << failed << 1 << 4;
     }
     void wifiState()
     {

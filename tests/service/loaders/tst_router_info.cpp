@@ -329,6 +329,8 @@ private Q_SLOTS:
         for (const QString& field : demoFields.keys())
             cleared.insert(field, QVariant());
         cleared.insert("routerMac", "02:00:00:00:00:BB");
+        // The model is the one the router found named.
+        cleared.insert("routerModel", demoFields["routerModel"]);
         compareFields(systemFields(), cleared);
         QVERIFY(!loader.routerInfo());
         QVERIFY(!loader.isLoadingRequestSuccess());

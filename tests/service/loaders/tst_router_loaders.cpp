@@ -310,11 +310,11 @@ private Q_SLOTS:
         withoutAccount.insert("routerPwd", QVariant());
         const QVariantMap kept = presetAccount();
         // Switched to the router named, whose account the status does not hand out: nothing of the router
-        // managed before is left.
+        // managed before is left, and the model is the one the router named.
         const QVariantMap switched { { "routerUserName", QVariant() },
                                      { "routerPwd", QVariant() },
                                      { "routerMac", "02:5A:7E:31:C4:10" },
-                                     { "routerModel", QVariant() } };
+                                     { "routerModel", "VR-1200AC" } };
         const QString same = kept.value("routerMac").toString();
         const QString another = QStringLiteral("02:00:00:00:00:BB");
 

@@ -60,7 +60,7 @@ ReplyKind readAs(const QString& reading, const QJsonValue& reply)
                                                              SignIn::NotChecked, PowerSaveAddResultModel::setWrapperKey)
             .kind;
     if (reading == "device list")
-        return RouterReply::wrapperOutcome(reply, "retClientInfo", SignIn::Present).kind;
+        return RouterReply::wrapperOutcome(reply, "retClientInfo", SignIn::Required).kind;
     if (reading == "energy rules")
         return RouterReply::wrapperOutcome(reply, "retPowersave", SignIn::Required).kind;
     qFatal("no reading %s", qPrintable(reading));
@@ -165,7 +165,8 @@ private Q_SLOTS:
             "accepted");
         row("an add's answer to an edit", "rule edit",
             R"({"retPowerSaveAddresult":{"ALREADYLOGIN":1,"PowerSaveAddresult":1}})", "no record");
-        row("devices, sign-in 0", "device list", R"({"retClientInfo":{"ALREADYLOGIN":0,"Clientlist":[]}})", "accepted");
+        row("devices, sign-in 0", "device list", R"({"retClientInfo":{"ALREADYLOGIN":0,"Clientlist":[]}})",
+            "not signed in");
         row("devices without the sign-in member", "device list", R"({"retClientInfo":{"Clientlist":[]}})",
             "not signed in");
         row("rules, sign-in 0", "energy rules", R"({"retPowersave":{"ALREADYLOGIN":0,"Powersavelist":[]}})",
@@ -179,6 +180,40 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(QString, kind);
         QCOMPARE(kindName(readAs(reading, HttpTool::parsedData(body))), kind);
+    }
+
+    // Which answers say the router no longer counts the app as signed in: "ALREADYLOGIN" other than 1
+    // wherever it stands, and its absence where the page puts it for a signed-in client.
+    void whichAnswersSayTheAppIsNotSignedIn_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("notSignedIn");
+        auto row = [](const char* name, const char* body, bool notSignedIn) {
+            QTest::newRow(name) << QByteArray(body) << notSignedIn;
+        };
+        row("device list, wrapper alone", R"({"retClientInfo":{}})", true);
+        row("device list, signed in", R"({"retClientInfo":{"ALREADYLOGIN":1,"Clientlist":[]}})", false);
+        row("device list, sign-in as text", R"({"retClientInfo":{"ALREADYLOGIN":"1"}})", false);
+        row("channels, wrapper alone", R"({"retWlessChInfo":{"CHANNEL":6}})", true);
+        row("Wi-Fi state, wrapper alone", R"({"retWIFICheckinfo":{}})", true);
+        row("Wi-Fi state, signed in", R"({"retWIFICheckinfo":{"ALREADYLOGIN":1,"24GLink":1}})", false);
+        row("parental rules, wrapper alone", R"({"retAccessPolicyinfo":{}})", true);
+        row("network scan, wrapper alone", R"({"wirelessaplientInfo":{}})", true);
+        row("energy rule edit, wrapper alone", R"({"retPowerSaveSetresult":{"PowerSaveSetresult":0}})", true);
+        row("a save, sign-in 0", R"({"retWlansetresult":{"ALREADYLOGIN":0,"Wlansetresult":0}})", true);
+        // Pages that never carry it: only a value other than 1 says anything.
+        row("wizard's result without it", R"({"retQuickStartresult":{"QuickStart":1}})", false);
+        row("wizard's result, sign-in 0", R"({"retQuickStartresult":{"ALREADYLOGIN":0}})", true);
+        row("the sign-in's own answer", R"({"retLoginresult":{"RESULT":"OK","LOGINSTATUS":1}})", false);
+        row("first-login state", R"({"retFirstLogininfo":{"FirstLogin":0}})", false);
+        row("no wrapper", R"({"error":1})", false);
+        row("not an object", R"([{"retClientInfo":{}}])", false);
+    }
+    void whichAnswersSayTheAppIsNotSignedIn()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, notSignedIn);
+        QCOMPARE(RouterReply::saysNotSignedIn(HttpTool::parsedData(body)), notSignedIn);
     }
 
     // What comes with each outcome: the record whenever the wrapper came, the transport's error only on
@@ -208,7 +243,7 @@ private Q_SLOTS:
 
         const auto devices = RouterReply::wrapperOutcome(
             HttpTool::parsedData(R"({"retClientInfo":{"ALREADYLOGIN":1,"Clientlist":[{"MAC":"AA"},{"MAC":"BB"}]}})"),
-            "retClientInfo", SignIn::Present);
+            "retClientInfo", SignIn::Required);
         QVERIFY(devices.accepted());
         QCOMPARE(devices.record->value("Clientlist").toArray().size(), 2);
 

@@ -72,8 +72,9 @@ private Q_SLOTS:
                                                 << R"({"retWlessChInfo":{"ALREADYLOGIN":0}})" << true << false;
         QTest::newRow("ALREADYLOGIN \"0\": lapsed") << "channels"
                                                     << R"({"retWlessChInfo":{"ALREADYLOGIN":"0"}})" << true << false;
-        QTest::newRow("no ALREADYLOGIN: nothing said") << "channels"
-                                                       << R"({"retWlessChInfo":{"CHANNEL":6}})" << true << true;
+        QTest::newRow("no ALREADYLOGIN where the page puts it: lapsed")
+            << "channels"
+            << R"({"retWlessChInfo":{"CHANNEL":6}})" << true << false;
         QTest::newRow("the sign-in status page's own 0")
             << "sign-in status"
             << R"({"retLoginstatus":{"LOGINSTATUS":0,"ALREADYLOGIN":0}})" << true << true;
@@ -157,14 +158,15 @@ private Q_SLOTS:
 
     // The restarted router no longer takes the kept password (changed meanwhile on the router itself):
     // the page goes anyway, the password is not tried again, and the app can sign in no more by itself.
-    // Without a kept password, nothing is tried at all.
+    // Without a kept password no sign-in is tried: the router is only asked once who it is, when the first
+    // page answers that the sign-in is gone (a router swapped in would be found there).
     void noSignInWithoutAPasswordTheRouterTakes_data()
     {
         QTest::addColumn<QString>("kept"); // "refused", "none"
         QTest::addColumn<QStringList>("sent");
         QTest::newRow("refused") << "refused"
                                  << QStringList { "alreadylogin.asp", "login.asp", "powersave.asp", "powersave.asp" };
-        QTest::newRow("none") << "none" << QStringList { "powersave.asp", "powersave.asp" };
+        QTest::newRow("none") << "none" << QStringList { "powersave.asp", "alreadylogin.asp", "powersave.asp" };
     }
     void noSignInWithoutAPasswordTheRouterTakes()
     {
@@ -272,7 +274,8 @@ private Q_SLOTS:
         QCOMPARE(m_env->emulator().requestsFor(EmulatedCloud::relayPath).size(), 2);
     }
 
-    // The router at the managed router's address will not say which it is. The kept name and password
+    // The router at the managed router's address will not say which it is, on its sign-in status nor in
+    // its system information. The kept name and password
     // never go to it, whether the sign-in lapsed on a page's "ALREADYLOGIN" 0 or on a page left
     // unanswered. The page waiting for the sign-in fails and the sign-in stays due; a router that answers
     // without naming itself is not signed in to by the app alone: the next tap that needs it opens the
@@ -299,16 +302,20 @@ private Q_SLOTS:
         m_router->update([](EmulatedRouterState& state) { state.mac = kOtherMac; });
         m_router->signOutAll();
         lapseOn(lapse);
-        if (atTheAddress == "no MAC")
+        QStringList asked { "alreadylogin.asp" };
+        if (atTheAddress == "no MAC") {
             server.setFault("alreadylogin.asp", { 0, 0, R"({"retLoginstatus":{"LOGINSTATUS":1}})", false });
-        else if (atTheAddress == "no answer")
+            server.setFault("parameterlist.asp", { 0, 0, R"({"retSysInfo":{"MODEL":"VR-1200AC"}})", false });
+            asked << "parameterlist.asp";
+        } else if (atTheAddress == "no answer") {
             server.setFault("alreadylogin.asp", { 0, 0, std::nullopt, true });
+        }
         server.clearLog();
 
         const auto page = startPage("power save");
         QTRY_COMPARE(page->order, QStringList { "failure" });
         QTRY_VERIFY(allRequestsAnswered());
-        QCOMPARE(pages(server), QStringList { "alreadylogin.asp" });
+        QCOMPARE(pages(server), asked);
         for (const EmulatorServer::Request& request : server.requestLog())
             QVERIFY(!request.value("password").has_value());
         QVERIFY(RouterSession::isSignInDue());
@@ -364,7 +371,10 @@ private Q_SLOTS:
         status.routerSwver = QStringLiteral("V21.4.5.5");
         const FoundInPlaceSpy foundInPlace; // what the home hears: true when its own check goes on
         // Router B, which writes its MAC in lower case, signed out, at A's address.
-        m_router->update([](EmulatedRouterState& state) { state.mac = kOtherMac.toLower(); });
+        m_router->update([](EmulatedRouterState& state) {
+            state.mac = kOtherMac.toLower();
+            state.model = QStringLiteral("VR-3000AX");
+        });
         m_router->signOutAll();
         const EmulatedRouterState b = m_router->state();
         lapseOn(lapse);
@@ -378,9 +388,10 @@ private Q_SLOTS:
         QVERIFY(!m_router->isSignedIn("127.0.0.1"));
         QCOMPARE(status.routerMac, std::optional(kOtherMac));
         QVERIFY(!status.isRouterLogin);
-        for (const std::optional<QString>* ofA :
-             { &status.routerUserName, &status.routerPwd, &status.routerModel, &status.routerSwver })
+        for (const std::optional<QString>* ofA : { &status.routerUserName, &status.routerPwd, &status.routerSwver })
             QCOMPARE(*ofA, std::nullopt);
+        // The model is the one B named.
+        QCOMPARE(status.routerModel, std::optional(QStringLiteral("VR-3000AX")));
         QCOMPARE(foundInPlace.said(), QList<bool> { false });
         QVERIFY(!RouterSession::isSignInDue());
         QCOMPARE(RouterSession::canSignInAgain(), keptForB);
@@ -431,10 +442,11 @@ private Q_SLOTS:
     }
 
     // A screen's pages (NetWorkManage::forRouter) go to its router alone. A read goes as it is; a write
-    // goes once the router at the address has named itself as that router. Another router at the
-    // address is taken in place of the one managed and gets nothing, signed in there or not; with
-    // another router managed already, nothing is sent at all. Without a MAC (no router known) there is
-    // nothing to check.
+    // goes once the router at the address has named itself as that router, on its sign-in status or, when
+    // that names none, in its system information; where neither names any, as it always went. Another
+    // router at the address is taken in place of the one managed and gets nothing, signed in there or
+    // not; with another router managed already, or nobody answering, nothing is sent at all. Without a
+    // MAC (no router known) there is nothing to check.
     void aScreensPageGoesOnlyToItsRouter_data()
     {
         QTest::addColumn<QString>("screensRouter"); // "" for none
@@ -459,8 +471,14 @@ private Q_SLOTS:
             << a << a << b << false << "Wi-Fi" << QStringList { identified } << false << b;
         QTest::newRow("write, B at the address, signed in there")
             << a << a << b << true << "Wi-Fi" << QStringList { identified } << false << b;
-        QTest::newRow("write, a router that names none")
-            << a << a << "no MAC" << false << "Wi-Fi" << QStringList { identified } << false << a;
+        const QString info = QStringLiteral("parameterlist.asp");
+        QTest::newRow("write, its router named by its system information")
+            << a << a << "no MAC" << true << "Wi-Fi" << QStringList { identified, info, wifi } << true << a;
+        QTest::newRow("write, B named by its system information")
+            << a << a << "no MAC, B in its information" << true << "Wi-Fi" << QStringList { identified, info } << false
+            << b;
+        QTest::newRow("write, a router that names none anywhere")
+            << a << a << "no MAC anywhere" << true << "Wi-Fi" << QStringList { identified, info, wifi } << true << a;
         QTest::newRow("write, nobody says who")
             << a << a << "no answer" << false << "Wi-Fi" << QStringList { identified } << false << a;
         QTest::newRow("read, B managed") << a << b << b << false << "power save" << QStringList() << false << b;
@@ -480,11 +498,15 @@ private Q_SLOTS:
         QFETCH(QString, managedAfter);
         const auto optional = [](const QString& mac) { return mac.isEmpty() ? std::nullopt : std::optional(mac); };
         EmulatorServer& server = m_env->emulator();
-        if (atTheAddress == "no MAC")
+        if (atTheAddress.startsWith("no MAC"))
             server.setFault("alreadylogin.asp", { 0, 0, R"({"retLoginstatus":{"LOGINSTATUS":1}})", false });
+        if (atTheAddress == "no MAC, B in its information")
+            server.setFault("parameterlist.asp", { 0, 0, R"({"retSysInfo":{"MAC":"02:00:00:00:00:bb"}})", false });
+        else if (atTheAddress == "no MAC anywhere")
+            server.setFault("parameterlist.asp", { 0, 0, R"({"retSysInfo":{"MODEL":"VR-1200AC"}})", false });
         else if (atTheAddress == "no answer")
             server.setFault("alreadylogin.asp", { 0, 0, std::nullopt, true });
-        else if (atTheAddress != kMac)
+        else if (atTheAddress != kMac && !atTheAddress.startsWith("no MAC"))
             m_router->update([&atTheAddress](EmulatedRouterState& state) { state.mac = atTheAddress; });
         if (atTheAddress != kMac && !bSignedIn)
             m_router->signOutAll();
@@ -570,6 +592,8 @@ private:
                 net.WirelessWireChannelGetHttpWithParams(std::nullopt, success, failure);
             else if (request == "probe")
                 net.RoutergCheckWirelessParameter(std::nullopt, success, failure);
+            else if (request == "LAN")
+                net.LanReviseByGetHttpWithParams(QueryParams { { "LANIP", "192.168.9.1" } }, success, failure);
             else
                 net.RouterAlreadyloginGetHttpWithParams(std::nullopt, success, failure);
         });
@@ -633,8 +657,8 @@ private:
         holdFirst("login.asp", signInA);
         return b;
     }
-    // The sign-in lapses on a page's "ALREADYLOGIN" 0 (lapse "ALREADYLOGIN 0") or on a page left
-    // unanswered ("no answer").
+    // The sign-in lapses on a write's "ALREADYLOGIN" 0 (lapse "ALREADYLOGIN 0"; a write is not sent again,
+    // so the sign-in only becomes due) or on a page left unanswered ("no answer").
     void lapseOn(const QString& lapse)
     {
         EmulatorServer& server = m_env->emulator();
@@ -643,8 +667,8 @@ private:
             send("probe");
             m_router->setDown(false);
         } else {
-            server.setFault("wirelesschannelsetup.asp", { 0, 0, R"({"retWlessChInfo":{"ALREADYLOGIN":0}})", false });
-            send("channels");
+            server.setFault("LANIP.asp", { 0, 0, R"({"retLANIPresult":{"ALREADYLOGIN":0,"LANIPresult":0}})", false });
+            send("LAN");
             server.clearFaults();
         }
         QVERIFY(RouterSession::isSignInDue());
