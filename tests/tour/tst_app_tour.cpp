@@ -546,8 +546,8 @@ private Q_SLOTS:
             }
             const QStringList signIn { QStringLiteral("/alreadylogin.asp"), QStringLiteral("/login.asp") };
             const bool signsInFirst = routerPages.mid(0, 2) == signIn;
-            const bool readAgain = routerPages.size() >= 4 && routerPages.mid(1, 2) == signIn
-                && routerPages.at(3) == routerPages.at(0);
+            const bool readAgain
+                = routerPages.size() >= 4 && routerPages.mid(1, 2) == signIn && routerPages.at(3) == routerPages.at(0);
             const bool quiet = fault == TourDriver::Fault::SignedOut
                 && (visit.stop.screen == QLatin1String("OneKeyCheckViewController") || signsInFirst || readAgain);
             if (faulted && told.size() != (quiet ? 0 : 1))
