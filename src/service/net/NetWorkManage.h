@@ -18,8 +18,9 @@ public:
     // for (its local network, its public address, the relay): the pages of a screen that works for one
     // router, and of a restore or backup it starts. While another router is managed, a page is not sent
     // and reaches failure. A page that changes the router, or carries a password ("login.asp"), goes to a
-    // local or public address only once the router there has named itself as that router (RouterSession);
-    // when another router answers, the app switches to it (RouterFoundInPlace) and the page is not sent.
+    // local or public address only once the router there has named itself as that router, on its sign-in
+    // status or in its system information, or where it names itself on neither (RouterSession); when
+    // another router answers, the app switches to it (RouterFoundInPlace) and the page is not sent.
     // With no MAC (no router known when the screen opened) no such check is made. Cloud and app-service
     // requests are the same as sharedClient()'s. EveryPage: reads too go only once the router there has
     // named itself, for an answer that is kept as that router's (a settings backup).
@@ -47,7 +48,9 @@ public:
     // content envelope whenever the router supports it (isSuportEncrypt); callbacks are handed the reply
     // as it came, read through RouterReply. Time-outs are the transport's default unless noted. Each
     // tells RouterSession how it ended before its callback runs, and a page that needs the admin sign-in
-    // waits while RouterSession signs in again after a router restart. The router's address and MAC are
+    // waits while RouterSession signs in again after a router restart. A read answered "not signed in"
+    // (the router forgot the sign-in) goes once more after the sign-in the app can make again, so its
+    // callback hears the router's data; a write is never sent twice. The router's address and MAC are
     // those of the router managed when the method is called: a page still waiting when another router
     // is managed is not sent and reaches failure.
     // The comment after each method gives its page and the action it sends (action=<word> unless

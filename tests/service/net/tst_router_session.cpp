@@ -9,6 +9,7 @@
 #include "service/NotificationNames.h"
 #include "service/loaders/RouterWirelessManage.h"
 #include "service/net/NetWorkManage.h"
+#include "service/net/RouterReply.h"
 #include "service/net/RouterSession.h"
 #include "service/records/AppState.h"
 #include "service/store/SQliteManage.h"
@@ -154,6 +155,127 @@ private Q_SLOTS:
         QVERIFY(AppState::shared().routerStatus.isRouterLogin);
         QVERIFY(!RouterSession::isSignInDue());
         QVERIFY(m_router->isSignedIn("127.0.0.1"));
+    }
+
+    // The router forgot the app's sign-in while the app sent nothing (it restarted between two pages,
+    // or ended the session): the same MAC answers its admin pages with the wrapper alone. A read that
+    // meets it goes once more after one sign-in with the kept password, so its caller hears the
+    // router's data on the first try; a write is not sent twice: its caller hears the refusal, and the
+    // next write goes after the sign-in that is due.
+    void aForgottenSignInIsMadeAgainForTheFirstTry_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<bool>("signedIn"); // isRouterLogin afterwards
+        QTest::newRow("a read") << "power save"
+                                << QStringList { "powersave.asp", "alreadylogin.asp", "login.asp", "powersave.asp" }
+                                << true;
+        QTest::newRow("a write") << "Wi-Fi" << QStringList { "wirelesssetup.asp" } << false;
+    }
+    void aForgottenSignInIsMadeAgainForTheFirstTry()
+    {
+        QFETCH(QString, page);
+        QFETCH(QStringList, sent);
+        QFETCH(bool, signedIn);
+        keepPassword(kMac, "admin");
+        m_router->signOutAll();
+        EmulatorServer& server = m_env->emulator();
+        server.clearLog();
+
+        const auto outcome = startPage(page);
+        QTRY_COMPARE(outcome->order, QStringList { "success" });
+        QTRY_VERIFY(allRequestsAnswered());
+        QCOMPARE(pages(server), sent);
+        QCOMPARE(AppState::shared().routerStatus.isRouterLogin, signedIn);
+        QCOMPARE(m_router->isSignedIn("127.0.0.1"), signedIn);
+        const QJsonObject wrapper = outcome->values.constFirst().toObject().constBegin()->toObject();
+        QCOMPARE(RouterReply::isSignedIn(wrapper), signedIn);
+        if (signedIn) {
+            QVERIFY(wrapper.contains("Powersavelist"));
+            return;
+        }
+        // The write changed nothing, and the next one signs in first.
+        QCOMPARE(m_router->state().wifi24.ssid, EmulatedRouter::demoState().wifi24.ssid);
+        QVERIFY(RouterSession::isSignInDue());
+        server.clearLog();
+        QCOMPARE(startPage(page)->order, QStringList());
+        QTRY_VERIFY(allRequestsAnswered());
+        QCOMPARE(pages(server), (QStringList { "alreadylogin.asp", "login.asp", "wirelesssetup.asp" }));
+        QCOMPARE(m_router->state().wifi24.ssid, QString("elsewhere"));
+        QVERIFY(AppState::shared().routerStatus.isRouterLogin);
+    }
+
+    // Reads that meet the forgotten sign-in together share one sign-in, then each goes once more.
+    void readsThatMeetItTogetherShareOneSignIn()
+    {
+        keepPassword(kMac, "admin");
+        m_router->signOutAll();
+        EmulatorServer& server = m_env->emulator();
+        server.clearLog();
+        NetWorkManage& net = NetWorkManage::sharedClient();
+        QList<QJsonValue> replies;
+        const auto record = [&replies](const QJsonValue& reply) { replies.append(reply); };
+        const auto fail = [](const std::optional<HttpTool::Error>&) { QFAIL("a read failed"); };
+        net.WirelessWireChannelGetHttpWithParams(std::nullopt, record, fail);
+        net.RouterPowerSaveGetHttpWithParams(std::nullopt, record, fail);
+        net.parentLockList(std::nullopt, record, fail);
+        QTRY_COMPARE(replies.size(), 3);
+        QTRY_VERIFY(allRequestsAnswered());
+        for (const QJsonValue& reply : std::as_const(replies))
+            QVERIFY(!RouterReply::saysNotSignedIn(reply));
+        const QStringList sent = pages(server);
+        QCOMPARE(sent.count("alreadylogin.asp"), 1);
+        QCOMPARE(sent.count("login.asp"), 1);
+        for (const char* page : { "wirelesschannelsetup.asp", "powersave.asp", "accesspolicy.asp" })
+            QVERIFY2(sent.count(page) == 2 && sent.lastIndexOf(page) > sent.indexOf("login.asp"), page);
+        QVERIFY(AppState::shared().routerStatus.isRouterLogin);
+    }
+
+    // A read goes once more, not again and again: a router that takes the sign-in and still answers the
+    // page without the member hands that answer to the caller after the one sign-in.
+    void aReadGoesOnceMoreOnly()
+    {
+        keepPassword(kMac, "admin");
+        m_router->signOutAll();
+        EmulatorServer& server = m_env->emulator();
+        server.setFault("powersave.asp", { 0, 0, R"({"retPowersave":{}})", false });
+        server.clearLog();
+        const auto outcome = startPage("power save");
+        QTRY_COMPARE(outcome->order, QStringList { "success" });
+        QTRY_VERIFY(allRequestsAnswered());
+        QCOMPARE(pages(server), (QStringList { "powersave.asp", "alreadylogin.asp", "login.asp", "powersave.asp" }));
+        QVERIFY(RouterReply::saysNotSignedIn(outcome->values.constFirst()));
+    }
+
+    // A read sent before a sign-in made since (another page's) is answered "not signed in" after it: that
+    // answer is older than the sign-in, so nothing lapses and no second sign-in goes; the read only goes
+    // once more.
+    void anAnswerOlderThanTheSignInOnlyGoesOnceMore()
+    {
+        keepPassword(kMac, "admin");
+        m_router->signOutAll();
+        EmulatorServer& server = m_env->emulator();
+        HeldReply older;
+        server.setHandler("powersave.asp",
+                          older.firstOf(
+                              [](const EmulatorServer::Request&) {
+                                  return EmulatorServer::Reply { 200, R"({"retPowersave":{}})", "text/html" };
+                              },
+                              m_router->handler()));
+        server.clearLog();
+        const auto read = startPage("power save");
+        QTRY_VERIFY(older.holding());
+        const auto other = startPage("device list");
+        QTRY_COMPARE(other->order, QStringList { "success" });
+        QVERIFY(AppState::shared().routerStatus.isRouterLogin);
+        older.release();
+        QTRY_COMPARE(read->order, QStringList { "success" });
+        QTRY_VERIFY(allRequestsAnswered());
+        QVERIFY(!RouterReply::saysNotSignedIn(read->values.constFirst()));
+        QCOMPARE(pages(server).count("login.asp"), 1);
+        QCOMPARE(pages(server).count("powersave.asp"), 2);
+        QVERIFY(AppState::shared().routerStatus.isRouterLogin);
+        QVERIFY(!RouterSession::isSignInDue());
     }
 
     // The restarted router no longer takes the kept password (changed meanwhile on the router itself):
