@@ -9,6 +9,7 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/SlideTransition.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "service/loaders/RouterWirelessManage.h"
@@ -39,6 +40,7 @@ const QString kMacB = QStringLiteral("02:5A:7E:77:E2:0B");
 const QString kAdminA = QStringLiteral("AdminA_2024");
 const QString kNewAdminA = QStringLiteral("Fresh_2025");
 const QString kIdentification = QStringLiteral("alreadylogin.asp");
+const QString kSystemInfo = QStringLiteral("parameterlist.asp");
 
 // What router A holds and what the user types on its screens: none of it may reach router B.
 const QStringList kSecretsOfA { "HomeA",     "homeApass24", "homeApass5", "GuestA",     "guestApass1", "homeA0451",
@@ -103,13 +105,29 @@ QStringList leaks(const EmulatorServer& server)
     return out;
 }
 
+// What the system information says when the sign-in status names no router: nothing changed (the
+// router's own MAC as it writes it), the same MAC as the cloud writes it, another router's, or none.
+void systemInformationRows()
+{
+    QTest::addColumn<QByteArray>("systemInfo"); // the page's answer; empty: the emulator's own
+    QTest::addColumn<bool>("goes"); // the user's form or password is sent
+    QTest::addColumn<QString>("managedAfter");
+    QTest::newRow("its own MAC") << QByteArray() << true << kMacA;
+    QTest::newRow("its own MAC, spelt otherwise")
+        << QByteArray(R"({"retSysInfo":{"MAC":"02-5a-7e-31-c4-10","MODEL":"VR-1200AC"}})") << true << kMacA;
+    QTest::newRow("another router's MAC")
+        << QByteArray(R"({"retSysInfo":{"MAC":"02:5A:7E:77:E2:0B","MODEL":"VR-1800AX"}})") << false << kMacB;
+    QTest::newRow("no MAC anywhere") << QByteArray(R"({"retSysInfo":{"MODEL":"VR-1200AC"}})") << true << kMacA;
+}
+
 } // namespace
 
 // The phone moved to another network whose router has the same address, or router A was replaced:
 // router B answers where A's pages go. A settings screen loaded from A, or the admin login opened for
 // A, then sends the user's form, confirmation or password: B gets the identification only, nothing of
 // A's, and changes nothing; the app takes B as the managed router, and the screen shows its usual
-// failure with the user's entries left in place.
+// failure with the user's entries left in place. A router whose sign-in status names none is named by
+// its system information; where neither names one, the user's form and password go as they always did.
 class TestAnotherRouterAtTheAddress : public QObject
 {
     Q_OBJECT
@@ -339,6 +357,122 @@ private Q_SLOTS:
         QVERIFY(!store.isExistByRouterMac(kMacB));
     }
 
+    // Router A's sign-in status leaves its MAC out, so its system information says who answers. The Wi-Fi
+    // form loaded from A goes once that names A, however spelt, or names nobody either (as before any
+    // check); another router named there gets nothing, and the app switches to it.
+    void aWiFiSaveWhereTheSignInStatusNamesNoRouter_data() { systemInformationRows(); }
+    void aWiFiSaveWhereTheSignInStatusNamesNoRouter()
+    {
+        QFETCH(QByteArray, systemInfo);
+        QFETCH(bool, goes);
+        QFETCH(QString, managedAfter);
+        EmulatorServer& server = m_fixture->server();
+        leaveTheMacOffTheSignInStatus(systemInfo);
+        auto screen = std::make_shared<SettingWiFiViewController>();
+        m_fixture->show(screen);
+        m_fixture->settle();
+        const QString typed = QStringLiteral("2.4G Wi-Fi:on TypedNet typedpass24 | 5G Wi-Fi:on TypedNet5 typedpass5");
+        const QString before = wifidriver::bands(m_fixture->router());
+        server.clearLog();
+
+        for (const char* action : { "name=TypedNet", "pwd=typedpass24", "name5=TypedNet5", "pwd5=typedpass5" })
+            wifidriver::act(screen.get(), action);
+        QVERIFY(m_fixture->tapNavRightButton());
+        QVERIFY(ScreenFixture::answerAlert(1));
+        m_fixture->settle();
+
+        const RouterStatusModel& status = AppState::shared().routerStatus;
+        QCOMPARE(status.routerMac, std::optional(managedAfter));
+        if (!goes) {
+            QCOMPARE(pages(server), (QStringList { kIdentification, kSystemInfo }));
+            QCOMPARE(leaks(server), QStringList());
+            QCOMPARE(wifidriver::bands(m_fixture->router()), before);
+            QCOMPARE(ScreenFixture::hudStatus(), QString("设置超时"));
+            QCOMPARE(m_fixture->spinners(), QStringList());
+            QVERIFY(!screen->isWriteOut());
+            QCOMPARE(wifidriver::shownRows(screen.get()), typed);
+            // No restart wait follows: the screen stays, for another try.
+            m_fixture->advance(SettingWiFiViewController::RestartSeconds * 1000);
+            m_fixture->settle();
+            QCOMPARE(m_fixture->stack(), (QStringList { "HomeStandIn", "SettingWiFiViewController" }));
+            QCOMPARE(m_fixture->home()->refreshes, 0);
+            QVERIFY(!status.isRouterLogin);
+            return;
+        }
+        QCOMPARE(pages(server), (QStringList { kIdentification, kSystemInfo, "wirelesssetup.asp" }));
+        QCOMPARE(wifidriver::bands(m_fixture->router()), QString("on TypedNet typedpass24 | on TypedNet5 typedpass5"));
+        QCOMPARE(m_fixture->spinners(), QStringList { "重启中..." });
+        QVERIFY(status.isRouterLogin);
+        m_fixture->advance(SettingWiFiViewController::RestartSeconds * 1000);
+        m_fixture->settle();
+        m_fixture->advance(SlideTransition::DurationMs);
+        QCOMPARE(m_fixture->stack(), QStringList { "HomeStandIn" });
+        QCOMPARE(m_fixture->home()->refreshes, 1);
+        QCOMPARE(m_fixture->spinners(), QStringList());
+        QCOMPARE(ScreenFixture::hudStatus(), QString());
+        QVERIFY(!status.isRouterLogin);
+    }
+
+    // The admin login for A, nobody signed in there, A's sign-in status without its MAC: the password the
+    // user types goes and signs in wherever the Wi-Fi save above goes; another router named by the system
+    // information gets no password, and the app switches to it.
+    void theAdminLoginWhereTheSignInStatusNamesNoRouter_data() { systemInformationRows(); }
+    void theAdminLoginWhereTheSignInStatusNamesNoRouter()
+    {
+        QFETCH(QByteArray, systemInfo);
+        QFETCH(bool, goes);
+        QFETCH(QString, managedAfter);
+        EmulatorServer& server = m_fixture->server();
+        leaveTheMacOffTheSignInStatus(systemInfo);
+        m_fixture->router().signOutAll();
+        RouterStatusModel& status = AppState::shared().routerStatus;
+        status.isRouterLogin = false;
+        status.routerPwd.reset();
+        auto login = std::make_shared<ManageLoginViewController>();
+        m_fixture->show(login);
+        m_fixture->settle();
+        server.clearLog();
+
+        auto* password = qobject_cast<ManageLoginTableViewCell*>(login->tableView()->cellForRowAtIndexPath({ 0, 0 }));
+        QVERIFY(password);
+        typeInto(password->content(), kAdminA);
+        QTest::mouseClick(login->loginBtn(), Qt::LeftButton);
+        m_fixture->settle();
+
+        SQliteManage& store = SQliteManage::sharedInstance();
+        QCOMPARE(status.routerMac, std::optional(managedAfter));
+        if (!goes) {
+            QCOMPARE(pages(server), (QStringList { kIdentification, kSystemInfo }));
+            QCOMPARE(leaks(server), QStringList());
+            QVERIFY(!m_fixture->router().isSignedIn(QStringLiteral("127.0.0.1")));
+            QCOMPARE(ScreenFixture::hudStatus(), QString("连接路由器失败，请重试。"));
+            QCOMPARE(m_fixture->stack(), (QStringList { "HomeStandIn", "ManageLoginViewController" }));
+            QCOMPARE(password->content()->text(), kAdminA);
+            QVERIFY(!status.isRouterLogin);
+            QVERIFY(!status.routerPwd);
+            QVERIFY(!store.isExistByRouterMac(kMacA));
+            QVERIFY(!store.isExistByRouterMac(kMacB));
+            return;
+        }
+        QCOMPARE(pages(server), (QStringList { kIdentification, kSystemInfo, "login.asp" }));
+        const QList<EmulatorServer::Request> sent = server.requestsFor("login.asp");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].value("password"), std::optional(QString::fromLatin1(kAdminA.toUtf8().toBase64())));
+        QVERIFY(m_fixture->router().isSignedIn(QStringLiteral("127.0.0.1")));
+        QVERIFY(status.isRouterLogin);
+        QCOMPARE(status.routerPwd, std::optional(kAdminA));
+        QCOMPARE(status.routerLastLinkMac, std::optional(kMacA));
+        const std::optional<QVariantMap> row = store.selectRouterMac(kMacA);
+        QVERIFY(row);
+        QCOMPARE(row->value("routerName").toString(), QString("admin"));
+        QCOMPARE(row->value("routerPassWord").toString(), kAdminA);
+        QVERIFY(!store.isExistByRouterMac(kMacB));
+        // Not in its first login: back home.
+        m_fixture->advance(SlideTransition::DurationMs);
+        QCOMPARE(m_fixture->stack(), QStringList { "HomeStandIn" });
+        QCOMPARE(ScreenFixture::hudStatus(), QString());
+    }
+
     // The factory reset offers a backup first: the user takes it once B answers at the address, this
     // phone signed in there. What B holds is not kept as A's backup, and the reset goes nowhere.
     void theBackupBeforeAResetKeepsNothingOfAnotherRouter()
@@ -385,6 +519,15 @@ private:
             m_fixture->router().signIn(QStringLiteral("127.0.0.1"));
         else
             m_fixture->router().signOutAll();
+    }
+    // The router leaves its MAC out of its sign-in status; its system information answers systemInfo
+    // instead of its own, when given.
+    void leaveTheMacOffTheSignInStatus(const QByteArray& systemInfo)
+    {
+        EmulatorServer& server = m_fixture->server();
+        server.setFault(kIdentification, { 0, 0, QByteArray(R"({"retLoginstatus":{"LOGINSTATUS":1}})"), false });
+        if (!systemInfo.isEmpty())
+            server.setFault(kSystemInfo, { 0, 0, systemInfo, false });
     }
     static void becomeRelayedB(EmulatedRouterState& s)
     {

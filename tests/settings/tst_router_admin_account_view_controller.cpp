@@ -1,3 +1,4 @@
+#include "HeldReply.h"
 #include "RequestOutcome.h"
 #include "ScreenFixture.h"
 #include "app/BaseNavigationController.h"
@@ -28,6 +29,9 @@ const QString kMac = QStringLiteral("02:5A:7E:31:C4:10"); // the demo router
 const QString kPassword = QStringLiteral("Admin_2024"); // the router's admin password in these tests
 const QString kNewPassword = QStringLiteral("Fresh_2025");
 const QString kPage = QStringLiteral("/routeradminsetup.asp");
+const QString kListedMac = QStringLiteral("02-5a-7e-31-c4-10"); // the demo router as the cloud writes it
+const QString kMacB = QStringLiteral("02:5A:7E:31:C4:99"); // another router the app may switch to
+const QString kPasswordB = QStringLiteral("Other_2023");
 
 QString base64(const QString& text)
 {
@@ -54,6 +58,12 @@ QStringList adminEvents()
             out << event;
     }
     return out;
+}
+
+QString storedPassword(const QString& mac)
+{
+    const std::optional<QVariantMap> row = SQliteManage::sharedInstance().selectRouterMac(mac);
+    return row ? row->value(QStringLiteral("routerPassWord")).toString() : QStringLiteral("<no row>");
 }
 
 void typeText(TextField* field, const QString& text)
@@ -377,6 +387,63 @@ private Q_SLOTS:
         QCOMPARE(m_fixture->stack(), QStringList { "HomeStandIn" });
         QCOMPARE(AppState::shared().routerStatus.routerPwd, std::optional(base64(kNewPassword)));
         QCOMPARE(SQliteManage::sharedInstance().selectRouterMac(kMac)->value("routerPassWord"), QVariant(kNewPassword));
+        QCOMPARE(ScreenFixture::hudStatus(), QString());
+    }
+
+    // The change belongs to the router the screen works for, however the app spells that router's MAC
+    // by then: opened while routerMac held the cloud's spelling, which the home's check rewrote as the
+    // router writes it, before the tap or while the change is out, the signed-in password follows. An
+    // answer that comes once the app has switched to another router is kept for the screen's router only.
+    void aChangeIsKeptForTheScreensRouter_data()
+    {
+        QTest::addColumn<QString>("openedFor"); // routerMac when the screen opened
+        QTest::addColumn<QString>("tappedFor"); // routerMac at "保存"
+        QTest::addColumn<QString>("answeredFor"); // routerMac when the answer comes
+        QTest::addColumn<bool>("samePasswordSignedIn"); // routerPwd takes the new password
+        QTest::newRow("listed by the cloud, rewritten before the tap") << kListedMac << kMac << kMac << true;
+        QTest::newRow("listed by the cloud, rewritten while out") << kListedMac << kListedMac << kMac << true;
+        QTest::newRow("another router by the answer") << kMac << kMac << kMacB << false;
+        QTest::newRow("listed by the cloud, rewritten, another router by the answer")
+            << kListedMac << kMac << kMacB << false;
+    }
+    void aChangeIsKeptForTheScreensRouter()
+    {
+        QFETCH(QString, openedFor);
+        QFETCH(QString, tappedFor);
+        QFETCH(QString, answeredFor);
+        QFETCH(bool, samePasswordSignedIn);
+        SQliteManage& store = SQliteManage::sharedInstance();
+        QVERIFY(store.inserRouterInfoToSqilte(openedFor, QString("客厅"), QString("admin"), kPassword));
+        QVERIFY(store.inserRouterInfoToSqilte(kMacB, QString("书房"), QString("admin"), kPasswordB));
+        RouterStatusModel& status = AppState::shared().routerStatus;
+        status.routerMac = openedFor;
+        HeldReply held;
+        const EmulatorServer::Handler real = m_fixture->router().handler();
+        m_fixture->server().setHandler(kPage, held.firstOf(real, real));
+        RouterAdminAccountViewController* screen = show();
+        fill(screen, { kPassword, kNewPassword, kNewPassword });
+        // The home's check writes the MAC as the router does; a switch names another router.
+        status.routerMac = tappedFor;
+        QVERIFY(m_fixture->tapNavRightButton());
+        QTRY_VERIFY(held.holding());
+        status.routerMac = answeredFor;
+        if (answeredFor == kMacB) {
+            // As a switch leaves it: B's own password, not signed in yet.
+            status.routerPwd = kPasswordB;
+            status.isRouterLogin = false;
+        }
+        held.release();
+        m_fixture->settle();
+
+        QCOMPARE(m_fixture->router().state().adminPassword, kNewPassword);
+        QCOMPARE(storedPassword(openedFor), kNewPassword);
+        QCOMPARE(store.selectRouterMac(openedFor)->value("routerNickName"), QVariant("客厅"));
+        QCOMPARE(storedPassword(kMacB), kPasswordB);
+        QCOMPARE(store.selectRouterMac(kMacB)->value("routerNickName"), QVariant("书房"));
+        QCOMPARE(status.routerMac, std::optional(answeredFor));
+        QCOMPARE(status.routerPwd, std::optional(samePasswordSignedIn ? base64(kNewPassword) : kPasswordB));
+        QCOMPARE(status.isRouterLogin, samePasswordSignedIn);
+        QTRY_COMPARE(m_fixture->stack(), QStringList { "HomeStandIn" });
         QCOMPARE(ScreenFixture::hudStatus(), QString());
     }
 
