@@ -414,6 +414,10 @@ private Q_SLOTS:
         QFETCH(bool, samePasswordSignedIn);
         SQliteManage& store = SQliteManage::sharedInstance();
         QVERIFY(store.inserRouterInfoToSqilte(openedFor, QString("客厅"), QString("admin"), kPassword));
+        // The row the admin login left under the router's own spelling, which the next automatic sign-in
+        // reads once the home's check has rewritten the MAC.
+        if (openedFor != kMac)
+            QVERIFY(store.inserRouterInfoToSqilte(kMac, std::nullopt, QString("admin"), kPassword));
         QVERIFY(store.inserRouterInfoToSqilte(kMacB, QString("书房"), QString("admin"), kPasswordB));
         RouterStatusModel& status = AppState::shared().routerStatus;
         status.routerMac = openedFor;
@@ -437,6 +441,7 @@ private Q_SLOTS:
 
         QCOMPARE(m_fixture->router().state().adminPassword, kNewPassword);
         QCOMPARE(storedPassword(openedFor), kNewPassword);
+        QCOMPARE(storedPassword(kMac), kNewPassword);
         QCOMPARE(store.selectRouterMac(openedFor)->value("routerNickName"), QVariant("客厅"));
         QCOMPARE(storedPassword(kMacB), kPasswordB);
         QCOMPARE(store.selectRouterMac(kMacB)->value("routerNickName"), QVariant("书房"));

@@ -1,6 +1,7 @@
 #include "SQliteManage.h"
 
 #include "service/net/ServerDataManager.h"
+#include "service/records/RouterMac.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -455,11 +456,27 @@ bool SQliteManage::inserRouterInfoToSqilte(const QString& mac, const std::option
 bool SQliteManage::updateRouterAccountToSqilte(const QString& mac, const std::optional<QString>& name,
                                                const QString& password)
 {
-    // An absent nickname stays NULL.
-    const std::optional<QVariantMap> row = mac.isEmpty() ? std::nullopt : selectRouterMac(mac);
-    const QVariant nick = row ? row->value(QStringLiteral("routerNickName")) : QVariant();
-    const std::optional<QString> nickName = nick.isNull() ? std::nullopt : std::optional(nick.toString());
-    return inserRouterInfoToSqilte(mac, nickName, name, password);
+    const auto update = [&](const QString& spelling) {
+        // An absent nickname stays NULL.
+        const std::optional<QVariantMap> row = spelling.isEmpty() ? std::nullopt : selectRouterMac(spelling);
+        const QVariant nick = row ? row->value(QStringLiteral("routerNickName")) : QVariant();
+        const std::optional<QString> nickName = nick.isNull() ? std::nullopt : std::optional(nick.toString());
+        return inserRouterInfoToSqilte(spelling, nickName, name, password);
+    };
+    bool stored = update(mac);
+    Connection& db = *m_routerInfoDB;
+    if (mac.isEmpty() || !db.open)
+        return stored;
+    QStringList others;
+    select(db, QStringLiteral("SELECT DISTINCT routerMac FROM RouterInfo"), {}, [&](const QSqlQuery& row) {
+        const QString spelling = row.value(0).toString();
+        if (spelling != mac && RouterMac::same(spelling, mac))
+            others.append(spelling);
+        return true;
+    });
+    for (const QString& spelling : std::as_const(others))
+        stored = update(spelling) && stored;
+    return stored;
 }
 
 bool SQliteManage::updateRouterBindingStatusToSqilte(const QString& mac, const QString& status)
