@@ -34,6 +34,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QNetworkReply>
 #include <QTest>
 #include <QWindow>
 
@@ -233,7 +234,7 @@ void TourDriver::step(int ms)
         return;
     }
     // Open requests are the next steps' business: the clock moves on regardless.
-    static_cast<void>(QTest::qWaitFor(allRequestsAnswered, m_replyWaitMs));
+    static_cast<void>(QTest::qWaitFor([this] { return answeredButHeld(); }, m_replyWaitMs));
     answerEcho();
     QCoreApplication::processEvents();
     watch();
@@ -247,7 +248,7 @@ bool TourDriver::settle(int budgetMs)
     int quiet = 0;
     for (int spent = 0; spent <= budgetMs; spent += m_stepMs) {
         step(m_stepMs);
-        if (allRequestsAnswered() && busy().isEmpty()) {
+        if (answeredButHeld() && busy().isEmpty()) {
             if (quiet == 0)
                 m_quietSince = m_clock.elapsed();
             // Real time: quiet for longer than a slide lasts, so the next tap lands on a screen at rest.
@@ -264,6 +265,17 @@ bool TourDriver::settle(int budgetMs)
         }
     }
     return false;
+}
+
+bool TourDriver::answeredButHeld() const
+{
+    QStringList held = m_heldPaths;
+    // One held request per path: any other still counts. A request is one reply of the manager's own; the
+    // replies it opens on the way are its children.
+    const QList<QNetworkReply*> open
+        = GuardedNetworkAccessManager::shared().findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly);
+    return std::all_of(open.cbegin(), open.cend(),
+                       [&held](const QNetworkReply* reply) { return held.removeOne(reply->url().path()); });
 }
 
 void TourDriver::run(int ms)

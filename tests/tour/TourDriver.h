@@ -48,6 +48,7 @@ public:
     TestEnvironment& env() { return *m_env; }
     EmulatorServer& server() { return m_env->emulator(); }
     EmulatedRouter& router() { return m_router; }
+    EmulatedCloud& cloud() { return m_cloud; }
     Window* window() const { return m_delegate ? m_delegate->window() : nullptr; }
 
     // Starts the app as main() does, past the first paint.
@@ -99,6 +100,13 @@ public:
     void setFault(Fault fault);
     Fault fault() const { return m_fault; }
 
+    // One request to each of these paths ("/alreadylogin.asp") stays open while the test holds its reply
+    // back (HeldReply): the steps do not wait for it, and settle() counts the app quiet with only it open.
+    // Empty again once the test has let them go.
+    void holdOpen(const QStringList& paths) { m_heldPaths = paths; }
+    // Every request the app sent has been answered, but for the ones held open.
+    bool answeredButHeld() const;
+
     // The network the phone is on, as the system tells the app: the phone joins the Wi-Fi named name
     // (its router answers at the router address), or drops to mobile data. Before launch it is where the
     // app starts; once the app runs, it hears of the change at once, as from the system.
@@ -123,6 +131,7 @@ private:
     int m_echoAnswered = 0;
     bool m_realTime = false;
     Fault m_fault = Fault::None;
+    QStringList m_heldPaths;
     int m_stepMs = 100;
     int m_replyWaitMs = 10000;
     QElapsedTimer m_clock;
