@@ -16,6 +16,7 @@
 #include "service/loaders/RouterWirelessManage.h"
 #include "service/net/RouterSession.h"
 #include "service/records/AppState.h"
+#include "service/records/RouterMac.h"
 #include "service/store/SQliteManage.h"
 
 #include <QEvent>
@@ -190,13 +191,13 @@ void MainViewController::checkRouterNetWork()
 
 void MainViewController::checkWifiBySuccess()
 {
-    if (endCheck(Check::Local))
+    if (endCheck(Check::Local, true))
         checkResultBySuccess();
 }
 
 void MainViewController::checkWifiByFailure()
 {
-    if (endCheck(Check::Local) && m_loaing)
+    if (endCheck(Check::Local, false) && m_loaing)
         m_loaing->showFailureInfo();
 }
 
@@ -207,16 +208,24 @@ bool MainViewController::beginCheck(Check kind)
         return false;
     m_check = kind;
     m_checked = router;
+    m_checkedMove = RouterAdvanceLoadManage::sharedClient().runs();
+    m_checkedLoaded = false;
     return true;
 }
 
-bool MainViewController::endCheck(Check kind)
+bool MainViewController::endCheck(Check kind, bool loaded)
 {
     if (m_check != kind)
         return false;
     m_check = Check::None;
-    m_checked.reset();
+    m_checkedLoaded = loaded;
     return true;
+}
+
+bool MainViewController::checkedSinceTheMove() const
+{
+    return m_checked && m_checked->mac() && m_checkedMove == RouterAdvanceLoadManage::sharedClient().runs()
+        && m_checked->isSameAs(ManagedRouter::current()) && (m_check != Check::None || m_checkedLoaded);
 }
 
 void MainViewController::checkResultBySuccess()
@@ -291,12 +300,24 @@ void MainViewController::routerFoundInPlace(bool homeChecks)
 
 void MainViewController::changeWifiNetWork()
 {
-    // Another network, so another router, or none.
+    NavigationController* nav = navigationController();
+    // Another network, so maybe another router: a binding asked for holds the home no longer.
     letBindingGo();
+    if (checkedSinceTheMove()) {
+        // The move is taken care of. Only a screen left on top from another router goes; the admin login
+        // the home opened for the router now managed stays.
+        const auto stack = nav ? nav->viewControllers() : QList<std::shared_ptr<ViewController>>();
+        const auto top = stack.isEmpty() ? nullptr : std::dynamic_pointer_cast<BaseViewController>(stack.last());
+        const bool forThisRouter
+            = top && RouterMac::same(top->screenRouter(), AppState::shared().routerStatus.routerMac);
+        if (nav && top.get() != this && !forThisRouter)
+            nav->popToViewController(this, true);
+        return;
+    }
     if (m_loaing)
         m_loaing->startLoaing();
     checkRouterNetWork();
-    if (NavigationController* nav = navigationController())
+    if (nav)
         nav->popToViewController(this, true);
 }
 

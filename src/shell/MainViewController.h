@@ -255,15 +255,23 @@ private:
 
     // The home's check of the router it manages: the local one (RouterWirelessManage) or the one with the
     // cloud list (RemoteRouterManage). One at a time: a check asked for while one is out for the same
-    // router at the same address is that one (a network move noticed twice: the check on joining the
-    // Wi-Fi and the network-change alert); one asked for another router, or another address, takes its
+    // router at the same address is that one; one asked for another router, or another address, takes its
     // place, and the outcome of the check it replaced is not heard. Only the outcome of the check out
     // leads on to the sign-in, the admin login or the failure page.
+    //
+    // A network move is noticed twice: by the check the app runs on joining the Wi-Fi (which, finding
+    // another router there, has the home check it) and by the user confirming the network-change alert.
+    // The alert's check is not run once the home has checked, or is checking, the router now managed at
+    // its address since the move: a second check would sign in again, or open the admin login twice.
     enum class Check { None, Local, Cloud };
     // False when a check is already out for the router managed now: no other is started.
     bool beginCheck(Check kind);
-    // The outcome of a check of kind has come: true when it is the check out, which ends with it.
-    bool endCheck(Check kind);
+    // The outcome of a check of kind has come (loaded: the router let the app in): true when it is the
+    // check out, which ends with it.
+    bool endCheck(Check kind, bool loaded);
+    // Since the phone last joined a Wi-Fi, a check of the router now managed at its address is out or
+    // has loaded it.
+    bool checkedSinceTheMove() const;
     // The switcher's entry of the phone's own router, and so the title, name the router now managed.
     void showManagedRouterInTitle();
 
@@ -292,6 +300,8 @@ private:
     // The binding the user asked for, out until its end, and the latest silent one.
     std::shared_ptr<BindingRun> m_askedBinding;
     std::shared_ptr<BindingRun> m_silentBinding;
-    Check m_check = Check::None;
-    std::optional<ManagedRouter> m_checked; // the router and address the check out is for
+    Check m_check = Check::None; // the check out
+    std::optional<ManagedRouter> m_checked; // the router and address the last check was for
+    quint64 m_checkedMove = 0; // RouterAdvanceLoadManage::runs() when it began
+    bool m_checkedLoaded = false; // it ended letting the app in
 };

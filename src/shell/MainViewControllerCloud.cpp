@@ -274,7 +274,7 @@ void MainViewController::remoteRouterRequsetBySucess(const QList<RouterModList>&
     // while no local check has taken the cloud check's place.
     const bool failed = !withLocal && m_check != Check::Local;
     if (!withLocal)
-        endCheck(Check::Cloud);
+        endCheck(Check::Cloud, false);
     if (!list.isEmpty())
         addTitleView(list, !failed);
 }
@@ -283,7 +283,7 @@ void MainViewController::remoteRouterRequsetByFalie(bool isEmpty)
 {
     if (m_check == Check::Local)
         return;
-    endCheck(Check::Cloud);
+    endCheck(Check::Cloud, false);
     setBindingButtonHidden(true);
     if (!m_loaing)
         return;
@@ -295,7 +295,7 @@ void MainViewController::remoteRouterRequsetByFalie(bool isEmpty)
 
 void MainViewController::onlyLocalRouterRequsetBySucess()
 {
-    if (endCheck(Check::Cloud))
+    if (endCheck(Check::Cloud, true))
         checkResultBySuccess();
 }
 

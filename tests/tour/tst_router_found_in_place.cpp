@@ -343,10 +343,13 @@ private Q_SLOTS:
         QVERIFY(AppState::shared().routerStatus.isFristLogin());
         m_tour->saveScreen(QStringLiteral("found-in-place/%1-admin-login").arg(tag));
         if (!bySave) {
-            // The alert takes the user home, where the home's check opens B's admin login again.
+            // The home has checked B since the move: the alert leaves B's admin login where it is, and
+            // runs no second check that would open it again.
+            const qsizetype firstLogins = m_tour->server().requestsFor(QStringLiteral("FirstLogin.asp")).size();
             QVERIFY(m_tour->answerAlert(0));
             QVERIFY(m_tour->settle());
-            QCOMPARE(m_tour->stack(), (QStringList { "CloudLoginViewController", kHome, kAdminLogin }));
+            QCOMPARE(m_tour->stack(), (QStringList { "CloudLoginViewController", kHome, kWifi, kAdminLogin }));
+            QCOMPARE(m_tour->server().requestsFor(QStringLiteral("FirstLogin.asp")).size(), firstLogins);
         }
         QVERIFY(m_tour->showsText(kModelB));
 
@@ -455,12 +458,10 @@ private Q_SLOTS:
     // The phone moves from A's Wi-Fi to B's, where B answers at A's address: the app notices twice, by
     // the check it runs on joining a Wi-Fi and by the user confirming "您的网络环境发生变化". The user
     // confirms at once, before any answer from the router there; once the app has looked at it (B is
-    // found, the home's check of B is still out); or once the home has loaded B. B in its first login
-    // gets one admin login; B with a password the phone keeps gets one automatic sign-in.
-    //
-    // Confirmed once the home has loaded B, the alert runs a check of its own after the first has ended:
-    // it takes the user home (the admin login opened behind the alert goes with the screens over the
-    // home) and opens the admin login again, so B is asked for its first-login state once per check.
+    // found, the home's check of B is still out); or once the home has loaded B. Whenever the user
+    // confirms, one check of B runs: B in its first login gets one admin login (the one opened behind the
+    // alert stays, it is not popped and opened again); B with a password the phone keeps gets one
+    // automatic sign-in.
     void aMoveNoticedTwiceChecksOnce_data()
     {
         QTest::addColumn<bool>("firstLogin"); // else the phone keeps B's password
@@ -468,9 +469,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("checks"); // the home's checks of B that ran to their end
         QTest::newRow("first login, confirmed at once") << true << "at once" << 1;
         QTest::newRow("first login, confirmed once B is found") << true << "once B is found" << 1;
-        QTest::newRow("first login, confirmed once B is loaded") << true << "once B is loaded" << 2;
+        QTest::newRow("first login, confirmed once B is loaded") << true << "once B is loaded" << 1;
         QTest::newRow("kept password, confirmed at once") << false << "at once" << 1;
         QTest::newRow("kept password, confirmed once B is found") << false << "once B is found" << 1;
+        QTest::newRow("kept password, confirmed once B is loaded") << false << "once B is loaded" << 1;
     }
     void aMoveNoticedTwiceChecksOnce()
     {

@@ -27,6 +27,7 @@ void RouterAdvanceLoadManage::reset()
 
 void RouterAdvanceLoadManage::startAdvanceLoadRouterNetWork()
 {
+    ++m_runs;
     m_isLoadingRequestFinish = false;
     m_isLoadingRequestSuccess = false;
     RouterLocalChain::checkRouterWireless(shared_from_this());

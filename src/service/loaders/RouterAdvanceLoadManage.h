@@ -25,6 +25,9 @@ public:
     // The router list has made its local entry from this pre-load; cleared by whoever starts one.
     bool isInitLocalInfo() const { return m_isInitLocalInfo; }
     void setIsInitLocalInfo(bool value) { m_isInitLocalInfo = value; }
+    // Pre-loads started so far: one per time the phone joined Wi-Fi, so it tells one network move from
+    // the next.
+    quint64 runs() const { return m_runs; }
 
 private:
     RouterAdvanceLoadManage() = default;
@@ -39,4 +42,5 @@ private:
     bool m_isLoadingRequestFinish = false;
     bool m_isLoadingRequestSuccess = false;
     bool m_isInitLocalInfo = false;
+    quint64 m_runs = 0;
 };
