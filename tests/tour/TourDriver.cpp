@@ -404,6 +404,39 @@ void TourDriver::tap(QWidget* widget)
     step(m_stepMs);
 }
 
+bool TourDriver::tapNamed(const QString& objectName)
+{
+    QAbstractButton* found = buttonNamed(objectName);
+    if (found)
+        tap(found);
+    return found != nullptr;
+}
+
+QStringList TourDriver::routerPages() const
+{
+    QStringList asked;
+    for (const EmulatorServer::Request& request : m_env->emulator().requestLog()) {
+        if (EmulatedRouter::pages().contains(request.path.mid(1) + '?'))
+            asked << request.path.mid(1);
+    }
+    return asked;
+}
+
+QStringList TourDriver::carrying(const QString& secret) const
+{
+    const QString sealed = QString::fromLatin1(secret.toUtf8().toBase64());
+    QStringList found;
+    for (const EmulatorServer::Request& request : m_env->emulator().requestLog()) {
+        for (const auto& [key, value] : request.pairs()) {
+            if (value.contains(secret) || value.contains(sealed))
+                found << request.path + ' ' + key;
+        }
+        if (request.body.contains(secret.toUtf8()) || request.body.contains(sealed.toLatin1()))
+            found << request.path + QStringLiteral(" body");
+    }
+    return found;
+}
+
 bool TourDriver::tapRow(const QString& text)
 {
     Window* shownWindow = window();

@@ -76,6 +76,8 @@ public:
     QAbstractButton* buttonNamed(const QString& objectName) const;
     // Taps a widget as a finger would, then lets the app run one step.
     void tap(QWidget* widget);
+    // Taps the visible button of that object name; false when none shows.
+    bool tapNamed(const QString& objectName);
     // Taps the row of a visible table whose title reads (else holds) text; false when none does.
     bool tapRow(const QString& text);
     // A finger swipe from right to left across a full-screen pager.
@@ -96,6 +98,12 @@ public:
 
     // Saves build/screens/tour/<name>.png of the window.
     QString saveScreen(const QString& name);
+
+    // The router's own pages asked for since the log was cleared, by name, in order ("alreadylogin.asp").
+    QStringList routerPages() const;
+    // The requests since the log was cleared that carried secret, as it is or in Base64, under any name:
+    // "<path> <key>" each ("<path> body" for a body).
+    QStringList carrying(const QString& secret) const;
 
     void setFault(Fault fault);
     Fault fault() const { return m_fault; }

@@ -1,4 +1,5 @@
 #include "RequestOutcome.h"
+#include "RouterB.h"
 #include "TableGestures.h"
 #include "TourDriver.h"
 #include "TourRoute.h"
@@ -85,15 +86,6 @@ private:
             m_tour->run(ScrollView::DecelerationMs);
         }
         return false;
-    }
-
-    // Taps the visible button of that object name; false when none shows.
-    bool tapNamed(const QString& objectName)
-    {
-        QAbstractButton* button = m_tour->buttonNamed(objectName);
-        if (button)
-            m_tour->tap(button);
-        return button != nullptr;
     }
 
     // Opens a stop while all is well.
@@ -288,13 +280,12 @@ private Q_SLOTS:
     void anotherRouterAtTheSameAddress()
     {
         QFETCH(bool, atOnce);
-        // Nine characters: their Base64 needs no padding, so it reads the same in any query.
-        const QString passwordA = QStringLiteral("maple-A77");
-        const QString passwordB = QStringLiteral("birch-B88");
+        const QString passwordA = routerb::kPasswordA;
+        const QString passwordB = routerb::kPasswordB;
         m_tour->router().update([&passwordA](EmulatedRouterState& s) { s.adminPassword = passwordA; });
         const EmulatedRouterState a = m_tour->router().state();
         const QString macA = a.mac.toUpper();
-        const QString macB = QStringLiteral("02:00:00:00:00:BB");
+        const QString macB = routerb::kMac;
         const RouterStatusModel& status = AppState::shared().routerStatus;
         SQliteManage& store = SQliteManage::sharedInstance();
 
@@ -302,7 +293,7 @@ private Q_SLOTS:
         walk(tour::start());
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(tapNamed(QStringLiteral("module0")) && m_tour->settle());
+        QVERIFY(m_tour->tapNamed(QStringLiteral("module0")) && m_tour->settle());
         QCOMPARE(m_tour->currentName(), QStringLiteral("ManageLoginViewController"));
         QVERIFY(tour::adminSignIn(*m_tour, passwordA) && m_tour->settle());
         QCOMPARE(m_tour->currentName(), QStringLiteral("MainViewController"));
@@ -315,20 +306,8 @@ private Q_SLOTS:
         // The phone moves to the neighbour's Wi-Fi; B answers where A did.
         m_tour->server().clearLog();
         m_tour->clearMessages();
-        m_tour->router().update([&macB, &passwordB](EmulatedRouterState& s) {
-            s.mac = macB;
-            s.model = QStringLiteral("VR-300N");
-            s.wifi24.ssid = QStringLiteral("Neighbour_B");
-            s.wifi5.ssid = QStringLiteral("Neighbour_B_5G");
-            s.adminPassword = passwordB;
-            s.devices.clear();
-            for (int i = 1; i <= 6; ++i)
-                s.devices.append({ QStringLiteral("0A:BB:00:00:00:0%1").arg(i),
-                                   QStringLiteral("192.168.2.%1").arg(100 + i), QStringLiteral("邻居的设备%1").arg(i),
-                                   QString(), QString(), 600, 0 });
-        });
-        m_tour->router().signOutAll();
-        m_tour->joinWifi(QStringLiteral("Neighbour_B"));
+        routerb::takeThePlaceOf(m_tour->router(), QStringLiteral("VR-300N"));
+        m_tour->joinWifi(routerb::kWifi);
         if (!atOnce)
             QVERIFY(m_tour->settle());
         const QList<AlertView*> alerts = AlertView::visibleAlerts();
@@ -346,7 +325,7 @@ private Q_SLOTS:
         m_tour->saveScreen(QStringLiteral("another-router-home"));
 
         // B wants its own admin login.
-        QVERIFY(tapNamed(QStringLiteral("module0")) && m_tour->settle());
+        QVERIFY(m_tour->tapNamed(QStringLiteral("module0")) && m_tour->settle());
         QCOMPARE(m_tour->currentName(), QStringLiteral("ManageLoginViewController"));
         QVERIFY(m_tour->showsText(QStringLiteral("VR-300N")));
         QVERIFY(!m_tour->router().isSignedIn(QStringLiteral("127.0.0.1")));
@@ -355,7 +334,7 @@ private Q_SLOTS:
         QCOMPARE(m_tour->currentName(), QStringLiteral("MainViewController"));
         QCOMPARE(status.routerMac, std::optional(macB));
         QVERIFY(status.isRouterLogin);
-        QVERIFY(tapNamed(QStringLiteral("module0")) && m_tour->settle());
+        QVERIFY(m_tour->tapNamed(QStringLiteral("module0")) && m_tour->settle());
         QCOMPARE(m_tour->currentName(), QStringLiteral("NetWorkManageViewController"));
         QVERIFY(m_tour->showsText(QStringLiteral("邻居的设备1")));
         QVERIFY(!m_tour->showsText(QStringLiteral("小美的平板")));
@@ -363,12 +342,7 @@ private Q_SLOTS:
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(", ")));
 
         // A's password went nowhere from the move on, under whatever name.
-        const QString sealedA = QString::fromLatin1(passwordA.toUtf8().toBase64());
-        for (const EmulatorServer::Request& request : m_tour->server().requestLog()) {
-            for (const auto& [key, value] : request.pairs())
-                QVERIFY2(!value.contains(passwordA) && !value.contains(sealedA), qPrintable(request.path + ' ' + key));
-            QVERIFY2(!request.body.contains(sealedA.toLatin1()), qPrintable(request.path));
-        }
+        QCOMPARE(m_tour->carrying(passwordA), QStringList());
         QVERIFY(!m_tour->server().requestsFor("login.asp").isEmpty());
         const std::optional<QVariantMap> rowB = store.selectRouterMac(macB);
         QVERIFY(rowB);
@@ -408,13 +382,13 @@ private Q_SLOTS:
         walk(tour::start());
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(tapNamed(QStringLiteral("module0")) && m_tour->settle());
+        QVERIFY(m_tour->tapNamed(QStringLiteral("module0")) && m_tour->settle());
         QCOMPARE(m_tour->currentName(), QStringLiteral("ManageLoginViewController"));
         QVERIFY(tour::adminSignIn(*m_tour, password) && m_tour->settle());
         QCOMPARE(m_tour->currentName(), QStringLiteral("MainViewController"));
 
         // The backup the settings hub offers before the factory reset, then the reset and its restart.
-        QVERIFY(tapNamed(QStringLiteral("module1")) && m_tour->settle());
+        QVERIFY(m_tour->tapNamed(QStringLiteral("module1")) && m_tour->settle());
         QCOMPARE(m_tour->currentName(), QStringLiteral("RouterSettingViewController"));
         QVERIFY(m_tour->tapRow(QStringLiteral("恢复出厂设置")) && m_tour->settle());
         QVERIFY(m_tour->answerAlert(1) && m_tour->settle());
@@ -457,7 +431,7 @@ private Q_SLOTS:
         QVERIFY(rowA);
         QCOMPARE(rowA->value("routerPassWord").toString(), password);
         m_tour->clearMessages();
-        QVERIFY(tapNamed(QStringLiteral("module0")) && m_tour->settle());
+        QVERIFY(m_tour->tapNamed(QStringLiteral("module0")) && m_tour->settle());
         m_tour->saveScreen(QStringLiteral("restore-back-on-wifi"));
         QCOMPARE(m_tour->stack(),
                  (QStringList { "CloudLoginViewController", "MainViewController", "NetWorkManageViewController" }));

@@ -1,3 +1,4 @@
+#include "RouterB.h"
 #include "TourDriver.h"
 #include "TourRoute.h"
 #include "diagnostics/OneKeyCheckViewController.h"
@@ -15,17 +16,11 @@
 
 namespace {
 
-// Nine characters: their Base64 needs no padding, so it reads the same in any query.
-const QString kPasswordA = QStringLiteral("maple-A77");
-const QString kPasswordB = QStringLiteral("birch-B88");
-const QString kMacB = QStringLiteral("02:00:00:00:00:BB");
+using routerb::kPasswordA;
+using routerb::kPasswordB;
+const QString kMacB = routerb::kMac;
 const QString kModelB = QStringLiteral("VR-300N");
 const QString kLoadFailed = QStringLiteral("连接路由器失败，请重试。");
-
-QString sealed(const QString& password)
-{
-    return QString::fromLatin1(password.toUtf8().toBase64());
-}
 
 } // namespace
 
@@ -39,37 +34,7 @@ private:
     std::unique_ptr<TourDriver> m_tour;
 
     const RouterStatusModel& status() const { return AppState::shared().routerStatus; }
-
-    bool tapNamed(const QString& objectName)
-    {
-        QAbstractButton* button = m_tour->buttonNamed(objectName);
-        if (button)
-            m_tour->tap(button);
-        return button != nullptr;
-    }
-
-    // The router's own pages the emulator got since its log was cleared, in order ("devicelist.asp").
-    QStringList routerPages() const
-    {
-        QStringList asked;
-        for (const EmulatorServer::Request& request : m_tour->server().requestLog()) {
-            if (EmulatedRouter::pages().contains(request.path.mid(1) + '?'))
-                asked << request.path.mid(1);
-        }
-        return asked;
-    }
-
-    // No request since the log was cleared carried password, plain or in Base64, under any name.
-    void sentNowhere(const QString& password)
-    {
-        for (const EmulatorServer::Request& request : m_tour->server().requestLog()) {
-            for (const auto& [key, value] : request.pairs()) {
-                QVERIFY2(!value.contains(password) && !value.contains(sealed(password)),
-                         qPrintable(request.path + ' ' + key));
-            }
-            QVERIFY2(!request.body.contains(sealed(password).toLatin1()), qPrintable(request.path));
-        }
-    }
+    QStringList routerPages() const { return m_tour->routerPages(); }
 
     QStringList failures() const { return m_tour->messages().filter(QRegularExpression("^(error|page|toast|alert):")); }
 
@@ -84,7 +49,7 @@ private:
             QVERIFY(m_tour->settle());
             QCOMPARE(m_tour->currentName(), stop.screen);
         }
-        QVERIFY(tapNamed(QStringLiteral("module0")) && m_tour->settle());
+        QVERIFY(m_tour->tapNamed(QStringLiteral("module0")) && m_tour->settle());
         QCOMPARE(m_tour->currentName(), QStringLiteral("ManageLoginViewController"));
         QVERIFY(tour::adminSignIn(*m_tour, kPasswordA) && m_tour->settle());
         QCOMPARE(m_tour->currentName(), QStringLiteral("MainViewController"));
@@ -95,7 +60,7 @@ private:
     // Taps the tile and lets the screen it opens load.
     void open(const QString& tile, const QString& screen)
     {
-        QVERIFY(tapNamed(tile));
+        QVERIFY(m_tour->tapNamed(tile));
         QVERIFY(m_tour->settle());
         QCOMPARE(m_tour->currentName(), screen);
     }
@@ -186,7 +151,7 @@ private Q_SLOTS:
         const QList<EmulatorServer::Request> logins = m_tour->server().requestsFor("login.asp");
         QCOMPARE(logins.size(), 1);
         QCOMPARE(logins[0].value("username"), std::optional(m_tour->router().state().adminName));
-        QCOMPARE(logins[0].value("password"), std::optional(sealed(kPasswordA)));
+        QCOMPARE(logins[0].value("password"), std::optional(routerb::base64(kPasswordA)));
         QVERIFY(status().isRouterLogin);
         QCOMPARE(status().routerMac, std::optional(macA));
         QVERIFY(m_tour->router().isSignedIn(QStringLiteral("127.0.0.1")));
@@ -224,7 +189,7 @@ private Q_SLOTS:
         const QString screen = QStringLiteral("OneKeyCheckViewController");
         const QString tag = kept ? QStringLiteral("kept") : QStringLiteral("none");
         // A run while the router holds the sign-in: what the router scores.
-        QVERIFY(tapNamed(tile));
+        QVERIFY(m_tour->tapNamed(tile));
         const QStringList signedIn = oneKeyCheckShown();
         QCOMPARE(m_tour->currentName(), screen);
         m_tour->saveScreen(QStringLiteral("forgotten-sign-in/one-key-check-signed-in-%1").arg(tag));
@@ -235,7 +200,7 @@ private Q_SLOTS:
 
         m_tour->router().signOutAll();
         m_tour->server().clearLog();
-        QVERIFY(tapNamed(tile));
+        QVERIFY(m_tour->tapNamed(tile));
         const QStringList lapsed = oneKeyCheckShown();
         QCOMPARE(m_tour->currentName(), screen);
         m_tour->saveScreen(QStringLiteral("forgotten-sign-in/one-key-check-after-restart-%1").arg(tag));
@@ -255,10 +220,10 @@ private Q_SLOTS:
         QVERIFY2(pages.mid(0, 2) == QStringList({ "WIFICheck.asp", "alreadylogin.asp" })
                      && !pages.contains("login.asp"),
                  qPrintable(pages.join(' ')));
-        sentNowhere(kPasswordA);
+        QCOMPARE(m_tour->carrying(kPasswordA), QStringList());
         QVERIFY(!status().isRouterLogin);
         backHome();
-        QVERIFY(tapNamed(QStringLiteral("module0")) && m_tour->settle());
+        QVERIFY(m_tour->tapNamed(QStringLiteral("module0")) && m_tour->settle());
         QCOMPARE(m_tour->currentName(), QStringLiteral("ManageLoginViewController"));
     }
 
@@ -288,13 +253,13 @@ private Q_SLOTS:
         QCOMPARE(routerPages(), (QStringList { "devicelist.asp", "alreadylogin.asp" }));
         for (const EmulatorServer::Request& request : m_tour->server().requestLog())
             QVERIFY2(!request.value(QStringLiteral("password")), qPrintable(request.path));
-        sentNowhere(kPasswordA);
+        QCOMPARE(m_tour->carrying(kPasswordA), QStringList());
         QVERIFY(!status().isRouterLogin);
         QCOMPARE(status().routerMac, std::optional(macA));
 
         backHome();
         m_tour->clearMessages();
-        QVERIFY(tapNamed(QStringLiteral("module0")) && m_tour->settle());
+        QVERIFY(m_tour->tapNamed(QStringLiteral("module0")) && m_tour->settle());
         QCOMPARE(m_tour->currentName(), QStringLiteral("ManageLoginViewController"));
         QVERIFY(m_tour->showsText(a.model));
         m_tour->saveScreen(QStringLiteral("forgotten-sign-in/no-password-admin-login"));
@@ -329,17 +294,7 @@ private Q_SLOTS:
         QVERIFY(rowA);
         QCOMPARE(rowA->value(QStringLiteral("routerPassWord")).isNull(), !kept);
 
-        m_tour->router().update([](EmulatedRouterState& s) {
-            s.mac = kMacB;
-            s.model = kModelB;
-            s.adminPassword = kPasswordB;
-            s.devices.clear();
-            for (int i = 1; i <= 6; ++i)
-                s.devices.append({ QStringLiteral("0A:BB:00:00:00:0%1").arg(i),
-                                   QStringLiteral("192.168.2.%1").arg(100 + i), QStringLiteral("邻居的设备%1").arg(i),
-                                   QString(), QString(), 600, 0 });
-        });
-        m_tour->router().signOutAll();
+        routerb::takeThePlaceOf(m_tour->router(), kModelB);
         m_tour->server().clearLog();
 
         open(QStringLiteral("module0"), QStringLiteral("NetWorkManageViewController"));
@@ -360,7 +315,7 @@ private Q_SLOTS:
         QVERIFY(title);
         QCOMPARE(title->text(), kModelB);
         m_tour->clearMessages();
-        QVERIFY(tapNamed(QStringLiteral("module0")) && m_tour->settle());
+        QVERIFY(m_tour->tapNamed(QStringLiteral("module0")) && m_tour->settle());
         QCOMPARE(m_tour->currentName(), QStringLiteral("ManageLoginViewController"));
         QVERIFY(m_tour->showsText(kModelB));
         m_tour->saveScreen(QStringLiteral("forgotten-sign-in/swapped-admin-login-%1").arg(kept ? "kept" : "none"));
@@ -376,7 +331,7 @@ private Q_SLOTS:
         QVERIFY(m_tour->showsText(QStringLiteral("邻居的设备1")));
         QVERIFY(!m_tour->showsText(QStringLiteral("小美的平板")));
         QVERIFY2(failures().isEmpty(), qPrintable(failures().join(", ")));
-        sentNowhere(kPasswordA);
+        QCOMPARE(m_tour->carrying(kPasswordA), QStringList());
         QCOMPARE(store.selectRouterMac(macA), rowA);
         const std::optional<QVariantMap> rowB = store.selectRouterMac(kMacB);
         QVERIFY(rowB);
@@ -405,7 +360,7 @@ private Q_SLOTS:
         (*name)->selectAll();
         QTest::keyClicks(*name, renamed);
         const auto save = [this] {
-            QVERIFY(tapNamed(QStringLiteral("navRightButton")) && m_tour->settle());
+            QVERIFY(m_tour->tapNamed(QStringLiteral("navRightButton")) && m_tour->settle());
             QVERIFY(m_tour->answerAlert(1));
             QVERIFY(m_tour->settle(120000));
         };
@@ -438,7 +393,7 @@ private Q_SLOTS:
                  qPrintable(pages.join(' ')));
         QCOMPARE(pages.count(QStringLiteral("wirelesssetup.asp?set")), 1);
         QCOMPARE(m_tour->server().requestsFor("login.asp").value(0).value("password"),
-                 std::optional(sealed(kPasswordA)));
+                 std::optional(routerb::base64(kPasswordA)));
         QCOMPARE(m_tour->router().state().wifi24.ssid, renamed);
         QCOMPARE(m_tour->currentName(), QStringLiteral("MainViewController"));
         QCOMPARE(m_tour->messages().filter(QRegularExpression("^(error|page|toast):")), QStringList());

@@ -1,4 +1,5 @@
 #include "HeldReply.h"
+#include "RouterB.h"
 #include "TourDriver.h"
 #include "TourRoute.h"
 #include "app/LoadingView.h"
@@ -24,22 +25,16 @@ namespace {
 
 // Router B, which answers at router A's address once the phone is on B's network or A was replaced:
 // not bound to any cloud account, and of a model the demo account lists none of.
-const QString kMacB = QStringLiteral("02:00:00:00:00:BB");
+const QString kMacB = routerb::kMac;
 const QString kModelB = QStringLiteral("VR-3000AX");
-const QString kWifiB = QStringLiteral("Neighbour_B");
-// Nine characters: their Base64 needs no padding, so it reads the same in any query.
-const QString kPasswordA = QStringLiteral("maple-A77");
-const QString kPasswordB = QStringLiteral("birch-B88");
+const QString kWifiB = routerb::kWifi;
+using routerb::kPasswordA;
+using routerb::kPasswordB;
 const QString kCloudList = QLatin1String(EmulatedCloud::basePath) + QStringLiteral("device/devcList");
 
 const QString kHome = QStringLiteral("MainViewController");
 const QString kAdminLogin = QStringLiteral("ManageLoginViewController");
 const QString kWifi = QStringLiteral("SettingWiFiViewController");
-
-QString base64(const QString& text)
-{
-    return QString::fromLatin1(text.toUtf8().toBase64());
-}
 
 } // namespace
 
@@ -78,24 +73,7 @@ private:
         return shown && shown->menuView() ? shown->menuView()->titleButton()->text() : QString();
     }
 
-    bool tapNamed(const QString& objectName)
-    {
-        QAbstractButton* button = m_tour->buttonNamed(objectName);
-        if (button)
-            m_tour->tap(button);
-        return button != nullptr;
-    }
-
-    // The router pages asked for, in order ("alreadylogin.asp").
-    QStringList routerPages() const
-    {
-        QStringList asked;
-        for (const EmulatorServer::Request& request : m_tour->server().requestLog()) {
-            if (EmulatedRouter::pages().contains(request.path.mid(1) + '?'))
-                asked << request.path.mid(1);
-        }
-        return asked;
-    }
+    QStringList routerPages() const { return m_tour->routerPages(); }
 
     // Home on router A, signed in to it once through its admin login: the phone keeps A's password.
     void homeOnA()
@@ -109,7 +87,7 @@ private:
             QVERIFY(m_tour->settle());
             QCOMPARE(m_tour->currentName(), stop.screen);
         }
-        QVERIFY(tapNamed(QStringLiteral("module0")) && m_tour->settle());
+        QVERIFY(m_tour->tapNamed(QStringLiteral("module0")) && m_tour->settle());
         QCOMPARE(m_tour->currentName(), kAdminLogin);
         QVERIFY(tour::adminSignIn(*m_tour, kPasswordA) && m_tour->settle());
         QCOMPARE(m_tour->currentName(), kHome);
@@ -122,20 +100,7 @@ private:
     // nobody signed in there.
     void becomeB(bool firstLogin)
     {
-        m_tour->router().update([firstLogin](EmulatedRouterState& s) {
-            s.mac = kMacB;
-            s.model = kModelB;
-            s.wifi24.ssid = kWifiB;
-            s.wifi5.ssid = kWifiB + QStringLiteral("_5G");
-            s.adminPassword = kPasswordB;
-            s.firstLogin = firstLogin;
-            s.devices.clear();
-            for (int i = 1; i <= 3; ++i)
-                s.devices.append({ QStringLiteral("0A:BB:00:00:00:0%1").arg(i),
-                                   QStringLiteral("192.168.2.%1").arg(100 + i), QStringLiteral("邻居的设备%1").arg(i),
-                                   QString(), QString(), 600, 0 });
-        });
-        m_tour->router().signOutAll();
+        routerb::takeThePlaceOf(m_tour->router(), kModelB, firstLogin);
         m_tour->server().clearLog();
         m_tour->clearMessages();
     }
@@ -198,7 +163,7 @@ private:
         QTest::keyClicks(cell->textfield(), name);
         // Done, on the bar over the keyboard.
         QTest::mouseClick(cell->textfield()->finish(), Qt::LeftButton);
-        QVERIFY(tapNamed(QStringLiteral("navRightButton")));
+        QVERIFY(m_tour->tapNamed(QStringLiteral("navRightButton")));
         QVERIFY(m_tour->answerAlert(1));
     }
 
@@ -233,15 +198,7 @@ private:
     }
 
     // A's password went to no router since the log was cleared, under whatever name.
-    void nothingOfA() const
-    {
-        const QString sealed = base64(kPasswordA);
-        for (const EmulatorServer::Request& request : m_tour->server().requestLog()) {
-            for (const auto& [key, value] : request.pairs())
-                QVERIFY2(!value.contains(kPasswordA) && !value.contains(sealed), qPrintable(request.path + ' ' + key));
-            QVERIFY2(!request.body.contains(sealed.toLatin1()), qPrintable(request.path));
-        }
-    }
+    void nothingOfA() const { QCOMPARE(m_tour->carrying(kPasswordA), QStringList()); }
 
     // B received count sign-ins since the log was cleared, each with the admin name and B's password once
     // B had named itself at the address: typed (the identification goes right before), or automatic (the
@@ -261,7 +218,7 @@ private:
         }
         for (const EmulatorServer::Request& login : m_tour->server().requestsFor(QStringLiteral("login.asp"))) {
             QCOMPARE(login.value("username"), std::optional(QStringLiteral("admin")));
-            QCOMPARE(login.value("password"), std::optional(base64(kPasswordB)));
+            QCOMPARE(login.value("password"), std::optional(routerb::base64(kPasswordB)));
         }
     }
 
@@ -304,7 +261,7 @@ private Q_SLOTS:
         homeOnA();
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(tapNamed(QStringLiteral("module2")) && m_tour->settle());
+        QVERIFY(m_tour->tapNamed(QStringLiteral("module2")) && m_tour->settle());
         QCOMPARE(m_tour->currentName(), kWifi);
         becomeB(true);
         const QString tag = bySave ? QStringLiteral("save") : QStringLiteral("join");
@@ -395,7 +352,7 @@ private Q_SLOTS:
             m_tour->run(1000);
             QCOMPARE(m_tour->currentName(), QStringLiteral("RouterInfoViewController"));
         } else if (foundBy == "save") {
-            QVERIFY(tapNamed(QStringLiteral("module2")) && m_tour->settle());
+            QVERIFY(m_tour->tapNamed(QStringLiteral("module2")) && m_tour->settle());
             QCOMPARE(m_tour->currentName(), kWifi);
             becomeB(false);
             holdCloudList(held);
