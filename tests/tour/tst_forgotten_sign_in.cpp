@@ -39,9 +39,12 @@ private:
     QStringList failures() const { return m_tour->messages().filter(QRegularExpression("^(error|page|toast|alert):")); }
 
     // The first start to the home, signed in to the demo router (admin password kPasswordA) at its admin
-    // login, as the first tile tap asks.
-    void signedInAtHome()
+    // login, as the first tile tap asks. keepsPassword false: the phone has no keychain, so the admin
+    // login keeps no password.
+    void signedInAtHome(bool keepsPassword = true)
     {
+        if (!keepsPassword)
+            SecretStore::shared().useBackend(SecretStore::Backend::Unavailable);
         m_tour->router().update([](EmulatedRouterState& s) { s.adminPassword = kPasswordA; });
         m_tour->joinWifi(m_tour->router().state().wifi24.ssid);
         for (const TourStop& stop : tour::start()) {
@@ -180,9 +183,7 @@ private Q_SLOTS:
     void theOneKeyCheckAfterTheRestart()
     {
         QFETCH(bool, kept);
-        if (!kept)
-            SecretStore::shared().useBackend(SecretStore::Backend::Unavailable);
-        signedInAtHome();
+        signedInAtHome(kept);
         if (QTest::currentTestFailed())
             return;
         const QString tile = QStringLiteral("module7");
@@ -233,8 +234,7 @@ private Q_SLOTS:
     // the admin login of that same router, after which the list loads.
     void withoutAKeptPasswordTheAdminLoginComesNext()
     {
-        SecretStore::shared().useBackend(SecretStore::Backend::Unavailable);
-        signedInAtHome();
+        signedInAtHome(false);
         if (QTest::currentTestFailed())
             return;
         const EmulatedRouterState a = m_tour->router().state();
@@ -283,9 +283,7 @@ private Q_SLOTS:
     void anotherRouterSwappedIn()
     {
         QFETCH(bool, kept);
-        if (!kept)
-            SecretStore::shared().useBackend(SecretStore::Backend::Unavailable);
-        signedInAtHome();
+        signedInAtHome(kept);
         if (QTest::currentTestFailed())
             return;
         SQliteManage& store = SQliteManage::sharedInstance();
