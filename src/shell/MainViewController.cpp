@@ -98,10 +98,12 @@ void MainViewController::startLoaingView()
     m_loaing->raise();
     m_loaing->show();
     const RouterAdvanceLoadManage& preload = RouterAdvanceLoadManage::sharedClient();
-    if (preload.isLoadingRequestFinish() && preload.isLoadingRequestSuccess())
+    if (preload.isLoadingRequestFinish() && preload.isLoadingRequestSuccess()) {
         checkResultBySuccess();
-    else
+        m_firstLoginAskedAtCreation = ManagedRouter::current();
+    } else {
         m_loaing->startLoaing();
+    }
 }
 
 bool MainViewController::eventFilter(QObject* watched, QEvent* event)
@@ -197,7 +199,10 @@ void MainViewController::checkWifiBySuccess()
 
 void MainViewController::checkWifiByFailure()
 {
-    if (endCheck(Check::Local, false) && m_loaing)
+    if (!endCheck(Check::Local, false))
+        return;
+    m_firstLoginAskedAtCreation.reset();
+    if (m_loaing)
         m_loaing->showFailureInfo();
 }
 
@@ -233,7 +238,14 @@ void MainViewController::checkResultBySuccess()
     checkRouterInfoByRequest();
     initModelData();
     createBindingRouterBtn();
-    checkRouterFristLogin();
+    // Made after a pre-load that let the app in, the home went on with it at once; the regular check that
+    // follows finds the same router and does not ask its first-login state a second time, which would
+    // open a second admin login or sign in twice.
+    const bool askedAtCreation
+        = m_firstLoginAskedAtCreation && m_firstLoginAskedAtCreation->isSameAs(ManagedRouter::current());
+    m_firstLoginAskedAtCreation.reset();
+    if (!askedAtCreation)
+        checkRouterFristLogin();
     changeTopBkStatus();
     if (m_loaing)
         m_loaing->endAnimation();

@@ -304,4 +304,7 @@ private:
     std::optional<ManagedRouter> m_checked; // the router and address the last check was for
     quint64 m_checkedMove = 0; // RouterAdvanceLoadManage::runs() when it began
     bool m_checkedLoaded = false; // it ended letting the app in
+    // Made after a successful pre-load: the first-login state of this router was asked at once, and the
+    // regular check that follows does not ask it again.
+    std::optional<ManagedRouter> m_firstLoginAskedAtCreation;
 };

@@ -273,8 +273,8 @@ void MainViewController::remoteRouterRequsetBySucess(const QList<RouterModList>&
     // The list is news whichever check brought it; that the router did not answer is the home's only
     // while no local check has taken the cloud check's place.
     const bool failed = !withLocal && m_check != Check::Local;
-    if (!withLocal)
-        endCheck(Check::Cloud, false);
+    if (!withLocal && endCheck(Check::Cloud, false))
+        m_firstLoginAskedAtCreation.reset();
     if (!list.isEmpty())
         addTitleView(list, !failed);
 }
@@ -283,7 +283,8 @@ void MainViewController::remoteRouterRequsetByFalie(bool isEmpty)
 {
     if (m_check == Check::Local)
         return;
-    endCheck(Check::Cloud, false);
+    if (endCheck(Check::Cloud, false))
+        m_firstLoginAskedAtCreation.reset();
     setBindingButtonHidden(true);
     if (!m_loaing)
         return;

@@ -101,9 +101,21 @@ private Q_SLOTS:
         QCOMPARE(home->contentTopH(), int((667 - 64) * 0.35));
     }
 
-    // The pre-load at start-up already let the app in: no spinner, and the regular check still runs.
+    // The pre-load at start-up already let the app in: no spinner, and the regular check still runs. The
+    // router's first-login state is asked once, as the home goes on with the pre-load, and not again when
+    // the regular check ends: one admin login for a router in its first login, one automatic sign-in for
+    // one whose password the phone keeps.
+    void aSuccessfulPreloadShowsTheRouterAtOnce_data()
+    {
+        QTest::addColumn<bool>("firstLogin");
+        QTest::newRow("set up, password kept") << false;
+        QTest::newRow("in its first login") << true;
+    }
     void aSuccessfulPreloadShowsTheRouterAtOnce()
     {
+        QFETCH(bool, firstLogin);
+        m_router->update([firstLogin](EmulatedRouterState& s) { s.firstLogin = firstLogin; });
+        QVERIFY(SQliteManage::sharedInstance().inserRouterInfoToSqilte(kLocalMac, std::nullopt, "admin", "admin"));
         RouterAdvanceLoadManage& preload = RouterAdvanceLoadManage::sharedClient();
         preload.startAdvanceLoadRouterNetWork();
         QTRY_VERIFY(preload.isLoadingRequestFinish());
@@ -117,6 +129,10 @@ private Q_SLOTS:
         QCOMPARE(m_env->emulator().requestsFor("alreadylogin.asp").size(), 1);
         QCOMPARE(m_env->emulator().requestsFor("parameterlist.asp").size(), 2);
         QCOMPARE(loadingState(home->loaing()), QString("hidden"));
+        QCOMPARE(m_env->emulator().requestsFor("FirstLogin.asp").size(), 1);
+        QCOMPARE(m_made, firstLogin ? QStringList { "ManageLoginViewController" } : QStringList());
+        QCOMPARE(m_env->emulator().requestsFor("login.asp").size(), firstLogin ? 0 : 1);
+        QCOMPARE(AppState::shared().routerStatus.isRouterLogin, !firstLogin);
     }
 
     void firstLoginOpensTheAdminLogin()

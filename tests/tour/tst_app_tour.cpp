@@ -216,7 +216,9 @@ private Q_SLOTS:
         const QList<TourStop> start = tour::start();
         QVERIFY(start[0].go(*m_tour) && m_tour->settle());
         QVERIFY(start[1].go(*m_tour) && m_tour->settle());
-        QCOMPARE(m_tour->currentName(), QStringLiteral("ManageLoginViewController"));
+        // Once: the pre-load at start let the app in, and the home's own check asks no second time.
+        QCOMPARE(m_tour->stack(),
+                 (QStringList { "CloudLoginViewController", "MainViewController", "ManageLoginViewController" }));
         QVERIFY(tour::adminSignIn(*m_tour, QStringLiteral("admin")) && m_tour->settle());
         QCOMPARE(m_tour->currentName(), QStringLiteral("FirstSettingNetworkViewController"));
         QVERIFY(tapFooter(QStringLiteral("下一步")) && m_tour->settle());
