@@ -164,12 +164,13 @@ void WirelessExtensionViewController::getWandhcpInfo()
 
 void WirelessExtensionViewController::settingsReplied(const QJsonValue& reply)
 {
-    std::optional<WifiInfoModel> record = RouterReply::record<WifiInfoModel>(reply);
     // An answer that says the app is not signed in holds no settings, not a repeater turned off.
-    if (!record || RouterReply::saysNotSignedIn(reply)) {
+    auto outcome = RouterReply::outcome<WifiInfoModel>(reply, RouterReply::anyRecord, RouterReply::SignIn::Required);
+    if (!outcome.accepted()) {
         showProgressError(kNoAnswer);
         return;
     }
+    std::optional<WifiInfoModel>& record = outcome.record;
     if (record->STATUS.text() == QStringLiteral("ON")) {
         m_initWifiExtendOff = true;
         m_isNetWorkControl = true;

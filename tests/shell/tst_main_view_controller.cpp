@@ -801,35 +801,28 @@ private Q_SLOTS:
             QCOMPARE(status.routerMac, std::optional(otherMac));
             server.clearFaults();
             settle();
-            screen.reset();
-            backHome(home);
-            QCOMPARE(tapDeviceList(home), nullptr);
-            QCOMPARE(m_made, QStringList { "ManageLoginViewController" });
-            for (const EmulatorServer::Request& request : server.requestLog())
-                QVERIFY2(!request.value("password"), qPrintable(request.path));
-            QVERIFY(!m_router->isSignedIn("127.0.0.1"));
-            QVERIFY(!status.isRouterLogin);
-            return;
         }
         QVERIFY(!status.isRouterLogin);
         screen.reset();
         backHome(home);
 
-        // The list waits for the sign-in while the router at the address is asked which it is.
-        HeldReply which;
-        server.setHandler("alreadylogin.asp", which.firstOf(m_router->handler(), m_router->handler()));
-        const qsizetype listsBefore = server.requestsFor(list).size();
-        openDeviceList(home);
-        QTRY_VERIFY(which.holding());
-        screen = m_deviceList.lock();
-        QVERIFY(screen);
-        QVERIFY(screen->loads.isEmpty());
-        QCOMPARE(server.requestsFor(list).size(), listsBefore);
-        which.release();
-        settle();
-        QCOMPARE(screen->loads, QStringList { "failed" });
-        screen.reset();
-        backHome(home);
+        if (lapse == "no answer") {
+            // The list waits for the sign-in while the router at the address is asked which it is.
+            HeldReply which;
+            server.setHandler("alreadylogin.asp", which.firstOf(m_router->handler(), m_router->handler()));
+            const qsizetype listsBefore = server.requestsFor(list).size();
+            openDeviceList(home);
+            QTRY_VERIFY(which.holding());
+            screen = m_deviceList.lock();
+            QVERIFY(screen);
+            QVERIFY(screen->loads.isEmpty());
+            QCOMPARE(server.requestsFor(list).size(), listsBefore);
+            which.release();
+            settle();
+            QCOMPARE(screen->loads, QStringList { "failed" });
+            screen.reset();
+            backHome(home);
+        }
         QCOMPARE(tapDeviceList(home), nullptr);
         QCOMPARE(m_made, QStringList { "ManageLoginViewController" });
 

@@ -155,11 +155,13 @@ void OneKeyCheckChain::checkWifiState()
         std::nullopt, guard([](OneKeyCheckChain& self, const QJsonValue& reply) {
             // No wrapper at all is no answer about the radios, nor is one that says the app is not signed
             // in: the failure, not three radios off.
-            const std::optional<WifiStateModel> record = RouterReply::record<WifiStateModel>(reply);
-            if (!record || RouterReply::saysNotSignedIn(reply)) {
+            const auto outcome
+                = RouterReply::outcome<WifiStateModel>(reply, RouterReply::anyRecord, RouterReply::SignIn::Required);
+            if (!outcome.accepted()) {
                 self.wifiStateFailed();
                 return;
             }
+            const std::optional<WifiStateModel>& record = outcome.record;
             RowState& row = self.m_rows[WifiStateRow];
             const auto radio = [&](int index, int on, const QString& onText, const QString& offText, bool marks) {
                 if (on == 1) {

@@ -463,18 +463,18 @@ bool SQliteManage::updateRouterAccountToSqilte(const QString& mac, const std::op
         const std::optional<QString> nickName = nick.isNull() ? std::nullopt : std::optional(nick.toString());
         return inserRouterInfoToSqilte(spelling, nickName, name, password);
     };
-    bool stored = update(mac);
+    QStringList spellings { mac };
     Connection& db = *m_routerInfoDB;
-    if (mac.isEmpty() || !db.open)
-        return stored;
-    QStringList others;
-    select(db, QStringLiteral("SELECT DISTINCT routerMac FROM RouterInfo"), {}, [&](const QSqlQuery& row) {
-        const QString spelling = row.value(0).toString();
-        if (spelling != mac && RouterMac::same(spelling, mac))
-            others.append(spelling);
-        return true;
-    });
-    for (const QString& spelling : std::as_const(others))
+    if (!mac.isEmpty() && db.open) {
+        select(db, QStringLiteral("SELECT DISTINCT routerMac FROM RouterInfo"), {}, [&](const QSqlQuery& row) {
+            const QString spelling = row.value(0).toString();
+            if (spelling != mac && RouterMac::same(spelling, mac))
+                spellings.append(spelling);
+            return true;
+        });
+    }
+    bool stored = true;
+    for (const QString& spelling : std::as_const(spellings))
         stored = update(spelling) && stored;
     return stored;
 }
