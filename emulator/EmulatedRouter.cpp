@@ -29,6 +29,13 @@ enum class Access {
     Admin, // needs the client signed in
 };
 
+// Whether the wrapper carries "ALREADYLOGIN" while the client is signed in.
+enum class SignInMember {
+    Carried,
+    Optional, // carried, unless the state says this firmware leaves it out (signInMemberLeftOut)
+    None,
+};
+
 struct Page
 {
     const char* path; // "/wirelesssetup.asp"
@@ -37,7 +44,7 @@ struct Page
     const char* resultKey; // write pages: the outcome member, 1 = done; nullptr for reads
     Access access;
     routerpages::Answer answer;
-    bool signInMember = true; // the wrapper carries "ALREADYLOGIN" while the client is signed in
+    SignInMember signInMember = SignInMember::Carried;
 };
 
 // The page table: path and action to access, reply shape and answer. The answers live by family in
@@ -62,7 +69,7 @@ const QList<Page>& pageTable()
         { "/QuickStart.asp", "set", "retQuickStartresult", "QuickStart", A::Admin, quickStart },
         { "/LANIP.asp", "set", "retLANIPresult", "LANIPresult", A::Admin, lanSet },
         { "/FirstLogin.asp", "get", "retFirstLogininfo", nullptr, A::Open, firstLogin },
-        { "/login.asp", nullptr, "retLoginresult", nullptr, A::Open, login, false },
+        { "/login.asp", nullptr, "retLoginresult", nullptr, A::Open, login, SignInMember::None },
         { "/alreadylogin.asp", "get", "retLoginstatus", nullptr, A::Open, signInStatus },
         { "/alreadylogin.asp", "set", "retLoginExitresult", nullptr, A::Open, signOut },
         { "/routeradminsetup.asp", "get", "retRouteAdminSetupinfo", nullptr, A::Admin, adminGet },
@@ -78,9 +85,10 @@ const QList<Page>& pageTable()
           A::Admin, signalEnhancement },
         { "/loginstatus.asp", "get", "retLoginstatus", nullptr, A::Open, reachability },
         { "/InternetCheck.asp", "get", "retInternetCheckinfo", nullptr, A::Admin, internetCheck },
-        { "/WIFICheck.asp", "get", "retWIFICheckinfo", nullptr, A::Admin, wifiCheck },
+        { "/WIFICheck.asp", "get", "retWIFICheckinfo", nullptr, A::Admin, wifiCheck, SignInMember::Optional },
         { "/WanLinkCheck.asp", "get", "retWanLinkCheckinfo", nullptr, A::Admin, wanLinkCheck },
-        { "/WifiPasswordCheck.asp", "get", "retWifiPasswordCheckinfo", nullptr, A::Admin, wifiPasswordCheck },
+        { "/WifiPasswordCheck.asp", "get", "retWifiPasswordCheckinfo", nullptr, A::Admin, wifiPasswordCheck,
+          SignInMember::Optional },
         { "/RouterPasswordCheck.asp", "get", "retRouterPasswordCheckinfo", nullptr, A::Admin, routerPasswordCheck },
         { "/devicelist.asp", "get", "retClientInfo", nullptr, A::Admin, deviceList },
         { "/clientlist.asp", "get", "retClientInfo", nullptr, A::Admin, deviceList },
@@ -89,7 +97,7 @@ const QList<Page>& pageTable()
         { "/macfilter.asp", "DELETE", "retBlockdelresult", "Blockdelresult", A::Admin, blockDelete },
         { "/MACConfig.asp", "set", "retMACConfigresult", "MACConfigresult", A::Admin, deviceConfig },
         { "/DeviceRename.asp", "set", "retDeviceRenameresult", "DeviceRenameresult", A::Admin, deviceRename },
-        { "/accesspolicy.asp", "get", "retAccessPolicyinfo", nullptr, A::Admin, accessList },
+        { "/accesspolicy.asp", "get", "retAccessPolicyinfo", nullptr, A::Admin, accessList, SignInMember::Optional },
         { "/accesspolicy.asp", "set", "retAccessPolicySetresult", "AccessPolicySetresult", A::Admin, accessSet },
         { "/accesspolicy.asp", "add", "retAccessPolicyAddresult", "AccessPolicyAddresult", A::Admin, accessAdd },
         { "/accesspolicy.asp", "del", "retAccessPolicyDelresult", "AccessPolicyDelresult", A::Admin, accessDelete },
@@ -150,7 +158,9 @@ EmulatorServer::Reply EmulatedRouter::serve(Core& core, const EmulatorServer::Re
             core.state = *before;
             x.session = Exchange::Session::Keep;
         }
-        if (x.signedIn && page->signInMember && !inner.contains(QLatin1String("ALREADYLOGIN")))
+        const bool carried = page->signInMember == SignInMember::Carried
+            || (page->signInMember == SignInMember::Optional && !core.state.signInMemberLeftOut);
+        if (x.signedIn && carried && !inner.contains(QLatin1String("ALREADYLOGIN")))
             inner.insert(QStringLiteral("ALREADYLOGIN"), 1);
     }
     switch (x.session) {

@@ -196,6 +196,7 @@ QJsonObject EmulatedRouterState::toJson() const
                         { "mac", repeater.mac } } },
         { "scan", QJsonObject { { "band24", scannedJson(scan24) }, { "band5", scannedJson(scan5) } } },
         { "signInReplyUnquoted", signInReplyUnquoted },
+        { "signInMemberLeftOut", signInMemberLeftOut },
     };
     if (factory)
         out.insert("factory",
@@ -303,6 +304,7 @@ std::optional<EmulatedRouterState> EmulatedRouterState::fromJson(const QJsonObje
         sc.list("band5", s.scan5, readScanned);
     });
     r.flag("signInReplyUnquoted", s.signInReplyUnquoted);
+    r.flag("signInMemberLeftOut", s.signInMemberLeftOut);
     s.mac = s.mac.toUpper();
     if (r.failed())
         return std::nullopt;

@@ -155,6 +155,9 @@ struct EmulatedRouterState
 
     // Answer the sign-in status page as older firmware does: tabs and unquoted member names.
     bool signInReplyUnquoted = false;
+    // Answer the Wi-Fi state, Wi-Fi password check and parental list without "ALREADYLOGIN", also to a
+    // signed-in client, as some firmware does.
+    bool signInMemberLeftOut = false;
 
     // The switchable keys of the wireless-settings reply, "Encryption" first.
     static const QStringList& capabilityKeys();

@@ -449,6 +449,9 @@ std::optional<int> OneKeyCheckViewController::heightForRowAtIndexPath(TableView*
 {
     switch (indexPath.row) {
     case OneKeyCheckChain::WanRow:
+        // A failed check writes its line below the title: the row makes room for it.
+        return m_dataArray[indexPath.row]->_content1.isEmpty() ? OneKeyTableViewCell::OneLineHeight
+                                                               : OneKeyTableViewCell::Height;
     case OneKeyCheckChain::FirmwareRow:
         return OneKeyTableViewCell::OneLineHeight;
     case OneKeyCheckChain::InternetRow:

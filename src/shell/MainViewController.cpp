@@ -209,11 +209,13 @@ void MainViewController::checkWifiByFailure()
 bool MainViewController::beginCheck(Check kind)
 {
     const ManagedRouter router = ManagedRouter::current();
-    if (m_check != Check::None && m_checked && m_checked->isSameAs(router))
+    const quint64 move = RouterAdvanceLoadManage::sharedClient().runs();
+    // A check that began before the latest network move may have lost its requests with the old network.
+    if (m_check != Check::None && m_checked && m_checked->isSameAs(router) && m_checkedMove == move)
         return false;
     m_check = kind;
     m_checked = router;
-    m_checkedMove = RouterAdvanceLoadManage::sharedClient().runs();
+    m_checkedMove = move;
     m_checkedLoaded = false;
     return true;
 }

@@ -255,9 +255,10 @@ private:
 
     // The home's check of the router it manages: the local one (RouterWirelessManage) or the one with the
     // cloud list (RemoteRouterManage). One at a time: a check asked for while one is out for the same
-    // router at the same address is that one; one asked for another router, or another address, takes its
-    // place, and the outcome of the check it replaced is not heard. Only the outcome of the check out
-    // leads on to the sign-in, the admin login or the failure page.
+    // router at the same address, begun since the phone last joined a Wi-Fi, is that one; one asked for
+    // another router, another address, or after a later network move takes its place, and the outcome of
+    // the check it replaced is not heard. Only the outcome of the check out leads on to the sign-in, the
+    // admin login or the failure page.
     //
     // A network move is noticed twice: by the check the app runs on joining the Wi-Fi (which, finding
     // another router there, has the home check it) and by the user confirming the network-change alert.

@@ -227,6 +227,59 @@ private Q_SLOTS:
         m_fixture->saveScreen("OneKeyCheckViewController", "allfailed");
     }
 
+    // The WAN check got no answer (the connection dropped, or the router failed the page): its row says the
+    // check failed, in gray, as the other rows' failures do, and scores nothing. "WAN口未连接" is the
+    // router's word only.
+    void aWanCheckWithoutAnAnswerSaysItFailed_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("line"); // the row's line
+        QTest::addColumn<QString>("button"); // the row's button text
+        QTest::addColumn<QString>("score");
+        QTest::newRow("dropped") << "dropped"
+                                 << "检测失败"
+                                 << ""
+                                 << "85";
+        QTest::newRow("HTTP 500") << "HTTP 500"
+                                  << "检测失败"
+                                  << ""
+                                  << "85";
+        QTest::newRow("cable out") << "WanLink 0"
+                                   << ""
+                                   << "WAN口未连接"
+                                   << "85";
+    }
+    void aWanCheckWithoutAnAnswerSaysItFailed()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, line);
+        QFETCH(QString, button);
+        QFETCH(QString, score);
+        EmulatorServer& server = m_fixture->server();
+        if (answer == "dropped")
+            server.setFault("WanLinkCheck.asp", { 0, 0, std::nullopt, true });
+        else if (answer == "HTTP 500")
+            server.setFault("WanLinkCheck.asp", { 0, 500, std::nullopt, false });
+        else
+            server.setFault("WanLinkCheck.asp",
+                            { 0, 0, R"({"retWanLinkCheckinfo":{"ALREADYLOGIN":1,"WanLink":0}})", false });
+        OneKeyCheckViewController* screen = open();
+        finishRun();
+        QCOMPARE(screen->scoreLable()->text(), score);
+        auto* cell = qobject_cast<OneKeyTableViewCell*>(
+            screen->tableView()->cellForRowAtIndexPath({ 0, OneKeyCheckChain::WanRow }));
+        QVERIFY(cell);
+        QCOMPARE(cell->title()->text(), QString("WAN状态"));
+        QCOMPARE(cell->content1()->text(), line);
+        if (!line.isEmpty())
+            QCOMPARE(cell->content1()->palette().color(QPalette::WindowText), QColor::fromRgba(OneKeyCheckColor::Gray));
+        QCOMPARE(cell->onClick()->text(), button);
+        // The line has room below the title, not cut off by a one-line row.
+        QCOMPARE(screen->tableView()->rectForRowAtIndexPath({ 0, OneKeyCheckChain::WanRow }).height(),
+                 line.isEmpty() ? OneKeyTableViewCell::OneLineHeight : OneKeyTableViewCell::Height);
+        m_fixture->saveScreen("OneKeyCheckViewController", QStringLiteral("wan-%1").arg(answer).replace(' ', '-'));
+    }
+
     void gated()
     {
         AppState::shared().routerStatus.routerSwver = QStringLiteral("V6.0.0.2");

@@ -228,6 +228,67 @@ private Q_SLOTS:
         QCOMPARE(m_tour->currentName(), QStringLiteral("ManageLoginViewController"));
     }
 
+    // A router whose firmware leaves "ALREADYLOGIN" out of the Wi-Fi state, the Wi-Fi password check and
+    // the parental list while the app is signed in: their data is its answer. The user runs the one-key
+    // check twice and opens parental control twice: no sign-in, each page once, the radios shown and the
+    // router's usual score (70: no Wi-Fi password points without the member, 10 for the admin password, 15
+    // WAN, 10 firmware, 15 Internet, 20 for both radios). Next to it the same router restarted with its
+    // sign-ins gone before each: its bare answers are the lapse, one sign-in, and the data on the first try.
+    void aRouterThatLeavesTheSignInOut_data()
+    {
+        QTest::addColumn<bool>("restarted");
+        QTest::newRow("signed in") << false;
+        QTest::newRow("restarted before the first run and the first open") << true;
+    }
+    void aRouterThatLeavesTheSignInOut()
+    {
+        QFETCH(bool, restarted);
+        signedInAtHome();
+        if (QTest::currentTestFailed())
+            return;
+        m_tour->router().update([](EmulatedRouterState& s) { s.signInMemberLeftOut = true; });
+        const QString tag = restarted ? QStringLiteral("restarted") : QStringLiteral("signed-in");
+        const QStringList checks { "WIFICheck.asp", "WifiPasswordCheck.asp", "RouterPasswordCheck.asp",
+                                   "WanLinkCheck.asp", "InternetCheck.asp" };
+        for (int run = 1; run <= 2; ++run) {
+            const bool lapsed = restarted && run == 1;
+            if (lapsed)
+                m_tour->router().signOutAll();
+            m_tour->server().clearLog();
+            QVERIFY(m_tour->tapNamed(QStringLiteral("module7")));
+            const QStringList shown = oneKeyCheckShown();
+            QCOMPARE(m_tour->currentName(), QStringLiteral("OneKeyCheckViewController"));
+            m_tour->saveScreen(QStringLiteral("forgotten-sign-in/member-left-out-%1-check-%2").arg(tag).arg(run));
+            QVERIFY2(shown.contains(QStringLiteral("70")), qPrintable(shown.join(", ")));
+            QVERIFY(shown.contains(QStringLiteral("2.4GWi-Fi : 已开启")));
+            QVERIFY(shown.contains(QStringLiteral("5GWi-Fi : 已开启")));
+            QVERIFY(shown.contains(QStringLiteral("一键穿墙 : 未开启")));
+            // The Wi-Fi password row, without the member, stays as it was.
+            QCOMPARE(shown.count(QStringLiteral("待检测")), 2);
+            QVERIFY2(failures().isEmpty(), qPrintable(failures().join(", ")));
+            const QStringList pages = routerPages();
+            for (const QString& page : checks)
+                QVERIFY2(pages.count(page) == (lapsed && page == checks[0] ? 2 : 1), qPrintable(pages.join(' ')));
+            QCOMPARE(pages.count(QStringLiteral("login.asp")), lapsed ? 1 : 0);
+            QVERIFY(status().isRouterLogin);
+            backHome();
+        }
+        for (int open = 1; open <= 2; ++open) {
+            const bool lapsed = restarted && open == 1;
+            if (lapsed)
+                m_tour->router().signOutAll();
+            m_tour->server().clearLog();
+            this->open(QStringLiteral("module3"), QStringLiteral("ParentViewController"));
+            m_tour->saveScreen(QStringLiteral("forgotten-sign-in/member-left-out-%1-parental-%2").arg(tag).arg(open));
+            QVERIFY(m_tour->showsText(QStringLiteral("小美的平板")));
+            QVERIFY2(failures().isEmpty(), qPrintable(failures().join(", ")));
+            QCOMPARE(routerPages(),
+                     lapsed ? QStringList({ "accesspolicy.asp", "alreadylogin.asp", "login.asp", "accesspolicy.asp" })
+                            : QStringList { "accesspolicy.asp" });
+            backHome();
+        }
+    }
+
     // The same restart on a phone that could not keep the password (no keychain): the user signed in at
     // the admin login, but nothing is there to sign in again with. The device list's first try fails as
     // usual, no password goes anywhere (the router is only asked who it is), and the next tile tap opens

@@ -43,7 +43,8 @@ const QString kWifi = QStringLiteral("SettingWiFiViewController");
 // router information, the home's own check), the whole app then works for B: the admin login the home
 // opens by itself signs B in with the password typed for B, the home's title names B at once, and a
 // move noticed twice leads to one admin login or one automatic sign-in. Router A's password goes to no
-// router from the moment B is in A's place.
+// router from the moment B is in A's place. A hop between two networks of the same router while the home
+// checks it is checked anew.
 class TestRouterFoundInPlace : public QObject
 {
     Q_OBJECT
@@ -503,6 +504,53 @@ private Q_SLOTS:
         const QStringList failures = m_tour->messages().filter(QRegularExpression("^(error|page|toast):"));
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(", ")));
         nothingOfA();
+    }
+
+    // The phone hops between the two networks of router A (its 2.4 GHz and 5 GHz Wi-Fi, as band steering or
+    // an extender moves it) while the home checks A: the user confirms "您的网络环境发生变化" after the
+    // first hop, and again after the second, with the check the first confirmation started still waiting
+    // for a request the old network took with it. The second confirmation checks A anew and the home
+    // loads: one automatic sign-in, no failure page, and the lost request's late answer is not heard.
+    void aHopDuringTheHomesCheckChecksAnew()
+    {
+        homeOnA();
+        if (QTest::currentTestFailed())
+            return;
+        const EmulatedRouterState a = m_tour->router().state();
+        m_tour->joinWifi(a.wifi5.ssid);
+        QVERIFY(settleNoting());
+        QCOMPARE(AlertView::visibleAlerts().size(), 1);
+        HeldReply lost;
+        holdRouterPage(lost, QStringLiteral("/wirelesssetup.asp"));
+        m_tour->server().clearLog();
+        m_tour->clearMessages();
+        QVERIFY(m_tour->answerAlert(0));
+        QVERIFY(waitUntilHeld(lost));
+
+        m_tour->joinWifi(a.wifi24.ssid);
+        QVERIFY(m_tour->waitFor([] { return AlertView::visibleAlerts().size() == 1; }, 10000));
+        QCOMPARE(AlertView::visibleAlerts().constFirst()->message(), QStringLiteral("您的网络环境发生变化"));
+        QVERIFY(m_tour->answerAlert(0));
+        QVERIFY(settleNoting());
+        m_tour->saveScreen(QStringLiteral("found-in-place/hop-during-the-check"));
+        const auto loaded = [this, &a] {
+            QCOMPARE(m_tour->stack(), (QStringList { "CloudLoginViewController", kHome }));
+            QVERIFY(m_logins.empty());
+            QCOMPARE(title(), a.model);
+            const RouterStatusModel& status = AppState::shared().routerStatus;
+            QCOMPARE(status.routerMac, std::optional(m_macA));
+            QVERIFY(status.isRouterLogin);
+            QCOMPARE(routerPages().count(QStringLiteral("login.asp")), 1);
+            const QStringList failures = m_tour->messages().filter(QRegularExpression("^(error|page|toast):"));
+            QVERIFY2(failures.isEmpty(), qPrintable(failures.join(", ")));
+        };
+        loaded();
+        if (QTest::currentTestFailed())
+            return;
+
+        letGo(lost);
+        QVERIFY(settleNoting());
+        loaded();
     }
 };
 

@@ -154,14 +154,12 @@ void OneKeyCheckChain::checkWifiState()
     NetWorkManage::sharedClient().RouterCheckWifiParameter(
         std::nullopt, guard([](OneKeyCheckChain& self, const QJsonValue& reply) {
             // No wrapper at all is no answer about the radios, nor is one that says the app is not signed
-            // in: the failure, not three radios off.
-            const auto outcome
-                = RouterReply::outcome<WifiStateModel>(reply, RouterReply::anyRecord, RouterReply::SignIn::Required);
-            if (!outcome.accepted()) {
+            // in: the failure, not three radios off. Radios without "ALREADYLOGIN" are the router's answer.
+            const std::optional<WifiStateModel> record = RouterReply::record<WifiStateModel>(reply);
+            if (!record || RouterReply::saysNotSignedIn(reply)) {
                 self.wifiStateFailed();
                 return;
             }
-            const std::optional<WifiStateModel>& record = outcome.record;
             RowState& row = self.m_rows[WifiStateRow];
             const auto radio = [&](int index, int on, const QString& onText, const QString& offText, bool marks) {
                 if (on == 1) {
@@ -321,7 +319,9 @@ void OneKeyCheckChain::wanLinkForNetWork()
 
 void OneKeyCheckChain::wanLinkFailed()
 {
-    m_rows[WanRow].type = 6;
+    // Nothing is known of the cable: the row says the check failed, as the other rows do, rather than
+    // "WAN口未连接", which only the router's own word may say.
+    setLine(WanRow, 0, QStringLiteral("检测失败"), Gray);
     m_isWanLinkFinish = true;
     finished(WanRow, false);
 }

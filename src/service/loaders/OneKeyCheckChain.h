@@ -24,14 +24,20 @@
 //
 // | check          | counts when                     | points                              | added          |
 // |----------------|---------------------------------|-------------------------------------|----------------|
-// | Wi-Fi pwd      | "ALREADYLOGIN" 1                | level 1/2/3 -> 1/5/10, per band     | at the reply   |
+// | Wi-Fi pwd      | "ALREADYLOGIN" 1 (without it,   | level 1/2/3 -> 1/5/10, per band     | at the reply   |
+// |                | the row stays "待检测")         |                                     |                |
 // | router pwd     | "ALREADYLOGIN" 1                | level 1/2/3 -> 1/5/10               | at the reply   |
 // | WAN            | "ALREADYLOGIN" 1                | WanLink 1 -> 15                     | at the reply   |
 // | firmware       | always                          | 10                                  | at the outcome |
 // | Internet       | "ALREADYLOGIN" 1                | PingQQ 1 -> 15 (netWifiValue)       | at the end     |
 // | Wi-Fi state    | a "retWIFICheckinfo" record     | 10 per radio / enhancement on       | at the end     |
-// |                | with "ALREADYLOGIN" 1           |                                     |                |
+// |                | that does not say "not signed   |                                     |                |
+// |                | in" (RouterReply)               |                                     |                |
 // | fill-in        | Internet or Wi-Fi state failed  | 45 with 5 GHz, 55 without           | at the end     |
+//
+// A check that got no answer (dropped, an HTTP error, a time-out, the run given up) says so on its row:
+// "检测失败" in gray, no points. The WAN row's "WAN口未连接" (type 6) is only the router's "WanLink" other
+// than 1.
 //
 // Firmware row: type 7 only on the cloud's word that the firmware is current (a "VerNum" other than
 // 1), type 8 when it names a newer one; no answer or no remote update gives type 0 without a line.

@@ -40,7 +40,11 @@
 #include "service/records/router/rebootModel.h"
 #include "service/records/router/retLANPresult.h"
 
+#include <QHash>
 #include <QSet>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -55,6 +59,41 @@ bool declaresSignIn(const RecordClass& cls)
             return true;
     }
     return cls.parent && declaresSignIn(cls.parent());
+}
+
+// The reply keys a record fills besides the sign-in: the page's data.
+void addDataKeys(const RecordClass& cls, QStringList& keys)
+{
+    for (const RecordField& field : cls.fields) {
+        if (!field.member)
+            continue;
+        for (const char* key : { field.name, field.replyKey }) {
+            if (key && kSignIn != QLatin1String(key))
+                keys.append(QLatin1String(key));
+        }
+    }
+    if (cls.parent)
+        addDataKeys(cls.parent(), keys);
+}
+
+template<class Record> QStringList dataKeysOf()
+{
+    QStringList keys;
+    addDataKeys(Record::recordClass(), keys);
+    return keys;
+}
+
+// The pages whose answer carries "ALREADYLOGIN" only when the router sends it, with their data keys: some
+// firmware leaves it out of these while the app is signed in.
+const QHash<QString, QStringList>& signInWhenSentWrappers()
+{
+    static const QHash<QString, QStringList> wrappers {
+        { QLatin1String(WifiStateModel::wrapperKey), dataKeysOf<WifiStateModel>() },
+        { QLatin1String(WifiPasswordCheckModel::wrapperKey), dataKeysOf<WifiPasswordCheckModel>() },
+        { QLatin1String(ParentLockListModel::wrapperKey),
+          { QLatin1String(ParentLockListModel::listKey), QLatin1String(ParentLockListModel::statusKey) } },
+    };
+    return wrappers;
 }
 
 template<class... Records> void addDeclaring(QSet<QString>& wrappers)
@@ -73,15 +112,17 @@ const QSet<QString>& signInWrappers()
                      PowerSaveAddResultModel, PowerSaveDelResultModel, RestoreModel, RetNetworkTypModel,
                      RetWIFISignalEnhancementModel, RouterLoginResultModel, RouterModel, RouterPasswordCheckModel,
                      SetChannelModel, VisitorModel, VisitorResultModel, WanDetectionInfoModel, WanLinkCheckModel,
-                     WifiInfoModel, WifiPasswordCheckModel, WifiStateModel, WireChannelModel, WirelessParamModel,
-                     WirelessWanDhcpModel, WlanSetResultModel, rebootModel, retLANPresult>(names);
+                     WifiInfoModel, WifiPasswordCheckModel, WireChannelModel, WirelessParamModel, WirelessWanDhcpModel,
+                     WlanSetResultModel, rebootModel, retLANPresult>(names);
         // One record, two pages: energy saving's add and set answer alike.
         if (declaresSignIn(PowerSaveAddResultModel::recordClass()))
             names.insert(QLatin1String(PowerSaveAddResultModel::setWrapperKey));
         // The list pages: the records are the lists' elements, the wrapper holds the sign-in beside them.
-        for (const char* list : { ClientListModel::wrapperKey, ParentLockListModel::wrapperKey,
-                                  PowerSaveListModel::wrapperKey, WifiInfoModel::scanWrapperKey })
+        for (const char* list :
+             { ClientListModel::wrapperKey, PowerSaveListModel::wrapperKey, WifiInfoModel::scanWrapperKey })
             names.insert(QLatin1String(list));
+        for (auto it = signInWhenSentWrappers().keyBegin(); it != signInWhenSentWrappers().keyEnd(); ++it)
+            names.remove(*it);
         return names;
     }();
     return wrappers;
@@ -123,9 +164,13 @@ bool RouterReply::saysNotSignedIn(const QJsonValue& reply)
         if (!it.value().isObject())
             continue;
         const QJsonObject wrapper = it.value().toObject();
-        if (hasSignInMember(wrapper) || showsSignIn(it.key()))
+        if (hasSignInMember(wrapper))
             return !isSignedIn(wrapper);
-        return false;
+        const auto whenSent = signInWhenSentWrappers().constFind(it.key());
+        if (whenSent != signInWhenSentWrappers().constEnd())
+            return std::none_of(whenSent->cbegin(), whenSent->cend(),
+                                [&wrapper](const QString& key) { return wrapper.contains(key); });
+        return showsSignIn(it.key());
     }
     return false;
 }

@@ -125,13 +125,18 @@ public:
     // Whether "ALREADYLOGIN" is there at all, whatever its value.
     static bool hasSignInMember(const QJsonObject& wrapper);
 
-    // The wrappers whose pages put "ALREADYLOGIN" in them for a signed-in client: those whose record
-    // declares it, and the list pages' wrappers (devices, parental rules, energy saving, the network
-    // scan), which carry it next to their lists. Other pages (the sign-in's own answer, the first-login
-    // state, the wizard's result) never carry it, so its absence there says nothing.
+    // The wrappers whose pages always put "ALREADYLOGIN" in them for a signed-in client: those whose
+    // record declares it, and the list pages' wrappers (devices, energy saving, the network scan), which
+    // carry it next to their lists. Other pages (the sign-in's own answer, the first-login state, the
+    // wizard's result) never carry it, so its absence there says nothing.
     static bool showsSignIn(const QString& wrapperName);
-    // The reply says the router does not count the app as signed in as administrator: its wrapper shows
-    // the sign-in and "ALREADYLOGIN" is absent or not 1, or any wrapper carries it other than 1. False
-    // for a reply without a wrapper.
+    // The reply says the router does not count the app as signed in as administrator:
+    //   - any wrapper that carries "ALREADYLOGIN" other than 1;
+    //   - a wrapper that showsSignIn() without it;
+    //   - the Wi-Fi state, the Wi-Fi password check and the parental list, which some firmware answers
+    //     without the member while the app is signed in: a wrapper without it that carries none of the
+    //     page's data (the bare wrapper the router gives a client that is not signed in). With its data
+    //     the answer is the router's.
+    // False for a reply without a wrapper.
     static bool saysNotSignedIn(const QJsonValue& reply);
 };

@@ -22,7 +22,8 @@
 // | any HTTP answer                                              | reachable                              |
 // | a page that needs the sign-in answers saying the app is not  | the sign-in lapses                     |
 // |   signed in (RouterReply::saysNotSignedIn: "ALREADYLOGIN"    |                                        |
-// |   other than 1, or absent where the page shows it)           |                                        |
+// |   other than 1, absent where the page always shows it, or a  |                                        |
+// |   bare wrapper where firmware may leave it out)              |                                        |
 // | "login.asp" answers "RESULT" "OK"                            | signed in: nothing due, nothing refused|
 //
 // clang-format on

@@ -456,27 +456,32 @@ bool SQliteManage::inserRouterInfoToSqilte(const QString& mac, const std::option
 bool SQliteManage::updateRouterAccountToSqilte(const QString& mac, const std::optional<QString>& name,
                                                const QString& password)
 {
-    const auto update = [&](const QString& spelling) {
-        // An absent nickname stays NULL.
-        const std::optional<QVariantMap> row = spelling.isEmpty() ? std::nullopt : selectRouterMac(spelling);
-        const QVariant nick = row ? row->value(QStringLiteral("routerNickName")) : QVariant();
-        const std::optional<QString> nickName = nick.isNull() ? std::nullopt : std::optional(nick.toString());
-        return inserRouterInfoToSqilte(spelling, nickName, name, password);
-    };
-    QStringList spellings { mac };
     Connection& db = *m_routerInfoDB;
-    if (!mac.isEmpty() && db.open) {
-        select(db, QStringLiteral("SELECT DISTINCT routerMac FROM RouterInfo"), {}, [&](const QSqlQuery& row) {
-            const QString spelling = row.value(0).toString();
-            if (spelling != mac && RouterMac::same(spelling, mac))
-                spellings.append(spelling);
-            return true;
-        });
-    }
-    bool stored = true;
-    for (const QString& spelling : std::as_const(spellings))
-        stored = update(spelling) && stored;
-    return stored;
+    if (mac.isEmpty() || !db.open)
+        return false;
+    // Every spelling's row in one transaction: a file that refuses one write leaves them all as they were,
+    // never some with the new password and some with the old.
+    return write(db, [&] {
+        QStringList spellings { mac };
+        const bool listed
+            = select(db, QStringLiteral("SELECT DISTINCT routerMac FROM RouterInfo"), {}, [&](const QSqlQuery& row) {
+                  const QString spelling = row.value(0).toString();
+                  if (spelling != mac && RouterMac::same(spelling, mac))
+                      spellings.append(spelling);
+                  return true;
+              });
+        if (!listed)
+            return false;
+        for (const QString& spelling : std::as_const(spellings)) {
+            // An absent nickname stays NULL.
+            const std::optional<QVariantMap> row = selectRouterMac(spelling);
+            const QVariant nick = row ? row->value(QStringLiteral("routerNickName")) : QVariant();
+            const std::optional<QString> nickName = nick.isNull() ? std::nullopt : std::optional(nick.toString());
+            if (!inserRouterInfoToSqilte(spelling, nickName, name, password))
+                return false;
+        }
+        return true;
+    });
 }
 
 bool SQliteManage::updateRouterBindingStatusToSqilte(const QString& mac, const QString& status)

@@ -80,7 +80,8 @@ public:
     // The router's admin name and password as they are on the router now (changed by the app), its
     // nickname and binding mark kept; an absent name keeps the stored one. The rows kept for the same
     // router under another spelling of its MAC (RouterMac: the cloud's, the router's own) take them too,
-    // so that no reader finds the old password.
+    // so that no reader finds the old password. All rows or none: NO when any write failed, and then
+    // every row keeps what it held.
     bool updateRouterAccountToSqilte(const QString& mac, const std::optional<QString>& name, const QString& password);
     // Upserts the Binding mark ("1" or "-1") of the router's row.
     bool updateRouterBindingStatusToSqilte(const QString& mac, const QString& status);

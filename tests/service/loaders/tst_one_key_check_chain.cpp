@@ -155,7 +155,9 @@ private Q_SLOTS:
         QCOMPARE(chain->rowCount(), 4);
         QCOMPARE(linesOf(chain->row(Chain::WifiPwdRow)), (QStringList { "2.4G密码:检测失败", "5G密码:检测失败" }));
         QCOMPARE(linesOf(chain->row(Chain::RouterPwdRow)), (QStringList { "检测失败", "待检测" }));
-        QCOMPARE(chain->row(Chain::WanRow).type, 6);
+        // No answer about the cable: the check failed, not "WAN口未连接".
+        QCOMPARE(linesOf(chain->row(Chain::WanRow)), QStringList { "检测失败" });
+        QCOMPARE(chain->row(Chain::WanRow).type, 0);
         QCOMPARE(chain->row(Chain::FirmwareRow).type, 0);
         QCOMPARE(linesOf(chain->row(Chain::InternetRow)), QStringList { "检测失败" });
         QCOMPARE(chain->row(Chain::InternetRow).type, 3);
@@ -254,6 +256,8 @@ private Q_SLOTS:
         QTest::newRow("WAN unplugged") << "WanLinkCheck.asp"
                                        << QByteArray(R"({"retWanLinkCheckinfo":{"ALREADYLOGIN":1,"WanLink":0}})")
                                        << true << 2 << QStringList {} << 6 << true << 0;
+        QTest::newRow("WAN reply that is no reply") << "WanLinkCheck.asp" << QByteArray("<html>gateway error</html>")
+                                                    << true << 2 << QStringList { "检测失败" } << 0 << false << 0;
     }
     void replies()
     {
@@ -335,6 +339,10 @@ private Q_SLOTS:
         QTest::newRow("ALREADYLOGIN 0") << QByteArray(
             R"({"retWIFICheckinfo":{"ALREADYLOGIN":0,"24GLink":1,"5GLink":1}})")
                                         << failed << 1 << 4;
+        // Firmware that leaves the member out of this page: the radios are the router's answer.
+        QTest::newRow("radios without ALREADYLOGIN")
+            << QByteArray(R"({"retWIFICheckinfo":{"24GLink":1,"5GLink":0,"24GSignalEnhancement":1}})")
+            << QStringList { "2.4GWi-Fi : 已开启", "5GWi-Fi : 未开启 (orange)", "一键穿墙 : 已开启" } << 1 << 6;
     }
     void wifiState()
     {
@@ -397,18 +405,19 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("sent");
         QTest::addColumn<int>("score");
         QTest::addColumn<QStringList>("wifiPwdLines");
+        QTest::addColumn<bool>("wanFailed"); // else it had its answer
         const QStringList failedWifiPwd { "2.4G密码:检测失败", "5G密码:检测失败" };
         const QStringList strongWifiPwd { "2.4G密码:安全性强", "5G密码:安全性强" };
         const QStringList firstTwo { "WIFICheck.asp", "WifiPasswordCheck.asp" };
         // Firmware 10 and the fill-in 45 on top of what the chain had.
         QTest::newRow("Wi-Fi state reply held")
-            << "WIFICheck.asp" << 1000 << QStringList { "WIFICheck.asp" } << 55 << failedWifiPwd;
+            << "WIFICheck.asp" << 1000 << QStringList { "WIFICheck.asp" } << 55 << failedWifiPwd << true;
         QTest::newRow("Wi-Fi password reply held")
-            << "WifiPasswordCheck.asp" << 2500 << firstTwo << 55 << failedWifiPwd;
-        QTest::newRow("waiting for the router password") << "" << 2500 << firstTwo << 75 << strongWifiPwd;
+            << "WifiPasswordCheck.asp" << 2500 << firstTwo << 55 << failedWifiPwd << true;
+        QTest::newRow("waiting for the router password") << "" << 2500 << firstTwo << 75 << strongWifiPwd << true;
         QTest::newRow("waiting for the firmware question")
             << "" << 5000 << firstTwo + QStringList { "RouterPasswordCheck.asp", "WanLinkCheck.asp" } << 100
-            << strongWifiPwd;
+            << strongWifiPwd << false;
     }
     void aRunWhoseRouterWasSwitchedEnds()
     {
@@ -417,6 +426,7 @@ private Q_SLOTS:
         QFETCH(QStringList, sent);
         QFETCH(int, score);
         QFETCH(QStringList, wifiPwdLines);
+        QFETCH(bool, wanFailed);
         best();
         RelayRouter b(m_fixture->cloud());
         EmulatorServer& server = m_fixture->server();
@@ -447,6 +457,8 @@ private Q_SLOTS:
         std::sort(rows.begin(), rows.end());
         QCOMPARE(rows, (QList<int> { 0, 1, 2, 3, 4, 5 }));
         QCOMPARE(linesOf(chain->row(Chain::WifiPwdRow)), wifiPwdLines);
+        QCOMPARE(linesOf(chain->row(Chain::WanRow)), wanFailed ? QStringList { "检测失败" } : QStringList());
+        QCOMPARE(chain->row(Chain::WanRow).type, wanFailed ? 0 : 5);
         QCOMPARE(chain->row(Chain::FirmwareRow).type, 0);
         QStringList pages;
         for (const EmulatorServer::Request& request : server.requestLog())

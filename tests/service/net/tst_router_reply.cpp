@@ -183,7 +183,9 @@ private Q_SLOTS:
     }
 
     // Which answers say the router no longer counts the app as signed in: "ALREADYLOGIN" other than 1
-    // wherever it stands, and its absence where the page puts it for a signed-in client.
+    // wherever it stands, its absence where the page always puts it for a signed-in client, and, where
+    // firmware may leave it out (Wi-Fi state, Wi-Fi password check, parental list), a wrapper without the
+    // page's data.
     void whichAnswersSayTheAppIsNotSignedIn_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -197,7 +199,23 @@ private Q_SLOTS:
         row("channels, wrapper alone", R"({"retWlessChInfo":{"CHANNEL":6}})", true);
         row("Wi-Fi state, wrapper alone", R"({"retWIFICheckinfo":{}})", true);
         row("Wi-Fi state, signed in", R"({"retWIFICheckinfo":{"ALREADYLOGIN":1,"24GLink":1}})", false);
+        row("Wi-Fi state, radios without the member",
+            R"({"retWIFICheckinfo":{"24GLink":0,"5GLink":0,"24GSignalEnhancement":0}})", false);
+        row("Wi-Fi state, one radio without the member", R"({"retWIFICheckinfo":{"5GLink":1}})", false);
+        row("Wi-Fi state, radios with sign-in 0", R"({"retWIFICheckinfo":{"ALREADYLOGIN":0,"24GLink":1}})", true);
+        row("Wi-Fi passwords, levels without the member",
+            R"({"retWifiPasswordCheckinfo":{"24GWIFISecurity":2,"5GWIFISecurity":3}})", false);
+        row("Wi-Fi passwords, the dropped LOGINSTATUS alone", R"({"retWifiPasswordCheckinfo":{"LOGINSTATUS":0}})",
+            true);
+        row("Wi-Fi passwords, wrapper alone", R"({"retWifiPasswordCheckinfo":{}})", true);
         row("parental rules, wrapper alone", R"({"retAccessPolicyinfo":{}})", true);
+        row("parental rules without the member",
+            R"({"retAccessPolicyinfo":{"AccessPolicyStatus":1,"AccessPolicylist":[]}})", false);
+        row("parental switch alone without the member", R"({"retAccessPolicyinfo":{"AccessPolicyStatus":0}})", false);
+        row("parental rules, sign-in 0", R"({"retAccessPolicyinfo":{"ALREADYLOGIN":0,"AccessPolicyStatus":1}})", true);
+        // Where the page always carries it, data without it is still a lapse.
+        row("energy rules without the member", R"({"retPowersave":{"Powersavelist":[]}})", true);
+        row("Internet check without the member", R"({"retInternetCheckinfo":{"PingQQ":1}})", true);
         row("network scan, wrapper alone", R"({"wirelessaplientInfo":{}})", true);
         row("energy rule edit, wrapper alone", R"({"retPowerSaveSetresult":{"PowerSaveSetresult":0}})", true);
         row("a save, sign-in 0", R"({"retWlansetresult":{"ALREADYLOGIN":0,"Wlansetresult":0}})", true);

@@ -63,7 +63,8 @@ private Q_SLOTS:
 
     void howARequestEndsMovesTheSession_data()
     {
-        QTest::addColumn<QString>("request"); // "channels" (needs the sign-in), "probe", "sign-in status"
+        // "channels", "Wi-Fi state", "parental rules" (they need the sign-in), "probe", "sign-in status"
+        QTest::addColumn<QString>("request");
         QTest::addColumn<QString>("answer"); // a reply body, "HTTP 500" or "down"
         QTest::addColumn<bool>("reachable");
         QTest::addColumn<bool>("signedIn"); // isRouterLogin afterwards
@@ -76,6 +77,21 @@ private Q_SLOTS:
         QTest::newRow("no ALREADYLOGIN where the page puts it: lapsed")
             << "channels"
             << R"({"retWlessChInfo":{"CHANNEL":6}})" << true << false;
+        // Firmware may leave the member out of these while the app is signed in: their data is the router's
+        // answer; their bare wrapper, or a member other than 1, is the lapse.
+        QTest::newRow("Wi-Fi state's radios without ALREADYLOGIN")
+            << "Wi-Fi state"
+            << R"({"retWIFICheckinfo":{"24GLink":1,"5GLink":1,"24GSignalEnhancement":0}})" << true << true;
+        QTest::newRow("Wi-Fi state's wrapper alone: lapsed") << "Wi-Fi state"
+                                                             << R"({"retWIFICheckinfo":{}})" << true << false;
+        QTest::newRow("Wi-Fi state's radios with ALREADYLOGIN 0: lapsed")
+            << "Wi-Fi state"
+            << R"({"retWIFICheckinfo":{"ALREADYLOGIN":0,"24GLink":1}})" << true << false;
+        QTest::newRow("parental rules without ALREADYLOGIN")
+            << "parental rules"
+            << R"({"retAccessPolicyinfo":{"AccessPolicyStatus":1,"AccessPolicylist":[]}})" << true << true;
+        QTest::newRow("parental rules' wrapper alone: lapsed") << "parental rules"
+                                                               << R"({"retAccessPolicyinfo":{}})" << true << false;
         QTest::newRow("the sign-in status page's own 0")
             << "sign-in status"
             << R"({"retLoginstatus":{"LOGINSTATUS":0,"ALREADYLOGIN":0}})" << true << true;
@@ -94,6 +110,8 @@ private Q_SLOTS:
         QFETCH(bool, signedIn);
         EmulatorServer& server = m_env->emulator();
         const QString page = request == "channels" ? "wirelesschannelsetup.asp"
+            : request == "Wi-Fi state"             ? "WIFICheck.asp"
+            : request == "parental rules"          ? "accesspolicy.asp"
             : request == "probe"                   ? "wirelesssetup.asp"
                                                    : "alreadylogin.asp";
         if (answer == "down")
@@ -712,6 +730,10 @@ private:
             NetWorkManage& net = NetWorkManage::sharedClient();
             if (request == "channels")
                 net.WirelessWireChannelGetHttpWithParams(std::nullopt, success, failure);
+            else if (request == "Wi-Fi state")
+                net.RouterCheckWifiParameter(std::nullopt, success, failure);
+            else if (request == "parental rules")
+                net.parentLockList(std::nullopt, success, failure);
             else if (request == "probe")
                 net.RoutergCheckWirelessParameter(std::nullopt, success, failure);
             else if (request == "LAN")

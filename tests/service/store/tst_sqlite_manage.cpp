@@ -326,6 +326,55 @@ private slots:
         QCOMPARE(routerRow(kOtherMac).value("routerPassWord"), QVariant("other-pw"));
     }
 
+    // The admin password changed on the router reaches every row kept for it, whatever spelling of its MAC
+    // (the cloud's, the router's own), in one write: when the file refuses one of them, no row changes
+    // and the caller hears of it, so the next automatic sign-in never reads the old password under one
+    // spelling and the new one under another.
+    void accountUpdateIsAllOrNothing_data()
+    {
+        QTest::addColumn<QString>("refused"); // the spelling whose row the file refuses, or none
+        QTest::newRow("every row takes it") << QString();
+        QTest::newRow("the first spelling refused") << kMac;
+        QTest::newRow("a spelling between refused") << QStringLiteral("c8-3a-35-00-00-01");
+        QTest::newRow("the last spelling refused") << QStringLiteral("C83A35000001");
+    }
+    void accountUpdateIsAllOrNothing()
+    {
+        QFETCH(QString, refused);
+        openAll();
+        const QStringList spellings { kMac, QStringLiteral("c8-3a-35-00-00-01"), QStringLiteral("C83A35000001") };
+        for (const QString& spelling : spellings)
+            QVERIFY(store().inserRouterInfoToSqilte(spelling, QStringLiteral("客厅 ") + spelling, "admin", "old-pw"));
+        QVERIFY(store().inserRouterInfoToSqilte(kOtherMac, "Neighbour", "other", "other-pw"));
+        if (!refused.isEmpty())
+            raw("RouterInfo.db",
+                QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON RouterInfo WHEN OLD.routerMac = '%1' "
+                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END")
+                    .arg(refused));
+
+        LogCapture log;
+        QCOMPARE(store().updateRouterAccountToSqilte(kMac, QStringLiteral("root"), "new-pw"), refused.isEmpty());
+        for (const QString& warning : log.warnings())
+            QVERIFY2(!warning.contains("new-pw") && !warning.contains("old-pw"), qPrintable(warning));
+
+        for (const QString& spelling : spellings) {
+            const QVariantMap row = routerRow(spelling);
+            QCOMPARE(row.value("routerPassWord"), QVariant(refused.isEmpty() ? "new-pw" : "old-pw"));
+            QCOMPARE(row.value("routerName"), QVariant(refused.isEmpty() ? "root" : "admin"));
+            QCOMPARE(row.value("routerNickName"), QVariant(QStringLiteral("客厅 ") + spelling));
+        }
+        QCOMPARE(routerRow(kOtherMac).value("routerPassWord"), QVariant("other-pw"));
+        QCOMPARE(rawCount("RouterInfo.db", "RouterInfo"), 4);
+        // Nothing is left held once this turn's reads have ended: the next write goes.
+        if (!refused.isEmpty()) {
+            QCoreApplication::processEvents();
+            raw("RouterInfo.db", "DROP TRIGGER refuse");
+            QVERIFY(store().updateRouterAccountToSqilte(kMac, QStringLiteral("root"), "new-pw"));
+            for (const QString& spelling : spellings)
+                QCOMPARE(routerRow(spelling).value("routerPassWord"), QVariant("new-pw"));
+        }
+    }
+
     // Rows an earlier install may have left: several per MAC. The walks stop at the first row that
     // decides; reads take the first row.
     void rowWalks_data()

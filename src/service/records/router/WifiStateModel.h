@@ -3,10 +3,9 @@
 #include "service/records/RecordClass.h"
 
 // Reply of "WIFICheck.asp?" action=get (one-key check): 1 = that radio, or signal enhancement, is on.
-// Like the router's other admin pages it says "ALREADYLOGIN" 1 to a signed-in client; a client that is
-// not gets the wrapper without it, whose missing radios say nothing about the Wi-Fi.
+// The record has no sign-in member: some firmware says "ALREADYLOGIN" here, some does not, and the
+// radios are the answer either way (RouterReply::saysNotSignedIn reads the wrapper for a lapse).
 #define WifiStateModel_FIELDS(F)                                                                                       \
-    F(Int32, loginState, "ALREADYLOGIN")                                                                               \
     F(Number, Link24G, "24GLink")                                                                                      \
     F(Number, Link5G, "5GLink")                                                                                        \
     F(Number, SignalEnhancement24G, "24GSignalEnhancement")
