@@ -208,16 +208,20 @@ void MainViewController::checkWifiByFailure()
 
 bool MainViewController::beginCheck(Check kind)
 {
-    const ManagedRouter router = ManagedRouter::current();
-    const quint64 move = RouterAdvanceLoadManage::sharedClient().runs();
     // A check that began before the latest network move may have lost its requests with the old network.
-    if (m_check != Check::None && m_checked && m_checked->isSameAs(router) && m_checkedMove == move)
+    if (m_check != Check::None && lastCheckIsOfThisMove())
         return false;
     m_check = kind;
-    m_checked = router;
-    m_checkedMove = move;
+    m_checked = ManagedRouter::current();
+    m_checkedMove = RouterAdvanceLoadManage::sharedClient().runs();
     m_checkedLoaded = false;
     return true;
+}
+
+bool MainViewController::lastCheckIsOfThisMove() const
+{
+    return m_checked && m_checkedMove == RouterAdvanceLoadManage::sharedClient().runs()
+        && m_checked->isSameAs(ManagedRouter::current());
 }
 
 bool MainViewController::endCheck(Check kind, bool loaded)
@@ -231,8 +235,7 @@ bool MainViewController::endCheck(Check kind, bool loaded)
 
 bool MainViewController::checkedSinceTheMove() const
 {
-    return m_checked && m_checked->mac() && m_checkedMove == RouterAdvanceLoadManage::sharedClient().runs()
-        && m_checked->isSameAs(ManagedRouter::current()) && (m_check != Check::None || m_checkedLoaded);
+    return lastCheckIsOfThisMove() && m_checked->mac() && (m_check != Check::None || m_checkedLoaded);
 }
 
 void MainViewController::checkResultBySuccess()

@@ -265,8 +265,12 @@ private:
     // The alert's check is not run once the home has checked, or is checking, the router now managed at
     // its address since the move: a second check would sign in again, or open the admin login twice.
     enum class Check { None, Local, Cloud };
-    // False when a check is already out for the router managed now: no other is started.
+    // False when a check begun since the latest move is already out for the router managed now: no other
+    // is started.
     bool beginCheck(Check kind);
+    // The last check was of the router managed now at its address, begun since the phone last joined a
+    // Wi-Fi.
+    bool lastCheckIsOfThisMove() const;
     // The outcome of a check of kind has come (loaded: the router let the app in): true when it is the
     // check out, which ends with it.
     bool endCheck(Check kind, bool loaded);
